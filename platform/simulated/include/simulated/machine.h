@@ -1,0 +1,84 @@
+// The test side of the simulated Windows: what a test sets up, injects and inspects.
+// Every platform call of the simulation goes through sim::Enter, which counts it, records it
+// in the call log, runs the actions a test scheduled for it and tells whether it must fail.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "simulated/types.h"
+
+namespace sim {
+
+// A fresh machine: an empty drive C:, the program at the default path, no faults, no
+// accounts, an empty call log. Every area of the simulation registers its own reset.
+void Reset();
+void OnReset(std::function<void()> reset);  // for areas of the simulation, at static init
+
+// --- calls, faults and actions ------------------------------------------------------------
+// nth counts the calls of that operation from 1; 0 means every call.
+void FailCall(std::string_view api, int nth = 0, DWORD error = ERROR_GEN_FAILURE);
+void BeforeCall(std::string_view api, int nth, std::function<void()> action);
+int Calls(std::string_view api);
+const std::vector<std::string>& CallLog();
+// The call log reduced to the named operations, in order.
+std::vector<std::string> CallsAmong(const std::vector<std::string>& apis);
+bool Enter(const char* api);  // for the simulation's own operations
+
+// --- accounts -----------------------------------------------------------------------------
+// Counters of what a caller holds (heap blocks, handles, keys, COM references, ...).
+// A test ends with every account at zero.
+void Account(const char* name, long delta);
+long AccountOf(const char* name);
+std::map<std::string, long> OpenAccounts();  // the accounts that are not zero
+
+// --- the program --------------------------------------------------------------------------
+inline constexpr const char16_t* kDefaultModulePath = u"C:\\Talvo\\d1\\d2\\d3\\d4\\program.exe";
+void SetModulePath(std::u16string path);
+void SetCommandLine(std::u16string commandLine);
+
+// --- the file system ----------------------------------------------------------------------
+// Paths are Windows paths: a drive, backslashes, names compared without regard to case.
+namespace fs {
+bool MakeDirectories(std::u16string_view path);  // with its parents; false on a file in the way
+bool Write(std::u16string_view path, std::string_view bytes);  // creates the parents
+std::optional<std::string> Read(std::u16string_view path);
+bool Exists(std::u16string_view path);
+bool IsDirectory(std::u16string_view path);
+bool Remove(std::u16string_view path);  // a file, or a directory with all it holds
+std::vector<std::u16string> List(std::u16string_view directory);  // names as created, sorted
+void SetAttributes(std::u16string_view path, DWORD attributes);
+// A directory that refuses new entries (files and subdirectories), or a file that refuses
+// to be opened for writing, deleted or replaced.
+void DenyWrites(std::u16string_view path, bool deny = true);
+// At most this many bytes are delivered by one ReadFile (0: no limit).
+void SetReadChunk(std::size_t bytes);
+}  // namespace fs
+
+// UTF-8 and UTF-16 helpers for tests.
+std::u16string Utf16(std::string_view utf8);
+std::string Utf8(std::u16string_view utf16);
+
+}  // namespace sim
+
+namespace sim {
+
+// --- kernel objects -----------------------------------------------------------------------
+// One handle table serves files, tokens, processes and every other kind of object; each
+// open handle is counted in the "handle" account until CloseHandle.
+struct Object {
+    virtual ~Object() = default;
+};
+HANDLE NewHandle(std::shared_ptr<Object> object);
+std::shared_ptr<Object> ObjectOf(HANDLE handle);
+template <class T>
+std::shared_ptr<T> ObjectAs(HANDLE handle) {
+    return std::dynamic_pointer_cast<T>(ObjectOf(handle));
+}
+
+}  // namespace sim

@@ -1,0 +1,9 @@
+// The simulated Windows: every platform name the library calls, over an in-memory machine
+// (see simulated/machine.h for the side that tests drive).
+#pragma once
+
+#include "simulated/types.h"
+#include "simulated/heap.h"
+#include "simulated/files.h"
+#include "simulated/module.h"
+#include "simulated/text.h"

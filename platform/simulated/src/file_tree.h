@@ -1,0 +1,50 @@
+// The simulated file system's tree, shared by the areas of the simulation that look at files
+// (file operations, the shell's folder listings, directory security).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "simulated/types.h"
+
+namespace sim::fs {
+
+struct Node {
+    std::u16string name;  // as created
+    bool directory = false;
+    std::string contents;
+    DWORD attributes = 0;  // hidden, system, read-only
+    bool denyWrites = false;
+    std::shared_ptr<void> security;  // a directory's access list, where one was given
+    std::weak_ptr<Node> parent;
+    std::map<std::u16string, std::shared_ptr<Node>> children;  // by folded name
+};
+
+// A Windows path taken apart: drive, components ("." and ".." resolved, empty components
+// from doubled separators dropped), and whether it ended in a separator.
+struct Path {
+    bool valid = false;      // false: a character Windows forbids, or no usable form
+    char16_t drive = 0;
+    std::vector<std::u16string> parts;
+    bool trailingSeparator = false;
+    bool IsRoot() const { return parts.empty(); }
+};
+
+Path Parse(std::u16string_view path);
+std::u16string Fold(std::u16string_view name);  // case folding for comparisons
+
+std::shared_ptr<Node> Find(const Path& path);        // the node, or null
+std::shared_ptr<Node> FindParent(const Path& path);  // the directory that would hold it
+bool MayWrite(const std::shared_ptr<Node>& node);    // not denied, not read-only
+std::shared_ptr<Node> AddChild(const std::shared_ptr<Node>& directory, std::u16string_view name,
+                               bool isDirectory);
+void RemoveChild(const std::shared_ptr<Node>& node);
+
+// The error Windows gives for a path that names nothing: the file or, when a directory on
+// the way is missing, the path.
+DWORD MissingError(const Path& path);
+
+}  // namespace sim::fs

@@ -1,0 +1,463 @@
+// Files and directories with Windows path rules, over an in-memory tree.
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "file_tree.h"
+#include "simulated/files.h"
+#include "simulated/machine.h"
+
+namespace sim::fs {
+namespace {
+
+struct Disk {
+    std::map<char16_t, std::shared_ptr<Node>> drives;
+    std::size_t readChunk = 0;
+};
+
+Disk& State() {
+    static Disk disk;
+    return disk;
+}
+
+void FreshDisk() {
+    State() = Disk{};
+    auto root = std::make_shared<Node>();
+    root->name = u"C:";
+    root->directory = true;
+    State().drives[u'C'] = root;
+}
+
+const bool registered = [] {
+    FreshDisk();
+    OnReset(FreshDisk);
+    return true;
+}();
+
+bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+
+bool IsForbidden(char16_t c) {
+    return c < 32 || c == u'<' || c == u'>' || c == u':' || c == u'"' || c == u'|' || c == u'?' ||
+           c == u'*';
+}
+
+struct OpenFile : Object {
+    std::shared_ptr<Node> node;
+    std::size_t position = 0;
+    bool write = false;
+};
+
+}  // namespace
+
+std::u16string Fold(std::u16string_view name) {
+    std::u16string folded(name);
+    for (auto& c : folded) {
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+        else if (c >= 0xE0 && c <= 0xFE && c != 0xF7) c = static_cast<char16_t>(c - 32);
+    }
+    return folded;
+}
+
+Path Parse(std::u16string_view text) {
+    Path path;
+    std::size_t at = 0;
+    if (text.size() >= 2 && text[1] == u':' &&
+        ((text[0] >= u'A' && text[0] <= u'Z') || (text[0] >= u'a' && text[0] <= u'z'))) {
+        path.drive = static_cast<char16_t>(text[0] & ~0x20);
+        at = 2;
+        // "C:name" is relative to the drive's current directory, its root here.
+    } else if (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1])) {
+        return path;  // network and device paths are not simulated
+    } else {
+        path.drive = u'C';  // rooted or relative: the current drive and directory, C:\ here
+    }
+    std::u16string part;
+    auto flush = [&] {
+        if (part.empty() || part == u".") {
+        } else if (part == u"..") {
+            if (!path.parts.empty()) path.parts.pop_back();
+        } else {
+            path.parts.push_back(part);
+        }
+        part.clear();
+    };
+    for (; at < text.size(); ++at) {
+        char16_t c = text[at];
+        if (IsSeparator(c)) {
+            flush();
+            continue;
+        }
+        if (IsForbidden(c)) return Path{};
+        part.push_back(c);
+    }
+    path.trailingSeparator = !text.empty() && IsSeparator(text.back()) && part.empty();
+    flush();
+    path.valid = true;
+    return path;
+}
+
+std::shared_ptr<Node> Find(const Path& path) {
+    if (!path.valid) return nullptr;
+    auto drive = State().drives.find(path.drive);
+    if (drive == State().drives.end()) return nullptr;
+    auto node = drive->second;
+    for (const auto& part : path.parts) {
+        if (!node->directory) return nullptr;
+        auto child = node->children.find(Fold(part));
+        if (child == node->children.end()) return nullptr;
+        node = child->second;
+    }
+    return node;
+}
+
+std::shared_ptr<Node> FindParent(const Path& path) {
+    if (!path.valid || path.parts.empty()) return nullptr;
+    Path parent = path;
+    parent.parts.pop_back();
+    auto node = Find(parent);
+    return node && node->directory ? node : nullptr;
+}
+
+bool MayWrite(const std::shared_ptr<Node>& node) {
+    return !node->denyWrites && !(node->attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+std::shared_ptr<Node> AddChild(const std::shared_ptr<Node>& directory, std::u16string_view name,
+                               bool isDirectory) {
+    auto node = std::make_shared<Node>();
+    node->name = std::u16string(name);
+    node->directory = isDirectory;
+    node->parent = directory;
+    directory->children[Fold(name)] = node;
+    return node;
+}
+
+void RemoveChild(const std::shared_ptr<Node>& node) {
+    if (auto parent = node->parent.lock()) parent->children.erase(Fold(node->name));
+}
+
+DWORD MissingError(const Path& path) {
+    if (!path.valid) return ERROR_INVALID_NAME;
+    return FindParent(path) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+}
+
+// --- the test side ------------------------------------------------------------------------
+
+bool MakeDirectories(std::u16string_view text) {
+    Path path = Parse(text);
+    if (!path.valid) return false;
+    auto node = State().drives.at(path.drive);
+    for (const auto& part : path.parts) {
+        auto child = node->children.find(Fold(part));
+        if (child == node->children.end()) {
+            node = AddChild(node, part, true);
+        } else if (!child->second->directory) {
+            return false;
+        } else {
+            node = child->second;
+        }
+    }
+    return true;
+}
+
+bool Write(std::u16string_view text, std::string_view bytes) {
+    Path path = Parse(text);
+    if (!path.valid || path.parts.empty()) return false;
+    Path parent = path;
+    parent.parts.pop_back();
+    std::u16string parentText(1, path.drive);
+    parentText += u":";
+    for (const auto& part : parent.parts) parentText += u"\\" + part;
+    if (!MakeDirectories(parentText + u"\\")) return false;
+    auto node = Find(path);
+    if (node && node->directory) return false;
+    if (!node) node = AddChild(FindParent(path), path.parts.back(), false);
+    node->contents = std::string(bytes);
+    return true;
+}
+
+std::optional<std::string> Read(std::u16string_view text) {
+    auto node = Find(Parse(text));
+    if (!node || node->directory) return std::nullopt;
+    return node->contents;
+}
+
+bool Exists(std::u16string_view text) { return Find(Parse(text)) != nullptr; }
+
+bool IsDirectory(std::u16string_view text) {
+    auto node = Find(Parse(text));
+    return node && node->directory;
+}
+
+bool Remove(std::u16string_view text) {
+    auto node = Find(Parse(text));
+    if (!node || !node->parent.lock()) return false;
+    RemoveChild(node);
+    return true;
+}
+
+std::vector<std::u16string> List(std::u16string_view text) {
+    std::vector<std::u16string> names;
+    auto node = Find(Parse(text));
+    if (node && node->directory)
+        for (const auto& [folded, child] : node->children) names.push_back(child->name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void SetAttributes(std::u16string_view text, DWORD attributes) {
+    if (auto node = Find(Parse(text))) node->attributes = attributes;
+}
+
+void DenyWrites(std::u16string_view text, bool deny) {
+    if (auto node = Find(Parse(text))) node->denyWrites = deny;
+}
+
+void SetReadChunk(std::size_t bytes) { State().readChunk = bytes; }
+
+}  // namespace sim::fs
+
+// --- the platform side --------------------------------------------------------------------
+
+using namespace sim::fs;
+
+namespace {
+
+std::u16string_view View(LPCWSTR text) {
+    return text ? std::u16string_view(text) : std::u16string_view();
+}
+
+}  // namespace
+
+HANDLE WINAPI CreateFileW(LPCWSTR text, DWORD access, DWORD, LPSECURITY_ATTRIBUTES,
+                          DWORD disposition, DWORD, HANDLE) {
+    if (sim::Enter("CreateFileW")) return INVALID_HANDLE_VALUE;
+    Path path = Parse(View(text));
+    if (!path.valid || path.trailingSeparator || path.IsRoot()) {
+        SetLastError(path.valid ? ERROR_ACCESS_DENIED : ERROR_INVALID_NAME);
+        return INVALID_HANDLE_VALUE;
+    }
+    auto node = Find(path);
+    bool writing = (access & GENERIC_WRITE) != 0;
+    if (node && node->directory) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (node && writing && !MayWrite(node)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    DWORD error = ERROR_SUCCESS;
+    if (!node) {
+        if (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING) {
+            SetLastError(MissingError(path));
+            return INVALID_HANDLE_VALUE;
+        }
+        auto parent = FindParent(path);
+        if (!parent) {
+            SetLastError(ERROR_PATH_NOT_FOUND);
+            return INVALID_HANDLE_VALUE;
+        }
+        if (!MayWrite(parent)) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE;
+        }
+        node = AddChild(parent, path.parts.back(), false);
+    } else {
+        if (disposition == CREATE_NEW) {
+            SetLastError(ERROR_FILE_EXISTS);
+            return INVALID_HANDLE_VALUE;
+        }
+        if (disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING) node->contents.clear();
+        if (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) error = ERROR_ALREADY_EXISTS;
+    }
+    auto open = std::make_shared<OpenFile>();
+    open->node = node;
+    open->write = writing;
+    HANDLE handle = sim::NewHandle(open);
+    SetLastError(error);
+    return handle;
+}
+
+DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method) {
+    if (sim::Enter("SetFilePointer")) return INVALID_SET_FILE_POINTER;
+    auto open = sim::ObjectAs<OpenFile>(file);
+    if (!open) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return INVALID_SET_FILE_POINTER;
+    }
+    long long base = method == FILE_BEGIN     ? 0
+                     : method == FILE_CURRENT ? static_cast<long long>(open->position)
+                                              : static_cast<long long>(open->node->contents.size());
+    long long high = distanceHigh ? *distanceHigh : (distance < 0 ? -1 : 0);
+    long long target = base + static_cast<long long>((static_cast<unsigned long long>(high) << 32) |
+                                                     static_cast<DWORD>(distance));
+    if (target < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
+    open->position = static_cast<std::size_t>(target);
+    if (distanceHigh) *distanceHigh = static_cast<LONG>(target >> 32);
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(target);
+}
+
+BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED) {
+    if (read) *read = 0;
+    if (sim::Enter("ReadFile")) return FALSE;
+    auto open = sim::ObjectAs<OpenFile>(file);
+    if (!open) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    const auto& contents = open->node->contents;
+    std::size_t available = open->position < contents.size() ? contents.size() - open->position : 0;
+    std::size_t count = std::min<std::size_t>(toRead, available);
+    if (sim::fs::State().readChunk) count = std::min(count, sim::fs::State().readChunk);
+    std::memcpy(buffer, contents.data() + open->position, count);
+    open->position += count;
+    if (read) *read = static_cast<DWORD>(count);
+    return TRUE;
+}
+
+BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED) {
+    if (written) *written = 0;
+    if (sim::Enter("WriteFile")) return FALSE;
+    auto open = sim::ObjectAs<OpenFile>(file);
+    if (!open || !open->write) {
+        SetLastError(open ? ERROR_ACCESS_DENIED : ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    auto& contents = open->node->contents;
+    if (contents.size() < open->position + toWrite) contents.resize(open->position + toWrite);
+    std::memcpy(contents.data() + open->position, buffer, toWrite);
+    open->position += toWrite;
+    if (written) *written = toWrite;
+    return TRUE;
+}
+
+BOOL WINAPI CreateDirectoryW(LPCWSTR text, LPSECURITY_ATTRIBUTES security) {
+    if (sim::Enter("CreateDirectoryW")) return FALSE;
+    Path path = Parse(View(text));
+    if (!path.valid) {
+        SetLastError(ERROR_INVALID_NAME);
+        return FALSE;
+    }
+    if (path.IsRoot()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (Find(path)) {
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return FALSE;
+    }
+    auto parent = FindParent(path);
+    if (!parent) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    if (!MayWrite(parent)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    auto node = AddChild(parent, path.parts.back(), true);
+    (void)security;  // directory security is kept by the security area, where it is simulated
+    return TRUE;
+}
+
+BOOL WINAPI RemoveDirectoryW(LPCWSTR text) {
+    if (sim::Enter("RemoveDirectoryW")) return FALSE;
+    Path path = Parse(View(text));
+    auto node = Find(path);
+    if (!node || !node->directory) {
+        SetLastError(node ? ERROR_DIRECTORY_NAME_INVALID : MissingError(path));
+        return FALSE;
+    }
+    auto parent = node->parent.lock();
+    if (!parent || !MayWrite(parent) || node->denyWrites) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (!node->children.empty()) {
+        SetLastError(ERROR_DIR_NOT_EMPTY);
+        return FALSE;
+    }
+    RemoveChild(node);
+    return TRUE;
+}
+
+BOOL WINAPI DeleteFileW(LPCWSTR text) {
+    if (sim::Enter("DeleteFileW")) return FALSE;
+    Path path = Parse(View(text));
+    if (!path.valid) {
+        SetLastError(ERROR_INVALID_NAME);
+        return FALSE;
+    }
+    auto node = Find(path);
+    if (!node || path.trailingSeparator) {
+        SetLastError(node ? ERROR_INVALID_NAME : MissingError(path));
+        return FALSE;
+    }
+    auto parent = node->parent.lock();
+    if (node->directory || !parent || !MayWrite(node) || parent->denyWrites) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    RemoveChild(node);
+    return TRUE;
+}
+
+DWORD WINAPI GetFileAttributesW(LPCWSTR text) {
+    if (sim::Enter("GetFileAttributesW")) return INVALID_FILE_ATTRIBUTES;
+    Path path = Parse(View(text));
+    auto node = Find(path);
+    if (!node || (path.trailingSeparator && !node->directory)) {
+        SetLastError(node ? ERROR_INVALID_NAME : MissingError(path));
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    DWORD attributes = node->attributes | (node->directory ? FILE_ATTRIBUTE_DIRECTORY : 0);
+    return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+// msvcrt reports a directory named with a trailing separator as missing, except a drive root.
+int _wstat(const WCHAR* text, struct _stat* status) {
+    if (sim::Enter("_wstat")) {
+        errno = ENOENT;
+        return -1;
+    }
+    Path path = Parse(View(text));
+    auto node = Find(path);
+    if (!node || (path.trailingSeparator && !path.IsRoot())) {
+        errno = ENOENT;
+        return -1;
+    }
+    std::memset(status, 0, sizeof *status);
+    status->st_mode = node->directory ? _S_IFDIR : _S_IFREG;
+    status->st_size = static_cast<long>(node->contents.size());
+    status->st_nlink = 1;
+    return 0;
+}
+
+int _wrmdir(const WCHAR* text) {
+    if (sim::Enter("_wrmdir")) {
+        errno = EACCES;
+        return -1;
+    }
+    Path path = Parse(View(text));
+    auto node = Find(path);
+    if (!node || !node->directory) {
+        errno = node ? ENOTDIR : ENOENT;
+        return -1;
+    }
+    auto parent = node->parent.lock();
+    if (!parent || !MayWrite(parent) || node->denyWrites) {
+        errno = EACCES;
+        return -1;
+    }
+    if (!node->children.empty()) {
+        errno = ENOTEMPTY;
+        return -1;
+    }
+    RemoveChild(node);
+    return 0;
+}

@@ -1,0 +1,202 @@
+// Call accounting, fault injection, accounts and the last error.
+#include "simulated/machine.h"
+
+#include <algorithm>
+
+namespace sim {
+namespace {
+
+struct Rule {
+    std::string api;
+    int nth;
+    bool fail;
+    DWORD error;
+    std::function<void()> action;
+};
+
+struct CallState {
+    std::map<std::string, int, std::less<>> counts;
+    std::vector<std::string> log;
+    std::vector<Rule> rules;
+    std::map<std::string, long> accounts;
+};
+
+CallState& State() {
+    static CallState state;
+    return state;
+}
+
+std::vector<std::function<void()>>& Resets() {
+    static std::vector<std::function<void()>> resets;
+    return resets;
+}
+
+thread_local DWORD lastError = 0;
+
+}  // namespace
+
+void OnReset(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
+
+void Reset() {
+    State() = CallState{};
+    lastError = 0;
+    for (auto& reset : Resets()) reset();
+}
+
+void FailCall(std::string_view api, int nth, DWORD error) {
+    State().rules.push_back(Rule{std::string(api), nth, true, error, nullptr});
+}
+
+void BeforeCall(std::string_view api, int nth, std::function<void()> action) {
+    State().rules.push_back(Rule{std::string(api), nth, false, 0, std::move(action)});
+}
+
+int Calls(std::string_view api) {
+    auto& counts = State().counts;
+    auto found = counts.find(api);
+    return found == counts.end() ? 0 : found->second;
+}
+
+const std::vector<std::string>& CallLog() { return State().log; }
+
+std::vector<std::string> CallsAmong(const std::vector<std::string>& apis) {
+    std::vector<std::string> among;
+    for (const auto& call : State().log)
+        if (std::find(apis.begin(), apis.end(), call) != apis.end()) among.push_back(call);
+    return among;
+}
+
+bool Enter(const char* api) {
+    auto& state = State();
+    int call = ++state.counts[api];
+    state.log.emplace_back(api);
+    bool fail = false;
+    DWORD error = 0;
+    // Copies: an action may schedule further rules.
+    std::vector<Rule> rules = state.rules;
+    for (const auto& rule : rules) {
+        if (rule.api != api || (rule.nth != 0 && rule.nth != call)) continue;
+        if (rule.action) rule.action();
+        if (rule.fail) {
+            fail = true;
+            error = rule.error;
+        }
+    }
+    if (fail) lastError = error;
+    return fail;
+}
+
+void Account(const char* name, long delta) { State().accounts[name] += delta; }
+
+long AccountOf(const char* name) {
+    auto found = State().accounts.find(name);
+    return found == State().accounts.end() ? 0 : found->second;
+}
+
+std::map<std::string, long> OpenAccounts() {
+    std::map<std::string, long> open;
+    for (const auto& [name, count] : State().accounts)
+        if (count != 0) open[name] = count;
+    return open;
+}
+
+std::u16string Utf16(std::string_view utf8) {
+    std::u16string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        auto byte = static_cast<unsigned char>(utf8[i]);
+        char32_t code = byte;
+        int extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+        if (extra) code = byte & (0x3F >> extra);
+        for (int k = 1; k <= extra && i + k < utf8.size(); ++k)
+            code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += 1 + extra;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(code));
+        }
+    }
+    return out;
+}
+
+std::string Utf8(std::u16string_view utf16) {
+    std::string out;
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+        char32_t code = utf16[i];
+        if (code >= 0xD800 && code < 0xDC00 && i + 1 < utf16.size())
+            code = 0x10000 + ((code - 0xD800) << 10) + (utf16[++i] - 0xDC00);
+        if (code < 0x80) {
+            out.push_back(static_cast<char>(code));
+        } else if (code < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else if (code < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
+    return out;
+}
+
+}  // namespace sim
+
+DWORD WINAPI GetLastError() { return sim::lastError; }
+void WINAPI SetLastError(DWORD error) { sim::lastError = error; }
+
+namespace sim {
+namespace {
+
+struct HandleTable {
+    std::map<HANDLE, std::shared_ptr<Object>> open;
+    std::uintptr_t next = 0x1000;
+};
+
+HandleTable& Handles() {
+    static HandleTable table;
+    return table;
+}
+
+const bool handlesRegistered = [] {
+    OnReset([] { Handles() = HandleTable{}; });
+    return true;
+}();
+
+}  // namespace
+
+HANDLE NewHandle(std::shared_ptr<Object> object) {
+    auto& table = Handles();
+    auto handle = reinterpret_cast<HANDLE>(table.next);
+    table.next += 4;
+    table.open[handle] = std::move(object);
+    Account("handle", +1);
+    return handle;
+}
+
+std::shared_ptr<Object> ObjectOf(HANDLE handle) {
+    auto found = Handles().open.find(handle);
+    return found == Handles().open.end() ? nullptr : found->second;
+}
+
+}  // namespace sim
+
+// A failure injected into CloseHandle still closes the handle: only the result is false.
+BOOL WINAPI CloseHandle(HANDLE handle) {
+    bool fail = sim::Enter("CloseHandle");
+    auto& open = sim::Handles().open;
+    auto found = open.find(handle);
+    if (found == open.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    open.erase(found);
+    sim::Account("handle", -1);
+    return fail ? FALSE : TRUE;
+}

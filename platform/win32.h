@@ -1,0 +1,16 @@
+// The seam between the library and Windows. The library calls the platform by its Windows
+// names; on Windows these are the SDK's own headers, elsewhere the simulated machine that the
+// unit tests drive declares the same names.
+#pragma once
+
+#ifdef _WIN32
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <shlwapi.h>
+#include <sys/stat.h>
+#include <direct.h>
+#include <stdio.h>
+#else
+#include "simulated/win32.h"
+#endif

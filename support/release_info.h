@@ -1,0 +1,16 @@
+// Lookups in the release information file relinfo.xml: the value is the text between the two
+// double quotes that follow the first occurrence of the attribute's name, searched as bytes.
+//
+// Called without a buffer, a lookup returns the capacity the value needs (1 when it is
+// absent). Called with the address of a buffer from AllocateString, it also fills the buffer;
+// should the file have grown since the query, the value is cut to the buffer's capacity.
+#pragma once
+
+#include "platform/win32.h"
+
+// "startMenuFolderName" in root\commonfiles\globalsettings\relinfo.xml.
+int GetStartMenuFolderName(WCHAR** buffer = nullptr);
+// "startMenuShortcutAppendRevision" in the same file.
+int GetShortcutRevision(WCHAR** buffer = nullptr);
+// "startMenuShortcutAppendRevision" in the relinfo.xml beside the running program.
+int GetLocalShortcutRevision(WCHAR** buffer = nullptr);

@@ -1,0 +1,152 @@
+#include "support/strings_paths.h"
+
+#include <cstdarg>
+
+#include "support/holders.h"
+#include "support/text.h"
+
+namespace {
+
+// The program's path, as GetModuleFileNameW gives it into 520 characters.
+constexpr DWORD kProgramPathCapacity = 520;
+
+void* Allocate(std::size_t bytes) {
+    void* block = HeapAlloc(GetProcessHeap(), 0, bytes ? bytes : 1);
+    if (!block) ExitProcess(ERROR_NOT_ENOUGH_MEMORY);
+    return block;
+}
+
+// The program's full path into path (kProgramPathCapacity characters), or the empty text
+// when the platform cannot give it: a failed call, or one that filled the whole buffer and so
+// cut the path short. A cut path names some other file, and a root taken from it some other
+// folder.
+std::size_t ReadProgramPath(WCHAR* path) {
+    DWORD length = GetModuleFileNameW(nullptr, path, kProgramPathCapacity);
+    if (length == 0 || length >= kProgramPathCapacity) length = 0;
+    path[length] = 0;
+    return length;
+}
+
+}  // namespace
+
+WCHAR* AllocateString(std::size_t capacity) {
+    auto* text = static_cast<WCHAR*>(Allocate((capacity ? capacity : 1) * sizeof(WCHAR)));
+    text[0] = 0;
+    return text;
+}
+
+char* AllocateBytes(std::size_t count) { return static_cast<char*>(Allocate(count)); }
+
+std::size_t StringCapacity(const WCHAR* buffer) {
+    return HeapSize(GetProcessHeap(), 0, buffer) / sizeof(WCHAR);
+}
+
+void ReleaseString(WCHAR*& text) {
+    if (!text) return;
+    HeapFree(GetProcessHeap(), 0, text);
+    text = nullptr;
+}
+
+void ReleaseBytes(char*& bytes) {
+    if (!bytes) return;
+    HeapFree(GetProcessHeap(), 0, bytes);
+    bytes = nullptr;
+}
+
+WCHAR* JoinStrings(unsigned count, ...) {
+    std::va_list strings;
+    va_start(strings, count);
+    std::size_t total = 0;
+    for (unsigned i = 0; i < count; ++i) total += TextLength(va_arg(strings, const WCHAR*));
+    va_end(strings);
+
+    WCHAR* joined = AllocateString(total + 1);
+    WCHAR* end = joined;
+    va_start(strings, count);
+    for (unsigned i = 0; i < count; ++i) {
+        const WCHAR* text = va_arg(strings, const WCHAR*);
+        std::size_t length = TextLength(text);
+        WideTraits::copy(end, text, length);
+        end += length;
+    }
+    va_end(strings);
+    *end = 0;
+    return joined;
+}
+
+int StripLastComponent(WCHAR* path) {
+    PathRemoveBackslashW(path);
+    WideView text(path);
+    std::size_t last = text.rfind(WCHAR('\\'));
+    if (last == WideView::npos) return 0;
+    path[last + 1] = 0;
+    return 1;
+}
+
+int CreateDirectoryChain(const WCHAR* path) {
+    OwnedString parent(JoinStrings(1, path));
+    StripLastComponent(parent.get());
+    if (WideView(parent.get()) != WideView(path)) CreateDirectoryChain(parent.get());
+    CreateDirectoryW(path, nullptr);
+    return 0;
+}
+
+int FileExists(const WCHAR* path) {
+    struct _stat status;
+    return _wstat(path, &status) == 0 ? 1 : 0;
+}
+
+int EnsureDirectory(const WCHAR* path) {
+    if (FileExists(path)) return 1;
+    return CreateDirectoryW(path, nullptr);
+}
+
+int ReadFileWhole(const WCHAR* path, char*& contents) {
+    OwnedHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return 0;
+
+    // A size that cannot be taken (the call failed, or the file is past 4 GiB) reads as a
+    // failed read of nothing: allocating what the failure value says would be 4 GiB.
+    SetLastError(ERROR_SUCCESS);
+    DWORD size = SetFilePointer(file.get(), 0, nullptr, FILE_END);
+    bool sized = !(size == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS);
+    if (!sized) size = 0;
+    SetFilePointer(file.get(), 0, nullptr, FILE_BEGIN);
+
+    contents = AllocateBytes(static_cast<std::size_t>(size) + 1);
+    int result = sized ? 1 : 0;
+    DWORD got = 0;
+    while (got < size) {
+        DWORD read = 0;
+        if (!ReadFile(file.get(), contents + got, size - got, &read, nullptr)) {
+            result = 0;
+            break;
+        }
+        if (read == 0) break;  // the file has become shorter
+        got += read;
+    }
+    contents[got] = 0;
+    return result;
+}
+
+int GetModulePath(WCHAR* buffer, int capacity) {
+    WCHAR path[kProgramPathCapacity];
+    int needed = static_cast<int>(ReadProgramPath(path)) + 1;
+    if (capacity < needed) return needed;
+    CopyText(buffer, path);
+    return 0;
+}
+
+int GetInstallRoot(WCHAR* buffer, int capacity) {
+    WCHAR path[kProgramPathCapacity];
+    int needed = static_cast<int>(ReadProgramPath(path)) + 1;
+    if (capacity < needed) return needed;
+    CopyText(buffer, path);
+    if (buffer[0] == 0) return 0;  // no program path: no root either
+    for (int pass = 0; pass < 5; ++pass) {
+        StripLastComponent(buffer);
+        PathRemoveBackslashW(buffer);
+    }
+    return 0;
+}

@@ -1,0 +1,48 @@
+// What a test needs of the machine it runs on, in both builds: a scratch folder, files put
+// there and read back, and the installation the test program lies in. On Windows this is the
+// real file system; in the simulation the in-memory machine, reset before every test, whose
+// accounts (heap blocks, handles, keys, COM references...) must all be back to zero after it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/win32.h"
+
+using WideString = std::basic_string<WCHAR>;
+using WideStringView = std::basic_string_view<WCHAR>;
+
+namespace testbed {
+
+// A folder of this test's own, empty at the start, removed at the end. No trailing backslash.
+WideString Scratch();
+
+void WriteBytes(WideStringView path, std::string_view bytes);  // creates the parents
+std::optional<std::string> ReadBytes(WideStringView path);
+bool Exists(WideStringView path);
+bool IsDirectory(WideStringView path);
+void MakeDirectories(WideStringView path);
+void Remove(WideStringView path);  // a file, or a directory with all it holds; missing is fine
+std::vector<WideString> List(WideStringView directory);  // the names it holds, sorted
+
+// The installation root of the running test program: the program lies at
+// root\d1\d2\d3\d4\<program>.exe. In the simulation this also places the program there.
+WideString InstallRoot();
+
+// UTF-8 of tests' texts to the platform's wide text and back.
+WideString Wide(std::string_view utf8);
+std::string Narrow(WideStringView wide);
+
+}  // namespace testbed
+
+// The base of every test: a fresh machine, and after the test the check that everything the
+// library obtained was given back.
+class PlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};

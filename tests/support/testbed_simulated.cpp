@@ -1,0 +1,38 @@
+#include "simulated/machine.h"
+#include "testbed.h"
+
+namespace testbed {
+
+WideString Scratch() {
+    static constexpr const char16_t* kScratch = u"C:\\scratch";
+    if (!sim::fs::Exists(kScratch)) sim::fs::MakeDirectories(kScratch);
+    return kScratch;
+}
+
+void WriteBytes(WideStringView path, std::string_view bytes) {
+    ASSERT_TRUE(sim::fs::Write(path, bytes)) << sim::Utf8(path);
+}
+
+std::optional<std::string> ReadBytes(WideStringView path) { return sim::fs::Read(path); }
+bool Exists(WideStringView path) { return sim::fs::Exists(path); }
+bool IsDirectory(WideStringView path) { return sim::fs::IsDirectory(path); }
+void MakeDirectories(WideStringView path) { sim::fs::MakeDirectories(path); }
+void Remove(WideStringView path) { sim::fs::Remove(path); }
+std::vector<WideString> List(WideStringView directory) { return sim::fs::List(directory); }
+
+WideString InstallRoot() {
+    sim::SetModulePath(u"C:\\Talvo Suite\\root\\d1\\d2\\d3\\d4\\tests.exe");
+    return u"C:\\Talvo Suite\\root";
+}
+
+WideString Wide(std::string_view utf8) { return sim::Utf16(utf8); }
+std::string Narrow(WideStringView wide) { return sim::Utf8(wide); }
+
+}  // namespace testbed
+
+void PlatformTest::SetUp() { sim::Reset(); }
+
+void PlatformTest::TearDown() {
+    EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}))
+        << "what the library obtained was not all given back";
+}

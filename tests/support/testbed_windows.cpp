@@ -1,0 +1,113 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <algorithm>
+
+#include "testbed.h"
+
+namespace fs = std::filesystem;
+
+namespace testbed {
+namespace {
+
+WideString& CurrentScratch() {
+    static WideString scratch;
+    return scratch;
+}
+
+}  // namespace
+
+WideString Scratch() {
+    auto& scratch = CurrentScratch();
+    if (scratch.empty()) {
+        static int serial = 0;
+        auto path = fs::temp_directory_path() /
+                    (L"is-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                     std::to_wstring(++serial));
+        fs::remove_all(path);
+        fs::create_directories(path);
+        scratch = path.wstring();
+    }
+    return scratch;
+}
+
+void WriteBytes(WideStringView path, std::string_view bytes) {
+    fs::path file{WideString(path)};
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << Narrow(path);
+}
+
+std::optional<std::string> ReadBytes(WideStringView path) {
+    std::ifstream in(fs::path{WideString(path)}, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool Exists(WideStringView path) {
+    std::error_code error;
+    return fs::exists(fs::path{WideString(path)}, error);
+}
+
+bool IsDirectory(WideStringView path) {
+    std::error_code error;
+    return fs::is_directory(fs::path{WideString(path)}, error);
+}
+
+void MakeDirectories(WideStringView path) { fs::create_directories(fs::path{WideString(path)}); }
+
+void Remove(WideStringView path) {
+    std::error_code error;
+    fs::remove_all(fs::path{WideString(path)}, error);
+}
+
+std::vector<WideString> List(WideStringView directory) {
+    std::vector<WideString> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(fs::path{WideString(directory)}, error))
+        names.push_back(entry.path().filename().wstring());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The test runner places the test program five levels below this root.
+WideString InstallRoot() {
+    const char* root = std::getenv("TEST_INSTALL_ROOT");
+    EXPECT_NE(root, nullptr) << "run the tests through tools/wine-run";
+    return root ? Wide(root) : WideString();
+}
+
+WideString Wide(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    int count = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                    nullptr, 0);
+    WideString wide(static_cast<std::size_t>(count), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
+                        count);
+    return wide;
+}
+
+std::string Narrow(WideStringView wide) {
+    if (wide.empty()) return {};
+    int count = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                    nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(count), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), narrow.data(),
+                        count, nullptr, nullptr);
+    return narrow;
+}
+
+}  // namespace testbed
+
+void PlatformTest::SetUp() {}
+
+void PlatformTest::TearDown() {
+    auto& scratch = testbed::CurrentScratch();
+    if (!scratch.empty()) {
+        std::error_code error;
+        fs::remove_all(fs::path{scratch}, error);
+        scratch.clear();
+    }
+}
