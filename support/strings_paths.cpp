@@ -91,9 +91,11 @@ int CreateDirectoryChain(const WCHAR* path) {
     return 0;
 }
 
+// msvcrt's own file status, called directly: mingw-w64's _wstat is a wrapper that drops a
+// trailing separator first, and so reports C:\dir\ as existing where msvcrt does not.
 int FileExists(const WCHAR* path) {
-    struct _stat status;
-    return _wstat(path, &status) == 0 ? 1 : 0;
+    struct _stat64 status;
+    return _wstat64(path, &status) == 0 ? 1 : 0;
 }
 
 int EnsureDirectory(const WCHAR* path) {

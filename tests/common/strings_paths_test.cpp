@@ -102,6 +102,7 @@ TEST_F(StringsPaths, FileExistsFollowsTheRuntimesFileStatus) {
         {base + TEXT("\\f.txt"), 1},
         {base + TEXT("\\dir"), 1},
         {base + TEXT("\\dir\\"), 0},  // a directory named with a trailing backslash
+        {base + TEXT("\\f.txt\\"), 0},
         {base + TEXT("\\missing"), 0},
         {base + TEXT("\\missing\\f.txt"), 0},
         {TEXT("C:\\"), 1},  // a drive root keeps its backslash

@@ -420,8 +420,8 @@ DWORD WINAPI GetFileAttributesW(LPCWSTR text) {
 }
 
 // msvcrt reports a directory named with a trailing separator as missing, except a drive root.
-int _wstat(const WCHAR* text, struct _stat* status) {
-    if (sim::Enter("_wstat")) {
+int _wstat64(const WCHAR* text, struct _stat64* status) {
+    if (sim::Enter("_wstat64")) {
         errno = ENOENT;
         return -1;
     }
@@ -433,7 +433,7 @@ int _wstat(const WCHAR* text, struct _stat* status) {
     }
     std::memset(status, 0, sizeof *status);
     status->st_mode = node->directory ? _S_IFDIR : _S_IFREG;
-    status->st_size = static_cast<long>(node->contents.size());
+    status->st_size = static_cast<long long>(node->contents.size());
     status->st_nlink = 1;
     return 0;
 }

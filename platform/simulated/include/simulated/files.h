@@ -47,7 +47,7 @@ BOOL WINAPI DeleteFileW(LPCWSTR path);
 DWORD WINAPI GetFileAttributesW(LPCWSTR path);
 
 // msvcrt's file status. Only the fields the library may look at are kept.
-struct _stat {
+struct _stat64 {
     unsigned int st_dev;
     unsigned short st_ino;
     unsigned short st_mode;
@@ -55,10 +55,10 @@ struct _stat {
     short st_uid;
     short st_gid;
     unsigned int st_rdev;
-    long st_size;
+    long long st_size;
 };
 #define _S_IFDIR 0x4000
 #define _S_IFREG 0x8000
 
-int _wstat(const WCHAR* path, struct _stat* status);
+int _wstat64(const WCHAR* path, struct _stat64* status);
 int _wrmdir(const WCHAR* path);

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what the builds and tests need and is missing, from Debian's archive. Quiet when
+# everything is there already; safe to run any number of times.
+set -euo pipefail
+
+packages=(
+    cmake ninja-build g++ python3
+    googletest libgtest-dev libgmock-dev
+    g++-mingw-w64-x86-64 wine wine64
+    liblnk-utils icoutils python3-pefile
+    xvfb xauth
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+    [ "$status" = installed ] || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "setup: installing ${missing[*]}" >&2
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
