@@ -7,3 +7,4 @@
 #include "simulated/files.h"
 #include "simulated/module.h"
 #include "simulated/text.h"
+#include "simulated/com.h"

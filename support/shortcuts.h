@@ -1,0 +1,74 @@
+// Start Menu shortcuts: whose Programs folder, composing and writing link files, deleting
+// them and removing the folders they leave empty.
+//
+// The link path is: Programs folder, subfolder (given with its leading backslash), "\", name,
+// " ", suffix, ".lnk" (deletion adds the blank only before a non-empty suffix). These
+// operations never create, write, delete or remove anything outside the Programs folder:
+// a subfolder, name or suffix that could lead out of it makes them do nothing (see
+// programs_paths.h), and so does a Programs folder that cannot be had.
+#pragma once
+
+#include "platform/win32.h"
+
+// The revision the literal variants append.
+inline constexpr const WCHAR* ShortcutRevisionLiteral = TEXT("18.1");
+
+// --- creation ------------------------------------------------------------------------------
+
+// 1 when an access check of the caller's token (the thread's, else the process's) against a
+// descriptor that grants read and write to BUILTIN\Administrators grants read; else 0.
+int IsUserAdmin();
+
+// Size-query convention, unsigned capacity: the all-users Programs folder for an
+// administrator, the user's own otherwise. The empty text when the folder cannot be had.
+int GetProgramsFolder(WCHAR* buffer, unsigned int capacity);
+
+// Writes a link through the shell's link object. 0, or the failure code of the request for
+// its IPersistFile.
+int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arguments,
+                    const WCHAR* workingDirectory, const WCHAR* description,
+                    const WCHAR* iconPath, int iconIndex, int showCommand);
+
+// Places the link Programs\subfolder\name suffix.lnk to "targetDirectory targetFile". 0.
+int AddProgramsShortcut(const WCHAR* targetDirectory, const WCHAR* targetFile,
+                        const WCHAR* arguments, const WCHAR* iconPath,
+                        const WCHAR* workingDirectory, const WCHAR* subfolder, const WCHAR* name,
+                        const WCHAR* description, int showCommand, const WCHAR* suffix);
+// The same with the suffix from the installation's release information, the literal
+// revision, or the release information beside the program.
+int AddProgramsShortcutWithRevision(const WCHAR* targetDirectory, const WCHAR* targetFile,
+                                    const WCHAR* arguments, const WCHAR* iconPath,
+                                    const WCHAR* workingDirectory, const WCHAR* subfolder,
+                                    const WCHAR* name, const WCHAR* description,
+                                    int showCommand);
+int AddProgramsShortcutWithLiteralRevision(const WCHAR* targetDirectory, const WCHAR* targetFile,
+                                           const WCHAR* arguments, const WCHAR* iconPath,
+                                           const WCHAR* workingDirectory,
+                                           const WCHAR* subfolder, const WCHAR* name,
+                                           const WCHAR* description, int showCommand);
+int AddProgramsShortcutWithLocalRevision(const WCHAR* targetDirectory, const WCHAR* targetFile,
+                                         const WCHAR* arguments, const WCHAR* iconPath,
+                                         const WCHAR* workingDirectory, const WCHAR* subfolder,
+                                         const WCHAR* name, const WCHAR* description,
+                                         int showCommand);
+
+// --- deletion and pruning --------------------------------------------------------------------
+
+// Deletes the file, then the same path in double quotes: 0 when either went, else E_FAIL.
+int DeleteLinkFile(const WCHAR* path);
+
+// Removes the directory when the shell lists no non-folder item in it: 0 (removal
+// attempted), E_FAIL (no such path), 80 (an item is listed), or a shell failure code.
+int RemoveFolderIfEmpty(const WCHAR* path);
+
+// Deletes Programs\subfolder\name[ suffix].lnk. 0.
+int DeleteProgramsShortcut(const WCHAR* subfolder, const WCHAR* name, const WCHAR* suffix);
+int DeleteProgramsShortcutWithRevision(const WCHAR* subfolder, const WCHAR* name);
+int DeleteProgramsShortcutWithLiteralRevision(const WCHAR* subfolder, const WCHAR* name);
+int DeleteProgramsShortcutWithoutRevision(const WCHAR* subfolder, const WCHAR* name);
+int DeleteProgramsShortcutWithLocalRevision(const WCHAR* subfolder, const WCHAR* name);
+
+// RemoveFolderIfEmpty on the Programs folder followed directly by the relative path. 0.
+int RemoveProgramsPathIfEmpty(const WCHAR* relativePath);
+// RemoveFolderIfEmpty on the Programs folder, "\" and the folder name. 0.
+int RemoveProgramsFolderIfEmpty(const WCHAR* folderName);
