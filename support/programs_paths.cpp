@@ -17,9 +17,12 @@ bool IsPlainRelativePath(const WCHAR* text) {
     while (!rest.empty()) {
         std::size_t end = rest.find(WCHAR('\\'));
         WideView component = rest.substr(0, end);
-        if (component == TEXT(".") || component == TEXT("..")) return false;
-        for (WCHAR c : component)
+        bool onlyDotsAndBlanks = !component.empty();
+        for (WCHAR c : component) {
             if (IsForbiddenInNames(c)) return false;
+            if (c != '.' && c != ' ') onlyDotsAndBlanks = false;
+        }
+        if (onlyDotsAndBlanks) return false;
         if (end == WideView::npos) break;
         rest.remove_prefix(end + 1);
     }

@@ -5,11 +5,14 @@
 
 #include "platform/win32.h"
 
-// True when every backslash-separated component of the text is a plain name: not "." or
-// "..", and free of the drive colon, forward slashes and the characters Windows forbids in
-// file names (< > : " | ? * and control characters). Empty components, as doubled
-// separators give, are allowed: the platform takes them as one separator, and the text is
-// always appended to the Programs folder, so that it cannot start a network path.
+// True when every backslash-separated component of the text is a plain name: free of the
+// drive colon, forward slashes and the characters Windows forbids in file names
+// (< > : " | ? * and control characters), and not made of dots and blanks alone, since
+// Windows drops a component's trailing dots and blanks and ". ." or ".. " would become "."
+// or "..". Empty components, as doubled separators give, are allowed: the platform takes
+// them as one separator, and the text is always appended to the Programs folder, so that it
+// cannot start a network path. Callers check the whole composed text below the Programs
+// folder, so that nothing slips through where two pieces meet.
 bool IsPlainRelativePath(const WCHAR* text);
 
 // A link's name or suffix: a plain relative path that does not begin with two backslashes.
