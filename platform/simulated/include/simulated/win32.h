@@ -8,3 +8,6 @@
 #include "simulated/module.h"
 #include "simulated/text.h"
 #include "simulated/com.h"
+#include "simulated/security.h"
+#include "simulated/registry.h"
+#include "simulated/environment.h"
