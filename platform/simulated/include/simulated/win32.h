@@ -11,3 +11,4 @@
 #include "simulated/security.h"
 #include "simulated/registry.h"
 #include "simulated/environment.h"
+#include "simulated/shell_namespace.h"
