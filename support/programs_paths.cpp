@@ -24,7 +24,8 @@ bool IsDeviceName(WideView component) {
     while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
     for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
         if (SameName(base, device)) return true;
-    if (base.size() == 4 && (SameName(base.substr(0, 3), "COM") || SameName(base.substr(0, 3), "LPT"))) {
+    WideView stem = base.substr(0, 3);
+    if (base.size() == 4 && (SameName(stem, "COM") || SameName(stem, "LPT"))) {
         // The digits 0 to 9 (0 is reserved too), and the superscripts one, two and three.
         WCHAR digit = base[3];
         return (digit >= '0' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
