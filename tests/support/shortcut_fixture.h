@@ -40,6 +40,20 @@ inline std::ostream& operator<<(std::ostream& out, const LinkFields& link) {
                << link.iconIndex << ", show " << link.showCommand << "}";
 }
 
+#ifdef _WIN32
+// The show command in a Shell Link file's header (a 32-bit value at offset 0x3C, after the
+// header size 0x4C and the link class), or -1 when the file is no link file.
+inline int HeaderShowCommand(const WideString& file) {
+    auto bytes = testbed::ReadBytes(file);
+    if (!bytes || bytes->size() < 0x4C || (*bytes)[0] != 0x4C || (*bytes)[4] != 0x01 ||
+        (*bytes)[5] != 0x14 || (*bytes)[6] != 0x02)
+        return -1;
+    auto byte = [&](std::size_t at) { return static_cast<unsigned char>((*bytes)[at]); };
+    return static_cast<int>(byte(0x3C) | byte(0x3D) << 8 | byte(0x3E) << 16 |
+                            static_cast<unsigned>(byte(0x3F)) << 24);
+}
+#endif
+
 // Loads the link file through IShellLinkW and IPersistFile::Load; false when it cannot be
 // loaded. Output buffers start as garbage, so that a field the loader never wrote shows.
 inline bool LoadLink(const WideString& file, LinkFields& fields) {
@@ -78,6 +92,10 @@ inline bool LoadLink(const WideString& file, LinkFields& fields) {
         }
     }
     CoUninitialize();
+#ifdef _WIN32
+    // Wine's link object loads every show command as 1; the file's header has it right.
+    if (loaded) fields.showCommand = HeaderShowCommand(file);
+#endif
     return loaded;
 }
 

@@ -44,7 +44,9 @@ std::optional<std::u16string> SpecialFolder(int csidl) {
 
 }  // namespace sim::shell
 
-// The buffer is written only on success (MAX_PATH characters, terminator included).
+// A folder that does not exist, when it is not to be created, fails with ERROR_FILE_NOT_FOUND
+// after its path was written into the buffer all the same, as Wine does: a caller must look
+// at the result, not at the buffer.
 BOOL WINAPI SHGetSpecialFolderPathW(HWND, LPWSTR path, int csidl, BOOL create) {
     if (sim::Enter("SHGetSpecialFolderPathW")) return FALSE;
     auto folder = sim::shell::SpecialFolder(csidl);
@@ -52,6 +54,8 @@ BOOL WINAPI SHGetSpecialFolderPathW(HWND, LPWSTR path, int csidl, BOOL create) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    folder->copy(path, folder->size());
+    path[folder->size()] = 0;
     auto node = sim::fs::Find(sim::fs::Parse(*folder));
     if (!node || !node->directory) {
         if (!create || !sim::fs::MakeDirectories(*folder)) {
@@ -59,7 +63,5 @@ BOOL WINAPI SHGetSpecialFolderPathW(HWND, LPWSTR path, int csidl, BOOL create) {
             return FALSE;
         }
     }
-    folder->copy(path, folder->size());
-    path[folder->size()] = 0;
     return TRUE;
 }

@@ -2,7 +2,7 @@
 //
 // Every folder the simulation knows has a path; a test can move it or make it unavailable.
 // As on Windows, a folder that does not exist on disk is not given unless it is to be
-// created: the call then fails.
+// created: the call then fails (the path is in the buffer all the same, as under Wine).
 #pragma once
 
 #include <optional>
