@@ -11,4 +11,7 @@
 #include "simulated/security.h"
 #include "simulated/registry.h"
 #include "simulated/environment.h"
+#include "simulated/special_folders.h"
+#include "simulated/shell_link.h"
+#include "simulated/tokens.h"
 #include "simulated/shell_namespace.h"
