@@ -108,20 +108,24 @@ bool TakeProgramsFolder(OwnedString& folder) {
 // lead out of the Programs folder, or when that folder cannot be had.
 void DeleteProgramsLinks(const WCHAR* subfolder, const WCHAR* name, const WCHAR* suffix,
                          bool blankForm) {
+    if (!IsPlainLinkName(name) || !IsPlainLinkName(suffix)) return;
     const bool hasSuffix = TextLength(suffix) != 0;
     OwnedString below(hasSuffix ? JoinStrings(6, subfolder, TEXT("\\"), name, TEXT(" "), suffix,
                                               TEXT(".lnk"))
                                 : JoinStrings(4, subfolder, TEXT("\\"), name, TEXT(".lnk")));
     if (!NamesSomethingBelowPrograms(below.get())) return;
+    OwnedString blank(blankForm && !hasSuffix
+                          ? JoinStrings(4, subfolder, TEXT("\\"), name, TEXT(" .lnk"))
+                          : nullptr);
+    if (blank.get() && !NamesSomethingBelowPrograms(blank.get())) return;
 
     OwnedString programs;
     if (!TakeProgramsFolder(programs)) return;
     OwnedString link(JoinStrings(2, programs.get(), below.get()));
     DeleteLinkFile(link.get());
-    if (blankForm && !hasSuffix) {
-        OwnedString blank(JoinStrings(5, programs.get(), subfolder, TEXT("\\"), name,
-                                      TEXT(" .lnk")));
-        DeleteLinkFile(blank.get());
+    if (blank.get()) {
+        OwnedString blankLink(JoinStrings(2, programs.get(), blank.get()));
+        DeleteLinkFile(blankLink.get());
     }
 }
 
@@ -160,16 +164,15 @@ int RemoveFolderIfEmpty(const WCHAR* path) {
     if (FAILED(result)) return result;
     if (!held.created) return E_FAIL;
 
-    BSTR copy = SysAllocString(path);
-    if (!copy) return E_OUTOFMEMORY;
-    result = SHGetDesktopFolder(&held.desktop);
-    if (FAILED(result) || !held.desktop) {
-        SysFreeString(copy);
-        return NotObtained(result);
+    {
+        // The string copy of the path lives only for the parsing.
+        OwnedBstr copy(SysAllocString(path));
+        if (!copy.get()) return E_OUTOFMEMORY;
+        result = SHGetDesktopFolder(&held.desktop);
+        if (FAILED(result) || !held.desktop) return NotObtained(result);
+        result = held.desktop->ParseDisplayName(nullptr, nullptr, copy.get(), nullptr,
+                                                &held.parsed, nullptr);
     }
-    result = held.desktop->ParseDisplayName(nullptr, nullptr, copy, nullptr, &held.parsed,
-                                            nullptr);
-    SysFreeString(copy);
     if (FAILED(result) || !held.parsed) return NotObtained(result);
 
     result = held.desktop->BindToObject(held.parsed, nullptr, IID_IShellFolder,
