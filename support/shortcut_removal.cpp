@@ -11,6 +11,11 @@ namespace {
 // The room RemoveProgramsFolderIfEmpty has for the Programs folder, "\" and the folder name.
 constexpr std::size_t kFolderPathCapacity = 520;
 
+// The shell's desktop and its folder interface, given here rather than taken from the SDK's
+// identifier library, whose one object holding them all would come along into the program.
+constexpr CLSID kShellDesktop = {0x00021400, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+constexpr IID kShellFolder = {0x000214E6, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
 // A call that reported success but handed out nothing counts as failed with E_FAIL.
 HRESULT NotObtained(HRESULT result) { return FAILED(result) ? result : E_FAIL; }
 
@@ -159,8 +164,8 @@ int RemoveFolderIfEmpty(const WCHAR* path) {
     if (!PathFileExistsW(path)) return E_FAIL;
 
     ShellListing held;
-    HRESULT result = CoCreateInstance(CLSID_ShellDesktop, nullptr, CLSCTX_INPROC_SERVER,
-                                      IID_IShellFolder, reinterpret_cast<void**>(&held.created));
+    HRESULT result = CoCreateInstance(kShellDesktop, nullptr, CLSCTX_INPROC_SERVER, kShellFolder,
+                                      reinterpret_cast<void**>(&held.created));
     if (FAILED(result)) return result;
     if (!held.created) return E_FAIL;
 
@@ -175,7 +180,7 @@ int RemoveFolderIfEmpty(const WCHAR* path) {
     }
     if (FAILED(result) || !held.parsed) return NotObtained(result);
 
-    result = held.desktop->BindToObject(held.parsed, nullptr, IID_IShellFolder,
+    result = held.desktop->BindToObject(held.parsed, nullptr, kShellFolder,
                                         reinterpret_cast<void**>(&held.directory));
     if (FAILED(result) || !held.directory) return NotObtained(result);
     result = SHGetMalloc(&held.allocator);
