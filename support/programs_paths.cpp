@@ -9,6 +9,12 @@ bool IsForbiddenInNames(WCHAR c) {
            c == '*' || c == '/';
 }
 
+// The first count characters (at most all of them). Not substr, whose range check throws and
+// would bring the C++ runtime's exception machinery into the programs.
+WideView Head(WideView text, std::size_t count) {
+    return WideView(text.data(), count < text.size() ? count : text.size());
+}
+
 WCHAR Upper(WCHAR c) { return c >= 'a' && c <= 'z' ? static_cast<WCHAR>(c - 32) : c; }
 
 bool SameName(WideView name, const char* device) {
@@ -20,11 +26,11 @@ bool SameName(WideView name, const char* device) {
 
 // The name Windows' device lookup sees: up to the first dot, without trailing blanks.
 bool IsDeviceName(WideView component) {
-    WideView base = component.substr(0, component.find(WCHAR('.')));
+    WideView base = Head(component, component.find(WCHAR('.')));
     while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
     for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
         if (SameName(base, device)) return true;
-    WideView stem = base.substr(0, 3);
+    WideView stem = Head(base, 3);
     if (base.size() == 4 && (SameName(stem, "COM") || SameName(stem, "LPT"))) {
         // The digits 0 to 9 (0 is reserved too), and the superscripts one, two and three.
         WCHAR digit = base[3];
@@ -36,7 +42,7 @@ bool IsDeviceName(WideView component) {
 bool ArePlainComponents(WideView rest) {
     while (!rest.empty()) {
         std::size_t end = rest.find(WCHAR('\\'));
-        WideView component = rest.substr(0, end);
+        WideView component = Head(rest, end);
         bool onlyDotsAndBlanks = !component.empty();
         for (WCHAR c : component) {
             if (IsForbiddenInNames(c)) return false;

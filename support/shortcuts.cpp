@@ -11,6 +11,16 @@ namespace {
 // The working buffer SHGetSpecialFolderPathW fills: MAX_PATH characters and one more.
 constexpr std::size_t kProgramsFolderCapacity = MAX_PATH + 1;
 
+// The shell link object's class and interfaces, as published. Defined here rather than taken
+// from the SDK's import library, which keeps every identifier it knows in one object of
+// some 40 KiB that a program would carry whole.
+constexpr CLSID kShellLinkClass = {0x00021401, 0x0000, 0x0000,
+                                   {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+constexpr IID kShellLinkInterface = {0x000214F9, 0x0000, 0x0000,
+                                     {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+constexpr IID kPersistFileInterface = {0x0000010B, 0x0000, 0x0000,
+                                       {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
 // The access the administrator test asks for and the rights its descriptor grants.
 constexpr DWORD kReadAccess = 1;
 constexpr DWORD kReadWriteAccess = 3;
@@ -97,8 +107,8 @@ int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arg
     CreateDirectoryChain(folder.get());
 
     ComPointer<IShellLinkW> link;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                link.address())))
+    if (FAILED(CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER,
+                                kShellLinkInterface, link.address())))
         return 0;
     link->SetPath(target);
     link->SetArguments(arguments);
@@ -108,7 +118,7 @@ int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arg
     link->SetShowCmd(showCommand);
 
     ComPointer<IPersistFile> file;
-    HRESULT queried = link->QueryInterface(IID_IPersistFile, file.address());
+    HRESULT queried = link->QueryInterface(kPersistFileInterface, file.address());
     if (FAILED(queried)) return queried;
     {
         OwnedBstr savedPath(SysAllocString(linkPath));

@@ -1,6 +1,7 @@
 // Access tokens and the access check.
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "simulated/machine.h"
@@ -37,10 +38,20 @@ struct Token {
     SECURITY_IMPERSONATION_LEVEL level = SecurityAnonymous;
 };
 
+// The kinds of the token handles closed, in order. Never destroyed: handles may still be
+// closed while the program's statics go.
+std::vector<std::string>& ClosedLog() {
+    static auto* closed = new std::vector<std::string>;
+    return *closed;
+}
+
 // One handle to a token: the token, shared by its handles, and the access it was opened for.
 struct TokenHandle : Object {
     std::shared_ptr<Token> token;
     DWORD access = 0;
+    ~TokenHandle() override {
+        ClosedLog().push_back(token && token->impersonation ? "impersonation" : "primary");
+    }
 };
 
 std::shared_ptr<Token> MakeToken(Rights rights) {
@@ -61,6 +72,7 @@ std::shared_ptr<Token> MakeToken(Rights rights) {
 struct Machine {
     std::shared_ptr<Token> process = MakeToken(Rights::StandardUser);
     std::shared_ptr<Token> thread;  // null: the thread does not impersonate
+    std::optional<AccessCheckArguments> lastCheck;
 };
 
 Machine& State() {
@@ -69,7 +81,10 @@ Machine& State() {
 }
 
 const bool registered = [] {
-    OnReset([] { State() = Machine{}; });
+    OnReset([] {
+        State() = Machine{};
+        ClosedLog().clear();
+    });
     return true;
 }();
 
@@ -129,6 +144,39 @@ void SetThreadImpersonation(std::optional<Rights> rights, SECURITY_IMPERSONATION
 }
 
 bool ThreadImpersonates() { return State().thread != nullptr; }
+
+std::vector<std::string> ClosedTokens() { return ClosedLog(); }
+
+std::optional<AccessCheckArguments> LastAccessCheck() { return State().lastCheck; }
+
+namespace {
+
+std::vector<BYTE> SidCopy(PSID sid) {
+    if (!sid || !IsValidSid(sid)) return {};
+    const auto* bytes = static_cast<const BYTE*>(sid);
+    return std::vector<BYTE>(bytes, bytes + 8 + 4 * bytes[1]);
+}
+
+void Record(const SECURITY_DESCRIPTOR* sd, DWORD desired, const GENERIC_MAPPING* mapping,
+            const DWORD* privilegesLength) {
+    AccessCheckArguments arguments;
+    if (sd) {
+        arguments.control = sd->Control;
+        arguments.owner = SidCopy(sd->Owner);
+        arguments.group = SidCopy(sd->Group);
+        arguments.daclPresent = (sd->Control & SE_DACL_PRESENT) != 0;
+        if (sd->Dacl) {
+            const auto* bytes = reinterpret_cast<const BYTE*>(sd->Dacl);
+            arguments.dacl.assign(bytes, bytes + sd->Dacl->AclSize);
+        }
+    }
+    arguments.desiredAccess = desired;
+    if (mapping) arguments.mapping = *mapping;
+    if (privilegesLength) arguments.privilegesLength = *privilegesLength;
+    State().lastCheck = arguments;
+}
+
+}  // namespace
 
 }  // namespace sim::tokens
 
@@ -223,6 +271,8 @@ BOOL WINAPI SetThreadToken(PHANDLE thread, HANDLE token) {
 BOOL WINAPI AccessCheck(PSECURITY_DESCRIPTOR descriptor, HANDLE clientToken, DWORD desiredAccess,
                         PGENERIC_MAPPING mapping, PPRIVILEGE_SET privileges,
                         LPDWORD privilegesLength, LPDWORD grantedAccess, LPBOOL accessStatus) {
+    Record(static_cast<const SECURITY_DESCRIPTOR*>(descriptor), desiredAccess, mapping,
+           privilegesLength);
     if (sim::Enter("AccessCheck")) return FALSE;
     if (!mapping || !privilegesLength || !grantedAccess || !accessStatus) {
         SetLastError(ERROR_INVALID_PARAMETER);

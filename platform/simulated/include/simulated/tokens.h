@@ -8,6 +8,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "simulated/security.h"
 
@@ -68,5 +70,20 @@ void SetProcessRights(Rights rights);
 void SetThreadImpersonation(std::optional<Rights> rights,
                             SECURITY_IMPERSONATION_LEVEL level = SecurityImpersonation);
 bool ThreadImpersonates();
+// What the last AccessCheck was given: the descriptor's control flags, owner, group and
+// discretionary list (bytes as laid out), the desired access, the mapping and the length of
+// the privilege set.
+struct AccessCheckArguments {
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    std::vector<BYTE> owner, group, dacl;
+    bool daclPresent = false;
+    DWORD desiredAccess = 0;
+    GENERIC_MAPPING mapping = {};
+    DWORD privilegesLength = 0;
+};
+std::optional<AccessCheckArguments> LastAccessCheck();
+
+// The token handles closed since the reset, in order: "primary" or "impersonation".
+std::vector<std::string> ClosedTokens();
 
 }  // namespace sim::tokens
