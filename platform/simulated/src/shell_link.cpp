@@ -127,6 +127,14 @@ HRESULT CopyOut(const std::u16string& text, LPWSTR buffer, int capacity) {
     return S_OK;
 }
 
+std::u16string FullPath(const fs::Path& path) {
+    std::u16string full(1, path.drive);
+    full += u":";
+    for (const auto& part : path.parts) full += u"\\" + part;
+    if (path.parts.empty() || path.trailingSeparator) full += u"\\";
+    return full;
+}
+
 std::u16string Text(LPCWSTR text) { return text ? std::u16string(text) : std::u16string(); }
 
 #define SIM_METHOD(interface, name) \
@@ -191,8 +199,9 @@ public:
         link_.iconIndex = iconIndex;
         return S_OK;
     }
-    // As Windows does: quotes around the whole path are removed, and a target that does not
-    // exist is kept but answered with S_FALSE.
+    // As Windows does: quotes around the whole path are removed, the path is kept as a full
+    // path (doubled separators as one, "." and ".." resolved, relative to C:\), and a target
+    // that does not exist is kept but answered with S_FALSE.
     HRESULT STDMETHODCALLTYPE SetPath(LPCWSTR file) override {
         SIM_METHOD(IShellLinkW, SetPath);
         if (!file) return E_INVALIDARG;
@@ -200,8 +209,9 @@ public:
         link_.pathAsGiven = path;
         if (path.size() >= 2 && path.front() == u'"' && path.back() == u'"')
             path = path.substr(1, path.size() - 2);
-        link_.path = path;
-        return fs::Find(fs::Parse(path)) ? S_OK : S_FALSE;
+        fs::Path parsed = fs::Parse(path);
+        link_.path = path.empty() || !parsed.valid ? path : FullPath(parsed);
+        return fs::Find(parsed) ? S_OK : S_FALSE;
     }
 
     HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override {
