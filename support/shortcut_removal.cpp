@@ -20,8 +20,9 @@ constexpr IID kShellFolder = {0x000214E6, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 
 HRESULT NotObtained(HRESULT result) { return FAILED(result) ? result : E_FAIL; }
 
 // What RemoveFolderIfEmpty holds, let go of in one fixed order: first the item identifier
-// lists (freed with the shell's allocator), then the interfaces from the last obtained to the
-// first, and last the balance of the COM initialisation.
+// lists (freed with the shell's allocator), then the interfaces (the enumerator, the
+// directory's folder, the allocator, the desktop folder, the desktop object), and last the
+// balance of the COM initialisation.
 class ShellListing {
 public:
     ShellListing() { initialized_ = SUCCEEDED(CoInitialize(nullptr)); }
