@@ -265,6 +265,39 @@ BOOL WINAPI SetThreadToken(PHANDLE thread, HANDLE token) {
     return TRUE;
 }
 
+BOOL WINAPI RevertToSelf() {
+    if (sim::Enter("RevertToSelf")) return FALSE;
+    State().thread = nullptr;
+    return TRUE;
+}
+
+// The new token is of the same type as the original, and its handle has the same access.
+BOOL WINAPI CreateRestrictedToken(HANDLE token, DWORD, DWORD disableCount,
+                                  PSID_AND_ATTRIBUTES disable, DWORD deleteCount,
+                                  PLUID_AND_ATTRIBUTES, DWORD restrictCount, PSID_AND_ATTRIBUTES,
+                                  PHANDLE restricted) {
+    if (restricted) *restricted = nullptr;
+    if (sim::Enter("CreateRestrictedToken")) return FALSE;
+    if (!restricted || deleteCount != 0 || restrictCount != 0 || (disableCount && !disable)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    auto original = TokenOf(token, TOKEN_DUPLICATE);
+    if (!original) return FALSE;
+    auto copy = std::make_shared<Token>(*original);
+    for (DWORD i = 0; i < disableCount; ++i) {
+        if (!IsValidSid(disable[i].Sid)) {
+            SetLastError(ERROR_INVALID_SID);
+            return FALSE;
+        }
+        for (auto& group : copy->groups)
+            if (SameSid(group.sid, static_cast<const BYTE*>(disable[i].Sid)))
+                group.attributes = SE_GROUP_USE_FOR_DENY_ONLY;
+    }
+    *restricted = NewTokenHandle(copy, sim::ObjectAs<TokenHandle>(token)->access);
+    return TRUE;
+}
+
 // The discretionary check of an absolute descriptor, entries in order: an allow entry grants
 // what no earlier entry denied, a deny entry denies what no earlier entry granted. No list
 // grants everything; the owner is granted READ_CONTROL and WRITE_DAC.

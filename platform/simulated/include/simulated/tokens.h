@@ -50,6 +50,21 @@ BOOL WINAPI OpenThreadToken(HANDLE thread, DWORD access, BOOL openAsSelf, PHANDL
 BOOL WINAPI DuplicateToken(HANDLE token, SECURITY_IMPERSONATION_LEVEL level, PHANDLE duplicate);
 // Sets (or with null, ends) the calling thread's impersonation; thread must be null.
 BOOL WINAPI SetThreadToken(PHANDLE thread, HANDLE token);
+BOOL WINAPI RevertToSelf();
+
+struct SID_AND_ATTRIBUTES {
+    PSID Sid;
+    DWORD Attributes;
+};
+using PSID_AND_ATTRIBUTES = SID_AND_ATTRIBUTES*;
+using PLUID_AND_ATTRIBUTES = LUID_AND_ATTRIBUTES*;
+#define DISABLE_MAX_PRIVILEGE 0x1
+// A copy of the token in which the groups given are kept for denial only. Deleting
+// privileges and restricting identifiers are not simulated (they must be none).
+BOOL WINAPI CreateRestrictedToken(HANDLE token, DWORD flags, DWORD disableCount,
+                                  PSID_AND_ATTRIBUTES disable, DWORD deleteCount,
+                                  PLUID_AND_ATTRIBUTES deletePrivileges, DWORD restrictCount,
+                                  PSID_AND_ATTRIBUTES restrict, PHANDLE restricted);
 
 BOOL WINAPI AccessCheck(PSECURITY_DESCRIPTOR descriptor, HANDLE clientToken, DWORD desiredAccess,
                         PGENERIC_MAPPING mapping, PPRIVILEGE_SET privileges,
