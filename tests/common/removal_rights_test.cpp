@@ -1,6 +1,7 @@
-// The remover under rights other than the installer's, on Windows: every Wine process runs
-// with a full administrator token, so the standard user's side is taken by a thread that
-// impersonates a restricted copy of that token in which the Administrators group is disabled.
+// The remover under rights other than the installer's. The process runs with a full
+// administrator's token (every Wine process does, and the simulated one is set up so), and
+// the standard user's side is taken by a thread that impersonates a restricted copy of that
+// token in which the Administrators group is kept for denial only.
 #include "help_shortcut/install_help_shortcut.h"
 #include "help_shortcut/remove_help_shortcut.h"
 #include "shortcut_fixture.h"
@@ -51,7 +52,10 @@ class RemovalRights : public ShortcutTest {
 protected:
     void SetUp() override {
         ShortcutTest::SetUp();
-        ASSERT_EQ(IsUserAdmin(), 1) << "a Wine process runs as an administrator";
+#ifndef _WIN32
+        sim::tokens::SetProcessRights(sim::tokens::Rights::ElevatedAdministrator);
+#endif
+        ASSERT_EQ(IsUserAdmin(), 1) << "the process is expected to run as an administrator";
         common_ = SpecialFolder(CSIDL_COMMON_PROGRAMS);
         user_ = SpecialFolder(CSIDL_PROGRAMS);
         ASSERT_NE(common_, user_);
