@@ -75,7 +75,8 @@ int DeleteProgramsShortcutWithLocalRevision(const WCHAR* subfolder, const WCHAR*
 
 // RemoveFolderIfEmpty on the Programs folder followed directly by the relative path, which
 // must begin with a backslash and name a folder below the Programs folder (the Programs
-// folder itself is never removed). 0.
+// folder itself is never removed). Doubled separators below the Programs folder are given to
+// the shell as one, since it does not parse an empty component. 0.
 int RemoveProgramsPathIfEmpty(const WCHAR* relativePath);
 // RemoveFolderIfEmpty on the Programs folder, "\" and the folder name; nothing for an empty
 // folder name, or for a path past 519 characters. 0.
