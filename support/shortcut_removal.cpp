@@ -263,6 +263,18 @@ int RemoveProgramsFolderIfEmpty(const WCHAR* folderName) {
     if (programsLength == 0 || programsLength + belowLength + 1 > kFolderPathCapacity) return 0;
     WideTraits::copy(folder.get() + programsLength, below.get(), belowLength + 1);
     CollapseSeparators(folder.get(), programsLength);
-    RemoveFolderIfEmpty(folder.get());
+
+    // A folder name of several components ("Suite\Product") has the installer create each
+    // of them; they go the same way, deepest first, each only once the one below it was
+    // removed and when the shell lists nothing in it. The Programs folder itself stays.
+    WCHAR* path = folder.get();
+    while (RemoveFolderIfEmpty(path) == 0 && !PathFileExistsW(path)) {
+        std::size_t end = TextLength(path);
+        while (end > programsLength && path[end - 1] == '\\') --end;
+        while (end > programsLength && path[end - 1] != '\\') --end;
+        while (end > programsLength && path[end - 1] == '\\') --end;
+        if (end <= programsLength) break;
+        path[end] = 0;
+    }
     return 0;
 }

@@ -79,5 +79,6 @@ int DeleteProgramsShortcutWithLocalRevision(const WCHAR* subfolder, const WCHAR*
 // the shell as one, since it does not parse an empty component. 0.
 int RemoveProgramsPathIfEmpty(const WCHAR* relativePath);
 // RemoveFolderIfEmpty on the Programs folder, "\" and the folder name; nothing for an empty
-// folder name, or for a path past 519 characters. 0.
+// folder name, or for a path past 519 characters. A name of several components has its
+// folders removed deepest first, each once the one below it is gone. 0.
 int RemoveProgramsFolderIfEmpty(const WCHAR* folderName);

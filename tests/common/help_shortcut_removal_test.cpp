@@ -52,6 +52,9 @@ TEST_F(HelpShortcutRemoval, AfterInstallingAndRemovingTheProgramsFolderIsAsBefor
         {"no folder name", R"(<r startMenuShortcutAppendRevision="18.2"/>)",
          TEXT("\\Help\\TALVO Help 18.2.lnk")},
         {"neither", "<r/>", TEXT("\\Help\\TALVO Help .lnk")},
+        {"folder name of two components",
+         R"(<r startMenuFolderName="@\Suite 18" startMenuShortcutAppendRevision="18.2"/>)",
+         TEXT("\\InstallSupport Test Product\\Suite 18\\Help\\TALVO Help 18.2.lnk")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);

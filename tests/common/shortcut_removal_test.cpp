@@ -180,6 +180,43 @@ TEST_F(ShortcutRemoval, WithoutAFolderNameOnlyTheHelpFolderBelowTheProgramsFolde
     EXPECT_EQ(Tree(Programs()), before);
 }
 
+struct NestedCase {
+    const char* description;
+    std::vector<WideString> folders;  // laid below the product folder's parent, "Suite"
+    std::vector<WideString> files;
+    std::vector<WideString> left;     // in "Suite" afterwards; none: "Suite" is gone
+    bool suiteLeft;
+};
+
+// A folder name of several components: its folders go deepest first, each only once the one
+// below it went, and never the Programs folder.
+TEST_F(ShortcutRemoval, AFolderNameOfSeveralComponentsIsPrunedFromTheDeepestUp) {
+    const WideString suite = Programs() + TEXT("\\") + Product();
+    const WideString name = Product() + TEXT("\\Suite 18");
+    const NestedCase cases[] = {
+        {"both empty", {TEXT("Suite 18")}, {}, {}, false},
+        {"another product beside it", {TEXT("Suite 18"), TEXT("Suite 19")}, {},
+         {TEXT("Suite 19")}, true},
+        {"a link beside it", {TEXT("Suite 18")}, {TEXT("Readme.lnk")}, {TEXT("Readme.lnk")},
+         true},
+        {"a link in it", {TEXT("Suite 18")}, {TEXT("Suite 18\\a.lnk")},
+         {TEXT("Suite 18"), TEXT("Suite 18\\a.lnk")}, true},
+        // Nothing was removed below, so the empty parent is none of this removal's business.
+        {"the product folder missing", {}, {}, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        testbed::MakeDirectories(suite);
+        for (const auto& folder : c.folders) testbed::MakeDirectories(suite + TEXT("\\") + folder);
+        for (const auto& file : c.files) Lay(suite + TEXT("\\") + file);
+        EXPECT_EQ(RemoveProgramsFolderIfEmpty(name.c_str()), 0);
+        EXPECT_EQ(testbed::Exists(suite), c.suiteLeft);
+        EXPECT_EQ(Tree(suite), c.left);
+        EXPECT_TRUE(testbed::IsDirectory(Programs()));
+        testbed::Remove(suite);
+    }
+}
+
 struct EscapeCase {
     const char* description;
     std::function<int()> removal;

@@ -28,7 +28,7 @@ protected:
 };
 
 // The folder name (query and fill), the revision (query and fill), the link plain and in
-// quotes, then the Help folder, then the product folder.
+// quotes, then the Help folder, then the product folder (and whether it went).
 TEST_F(HelpShortcutRemovalFaults, TheStepsComeInTheirOrder) {
     sim::fs::Write(Link(sim::shell::kUserPrograms), "L");
     EXPECT_EQ(Remove(), 0);
@@ -36,7 +36,7 @@ TEST_F(HelpShortcutRemovalFaults, TheStepsComeInTheirOrder) {
               (std::vector<std::string>{"CreateFileW", "CreateFileW", "CreateFileW",
                                         "CreateFileW", "DeleteFileW", "DeleteFileW",
                                         "PathFileExistsW", "_wrmdir", "PathFileExistsW",
-                                        "_wrmdir"}));
+                                        "_wrmdir", "PathFileExistsW"}));
     EXPECT_FALSE(sim::fs::Exists(Product(sim::shell::kUserPrograms)));
 }
 
@@ -77,7 +77,12 @@ TEST_F(HelpShortcutRemovalFaults, AFailingStepLeavesTheLaterStepsToRun) {
     sim::FailCall("DeleteFileW");
     EXPECT_EQ(Remove(), 0);
     EXPECT_TRUE(sim::fs::Exists(Link(sim::shell::kUserPrograms)));
-    EXPECT_EQ(sim::Calls("PathFileExistsW"), 2);  // the Help folder, then the product folder
+    // The Help folder, then the product folder, which stays.
+    EXPECT_EQ(sim::CallsAmong({"PathFileExistsW", "IShellFolder::EnumObjects", "_wrmdir"}),
+              (std::vector<std::string>{"PathFileExistsW", "IShellFolder::EnumObjects",
+                                        "PathFileExistsW", "IShellFolder::EnumObjects",
+                                        "_wrmdir", "PathFileExistsW"}));
+    EXPECT_TRUE(sim::fs::IsDirectory(Product(sim::shell::kUserPrograms)));
 }
 
 TEST_F(HelpShortcutRemovalFaults, AFailingHelpFolderCheckStillLetsTheProductFolderBeChecked) {

@@ -177,6 +177,17 @@ TEST_F(ShortcutRemovalFaults, TheFolderPathHasRoomFor519CharactersAndNoMore) {
     }
 }
 
+// The parent of a product folder that could not be removed is not tried.
+TEST_F(ShortcutRemovalFaults, AProductFolderThatStaysKeepsItsParentsFromBeingTried) {
+    const std::u16string suite = std::u16string(sim::shell::kUserPrograms) + u"\\S";
+    sim::fs::MakeDirectories(suite + u"\\Suite 18");
+    sim::FailCall("_wrmdir");
+    EXPECT_EQ(RemoveProgramsFolderIfEmpty(u"S\\Suite 18"), 0);
+    EXPECT_EQ(sim::Calls("_wrmdir"), 1);
+    EXPECT_EQ(sim::Calls("IShellFolder::EnumObjects"), 1);
+    EXPECT_TRUE(sim::fs::IsDirectory(suite + u"\\Suite 18"));
+}
+
 TEST_F(ShortcutRemovalFaults, FailuresOnTheWayAreNotReported) {
     LayInBoth();
     sim::FailCall("DeleteFileW");
