@@ -275,10 +275,10 @@ BOOL DeliverEntry(const char* api, HANDLE handle, LPPROCESSENTRY32W entry, bool 
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    // As on Windows: the caller states the record's size, and a record of another size is
-    // refused.
-    if (!entry || entry->dwSize != sizeof(PROCESSENTRY32W)) {
-        SetLastError(ERROR_BAD_LENGTH);
+    // The caller states the record's size; a smaller record is refused (the error is the
+    // one Wine gives).
+    if (!entry || entry->dwSize < sizeof(PROCESSENTRY32W)) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
     if (first) snapshot->next = 0;
