@@ -383,6 +383,7 @@ TEST_F(Processes, ShellOpenUsesTheVerbOpenAndReturnsAtOnce) {
     EXPECT_FALSE(execution.handedBack);
     EXPECT_TRUE(sim::proc::Process(execution.processId)->running);
     EXPECT_EQ(sim::Calls("WaitForSingleObject"), 0);
+    EXPECT_EQ(sim::Calls("CloseHandle"), 0);  // no handle was asked for
 }
 
 TEST_F(Processes, ShellOperationsGiveZeroWhenTheShellFails) {

@@ -24,7 +24,7 @@ struct Started {
     HANDLE process;  // all access
     HANDLE thread;
 };
-// Starts the program now; the thread handle is made only when asked for.
-Started Start(const Program& program, bool withThread);
+// Starts the program now; handles are made only where asked for (the caller's to close).
+Started Start(const Program& program, bool withProcessHandle, bool withThreadHandle);
 
 }  // namespace sim::proc

@@ -190,15 +190,18 @@ std::optional<Program> FindProgram(std::u16string_view path, DWORD* error) {
     return Program{std::u16string(path), node->name, program->second};
 }
 
-Started Start(const Program& program, bool withThread) {
+Started Start(const Program& program, bool withProcessHandle, bool withThreadHandle) {
     DWORD id = State().nextId;
     State().nextId += 4;
     auto process = NewProcess(id, program.image, program.exeFile, program.behaviour);
-    auto processHandle = std::make_shared<ProcessHandle>();
-    processHandle->process = process;
-    processHandle->access = PROCESS_ALL_ACCESS;
-    Started started{id, NewHandle(processHandle), nullptr};
-    if (withThread) {
+    Started started{id, nullptr, nullptr};
+    if (withProcessHandle) {
+        auto processHandle = std::make_shared<ProcessHandle>();
+        processHandle->process = process;
+        processHandle->access = PROCESS_ALL_ACCESS;
+        started.process = NewHandle(processHandle);
+    }
+    if (withThreadHandle) {
         auto thread = std::make_shared<ThreadHandle>();
         thread->process = process;
         started.thread = NewHandle(thread);
@@ -395,7 +398,7 @@ BOOL WINAPI CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine,
     for (const auto& candidate : candidates) {
         DWORD why = 0;
         if (auto program = FindProgram(candidate, &why)) {
-            auto started = Start(*program, true);
+            auto started = Start(*program, true, true);
             processInformation->hProcess = started.process;
             processInformation->hThread = started.thread;
             processInformation->dwProcessId = started.processId;

@@ -48,6 +48,7 @@ BOOL WINAPI ShellExecuteExW(LPSHELLEXECUTEINFOW info) {
         return FALSE;
     };
     if (sim::Enter("ShellExecuteExW")) return fail(GetLastError(), SE_ERR_FNF);
+    // A record of another size is refused.
     if (info->cbSize != sizeof(SHELLEXECUTEINFOW)) return fail(ERROR_ACCESS_DENIED, 0);
     if (info->fMask & SEE_MASK_NOCLOSEPROCESS) info->hProcess = nullptr;
     if (!info->lpFile || !*info->lpFile) return fail(ERROR_FILE_NOT_FOUND, SE_ERR_FNF);
@@ -69,13 +70,10 @@ BOOL WINAPI ShellExecuteExW(LPSHELLEXECUTEINFOW info) {
     if (node->directory) return TRUE;  // a folder opens in a window of the shell
     auto program = sim::proc::FindProgram(file, &why);
     if (!program) return TRUE;  // a document, taken by its associated program
-    auto started = sim::proc::Start(*program, false);
+    const bool handBack = (info->fMask & SEE_MASK_NOCLOSEPROCESS) != 0;
+    auto started = sim::proc::Start(*program, handBack, false);
     log.back().processId = started.processId;
-    if (info->fMask & SEE_MASK_NOCLOSEPROCESS) {
-        info->hProcess = started.process;
-        log.back().handedBack = true;
-    } else {
-        CloseHandle(started.process);  // the shell's own, not the caller's
-    }
+    log.back().handedBack = handBack;
+    if (handBack) info->hProcess = started.process;
     return TRUE;
 }
