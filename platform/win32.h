@@ -8,6 +8,8 @@
 #include <objbase.h>
 #include <shlobj.h>
 #include <shlwapi.h>
+#include <shellapi.h>
+#include <tlhelp32.h>
 #include <sys/stat.h>
 #include <direct.h>
 #include <stdio.h>

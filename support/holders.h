@@ -49,3 +49,26 @@ public:
 private:
     HANDLE handle_;
 };
+
+// A registry key opened or created by the library; the predefined roots are never held.
+class OwnedKey {
+public:
+    OwnedKey() = default;
+    ~OwnedKey() {
+        if (key_) RegCloseKey(key_);
+    }
+    OwnedKey(const OwnedKey&) = delete;
+    OwnedKey& operator=(const OwnedKey&) = delete;
+
+    // Opens the key; false (and nothing held) when RegOpenKeyExW does not return 0.
+    bool Open(HKEY root, const WCHAR* path, REGSAM access) {
+        HKEY opened = nullptr;
+        if (RegOpenKeyExW(root, path, 0, access, &opened) != ERROR_SUCCESS) return false;
+        key_ = opened;
+        return true;
+    }
+    HKEY get() const { return key_; }
+
+private:
+    HKEY key_ = nullptr;
+};

@@ -11,3 +11,7 @@
 #include "simulated/security.h"
 #include "simulated/registry.h"
 #include "simulated/environment.h"
+#include "simulated/clock.h"
+#include "simulated/processes.h"
+#include "simulated/shell_execute.h"
+#include "simulated/broadcast.h"
