@@ -8,6 +8,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 #include <shlwapi.h>
+#include <aclapi.h>
 #include <sys/stat.h>
 #include <direct.h>
 #include <stdio.h>

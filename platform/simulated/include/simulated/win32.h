@@ -11,3 +11,8 @@
 #include "simulated/security.h"
 #include "simulated/registry.h"
 #include "simulated/environment.h"
+#include "simulated/code_pages.h"
+#include "simulated/windows_ui.h"
+#include "simulated/string_resources.h"
+#include "simulated/messages.h"
+#include "simulated/access_control.h"
