@@ -10,6 +10,7 @@
 #include <shlwapi.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
+#include <aclapi.h>
 #include <sys/stat.h>
 #include <direct.h>
 #include <stdio.h>

@@ -68,7 +68,47 @@ public:
         return true;
     }
     HKEY get() const { return key_; }
+    HKEY* address() { return &key_; }
 
 private:
     HKEY key_ = nullptr;
+};
+
+// A block from LocalAlloc, or one that the platform allocated that way for the caller.
+template <class T>
+class OwnedLocal {
+public:
+    OwnedLocal() = default;
+    ~OwnedLocal() {
+        if (block_) LocalFree(block_);
+    }
+    OwnedLocal(const OwnedLocal&) = delete;
+    OwnedLocal& operator=(const OwnedLocal&) = delete;
+
+    T* get() const { return block_; }
+    T** address() { return &block_; }
+    void reset(T* block) {
+        if (block_) LocalFree(block_);
+        block_ = block;
+    }
+
+private:
+    T* block_ = nullptr;
+};
+
+// A SID from AllocateAndInitializeSid.
+class OwnedSid {
+public:
+    OwnedSid() = default;
+    ~OwnedSid() {
+        if (sid_) FreeSid(sid_);
+    }
+    OwnedSid(const OwnedSid&) = delete;
+    OwnedSid& operator=(const OwnedSid&) = delete;
+
+    PSID get() const { return sid_; }
+    PSID* address() { return &sid_; }
+
+private:
+    PSID sid_ = nullptr;
 };

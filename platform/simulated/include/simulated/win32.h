@@ -15,3 +15,8 @@
 #include "simulated/processes.h"
 #include "simulated/shell_execute.h"
 #include "simulated/broadcast.h"
+#include "simulated/code_pages.h"
+#include "simulated/windows_ui.h"
+#include "simulated/string_resources.h"
+#include "simulated/messages.h"
+#include "simulated/access_control.h"
