@@ -43,8 +43,11 @@ cp $build/add_help_shortcut/AddHelpShortcut.exe "$install/d1/d2/d3/d4/"
 if [ -f $build/remove_help_shortcut/RemoveHelpShortcut.exe ]; then
     cp $build/remove_help_shortcut/RemoveHelpShortcut.exe "$install/d1/d2/d3/d4/"
 fi
-printf '<?xml version="1.0" encoding="UTF-8"?>\n<releaseInfo startMenuFolderName="%s" startMenuShortcutAppendRevision="%s"/>\n' \
-    "$folder" "$revision" >"$install/commonfiles/globalsettings/relinfo.xml"
+{
+    echo '<?xml version="1.0" encoding="UTF-8"?>'
+    echo "<releaseInfo startMenuFolderName=\"$folder\"" \
+        "startMenuShortcutAppendRevision=\"$revision\"/>"
+} >"$install/commonfiles/globalsettings/relinfo.xml"
 (cd "$install" && find . -type f | sed 's|^\./|  |' | sort)
 echo "relinfo.xml:"
 sed 's/^/  /' "$install/commonfiles/globalsettings/relinfo.xml"
