@@ -50,23 +50,53 @@ private:
     HANDLE handle_;
 };
 
-// A block of LocalAlloc.
+// A registry key opened or created by the library; the predefined roots are never held.
+class OwnedKey {
+public:
+    OwnedKey() = default;
+    ~OwnedKey() {
+        if (key_) RegCloseKey(key_);
+    }
+    OwnedKey(const OwnedKey&) = delete;
+    OwnedKey& operator=(const OwnedKey&) = delete;
+
+    // Opens the key; false (and nothing held) when RegOpenKeyExW does not return 0.
+    bool Open(HKEY root, const WCHAR* path, REGSAM access) {
+        HKEY opened = nullptr;
+        if (RegOpenKeyExW(root, path, 0, access, &opened) != ERROR_SUCCESS) return false;
+        key_ = opened;
+        return true;
+    }
+    HKEY get() const { return key_; }
+    HKEY* address() { return &key_; }
+
+private:
+    HKEY key_ = nullptr;
+};
+
+// A block from LocalAlloc, or one that the platform allocated that way for the caller.
+template <class T>
 class OwnedLocal {
 public:
-    explicit OwnedLocal(HLOCAL block = nullptr) : block_(block) {}
+    OwnedLocal() = default;
     ~OwnedLocal() {
         if (block_) LocalFree(block_);
     }
     OwnedLocal(const OwnedLocal&) = delete;
     OwnedLocal& operator=(const OwnedLocal&) = delete;
 
-    HLOCAL get() const { return block_; }
+    T* get() const { return block_; }
+    T** address() { return &block_; }
+    void reset(T* block) {
+        if (block_) LocalFree(block_);
+        block_ = block;
+    }
 
 private:
-    HLOCAL block_;
+    T* block_ = nullptr;
 };
 
-// A security identifier of AllocateAndInitializeSid.
+// A SID from AllocateAndInitializeSid.
 class OwnedSid {
 public:
     OwnedSid() = default;

@@ -51,7 +51,8 @@ int IsUserAdmin() {
 
     // The descriptor's own size on this platform: 20 bytes in a 32-bit program, 40 in a
     // 64-bit one, whose owner, group and list fields are pointers.
-    OwnedLocal descriptor(LocalAlloc(LMEM_ZEROINIT, SECURITY_DESCRIPTOR_MIN_LENGTH));
+    OwnedLocal<void> descriptor;
+    descriptor.reset(LocalAlloc(LMEM_ZEROINIT, SECURITY_DESCRIPTOR_MIN_LENGTH));
     if (!descriptor.get()) return 0;
     if (!InitializeSecurityDescriptor(descriptor.get(), SECURITY_DESCRIPTOR_REVISION)) return 0;
 
@@ -59,9 +60,10 @@ int IsUserAdmin() {
     // of the identifier that follows it.
     DWORD aclSize = GetLengthSid(administrators.get()) + sizeof(ACL) +
                     sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD);
-    OwnedLocal acl(LocalAlloc(LMEM_ZEROINIT, aclSize));
+    OwnedLocal<ACL> acl;
+    acl.reset(static_cast<PACL>(LocalAlloc(LMEM_ZEROINIT, aclSize)));
     if (!acl.get()) return 0;
-    auto* list = static_cast<PACL>(acl.get());
+    PACL list = acl.get();
     if (!InitializeAcl(list, aclSize, ACL_REVISION)) return 0;
     if (!AddAccessAllowedAce(list, ACL_REVISION, kReadWriteAccess, administrators.get())) return 0;
 
