@@ -34,6 +34,8 @@ void Lay(const WideString& folder, const Content& content) {
     }
     if (content.attributes) {
         ASSERT_TRUE(SetFileAttributesW(path.c_str(), content.attributes));
+        // Both kept, also hidden and system together.
+        EXPECT_EQ(GetFileAttributesW(path.c_str()) & content.attributes, content.attributes);
     }
 }
 
