@@ -49,3 +49,36 @@ public:
 private:
     HANDLE handle_;
 };
+
+// An open registry key.
+class OwnedKey {
+public:
+    OwnedKey() = default;
+    ~OwnedKey() {
+        if (key_) RegCloseKey(key_);
+    }
+    OwnedKey(const OwnedKey&) = delete;
+    OwnedKey& operator=(const OwnedKey&) = delete;
+
+    HKEY get() const { return key_; }
+    HKEY* address() { return &key_; }
+
+private:
+    HKEY key_ = nullptr;
+};
+
+// A C runtime file stream.
+class OwnedStream {
+public:
+    explicit OwnedStream(FILE* stream = nullptr) : stream_(stream) {}
+    ~OwnedStream() {
+        if (stream_) fclose(stream_);
+    }
+    OwnedStream(const OwnedStream&) = delete;
+    OwnedStream& operator=(const OwnedStream&) = delete;
+
+    FILE* get() const { return stream_; }
+
+private:
+    FILE* stream_;
+};

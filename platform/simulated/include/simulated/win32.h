@@ -11,3 +11,7 @@
 #include "simulated/security.h"
 #include "simulated/registry.h"
 #include "simulated/environment.h"
+#include "simulated/loader.h"
+#include "simulated/system_info.h"
+#include "simulated/locale.h"
+#include "simulated/streams.h"
