@@ -129,9 +129,11 @@ TEST_F(LanguageLocale, ASettingThatGrowsBetweenQueryAndFillIsNotCopied) {
 TEST_F(LanguageLocale, AProfileVariableThatGrowsAfterItsQueryGivesNoUserFile) {
     sim::fs::Write(UserFile(), "lang=ja");
     sim::fs::Write(CommonFile(), "lang=fra");
-    sim::BeforeCall("GetEnvironmentVariableW", 2,
+    const int before = sim::Calls("GetEnvironmentVariableW");  // the fixture's own
+    sim::BeforeCall("GetEnvironmentVariableW", before + 2,
                     [this] { sim::env::Set(u"APPDATA", AppData() + u"\\Longer"); });
-    sim::BeforeCall("GetEnvironmentVariableW", 3, [this] { sim::env::Set(u"APPDATA", AppData()); });
+    sim::BeforeCall("GetEnvironmentVariableW", before + 3,
+                    [this] { sim::env::Set(u"APPDATA", AppData()); });
     // No path is made of a part of the value: the installation's file decides this once.
     EXPECT_EQ(GetLanguageSetting(Root(), nullptr, 0), 4);
     EXPECT_EQ(GetLanguageSetting(Root(), nullptr, 0), 3);
