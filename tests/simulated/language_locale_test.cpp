@@ -129,6 +129,7 @@ TEST_F(LanguageLocale, ASettingThatGrowsBetweenQueryAndFillIsNotCopied) {
 TEST_F(LanguageLocale, AProfileVariableThatGrowsAfterItsQueryGivesNoUserFile) {
     sim::fs::Write(UserFile(), "lang=ja");
     sim::fs::Write(CommonFile(), "lang=fra");
+    sim::fs::Write(u"C:\\Talvo\\v182\\languagesettings.txt", "lang=de");  // below no profile
     const int before = sim::Calls("GetEnvironmentVariableW");  // the fixture's own
     sim::BeforeCall("GetEnvironmentVariableW", before + 2,
                     [this] { sim::env::Set(u"APPDATA", AppData() + u"\\Longer"); });

@@ -42,7 +42,8 @@ TEST_F(ReleaseTagsFaults, ARootVariableThatGrowsAfterTheQueryIsNotDelivered) {
     sim::env::Set(u"ZEP_ROOT182", u"C:\\R");
     int needed = GetRootVariable(nullptr, 0);
     ASSERT_EQ(needed, 5);
-    sim::BeforeCall("GetEnvironmentVariableW", 2,
+    // Call 2 is the next query, call 3 its fill.
+    sim::BeforeCall("GetEnvironmentVariableW", 3,
                     [] { sim::env::Set(u"ZEP_ROOT182", u"C:\\Longer"); });
     WCHAR value[5] = u"####";
     EXPECT_EQ(GetRootVariable(value, needed), 10);
