@@ -99,6 +99,9 @@ TEST_F(ReleaseTags, MediumTagIsTheFirstWordOfTheTagFile) {
         {"line ends and tabs first", "\r\n\t\r\nDISC2\r\nDISC3\r\n", "DISC2"},
         {"each byte one character", "Gr\xfc\xdf", "Gr\xc3\xbc\xc3\x9f"},
         {"Ctrl-Z ends a text file", "AB\x1A" "CD", "AB"},
+        {"a no-break space ends a word", "DISC\xa0X", "DISC"},
+        {"nine characters and a no-break space", "DVD123456\xa0X", "DVD123456"},
+        {"other control bytes do not", "A\x1c" "B\x85", "A\x1c" "B\xc2\x85"},
         // Longer than the format allows: not cut, since its head could pass for another tag.
         {"ten characters", "DVD1234567", ""},
         {"ten characters and more", "DVD1234567 X", ""},

@@ -76,8 +76,12 @@ int CloseStream(void* cookie) {
     return 0;
 }
 
+// What msvcrt's iswspace calls white space among the characters of single bytes: the ASCII
+// ones and U+00A0, the no-break space (measured under Wine 8.0; U+0085 and U+001C to U+001F
+// are not).
 bool IsWhiteSpace(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' ||
+           c == 0xA0;
 }
 
 // A directive's width and its l, after the %: returns the conversion character.

@@ -8,7 +8,8 @@
 //   - the wide functions on a stream that is not in a Unicode mode: each byte reads as the
 //     character of the same value, and each character up to U+00FF is written as one byte
 //     (the conversions of the "C" locale, in which a program starts); a character above it
-//     ends the write with an error.
+//     ends the write with an error. White space is that of msvcrt's iswspace: the ASCII
+//     white space and U+00A0.
 // fwscanf and fwprintf take the platform's 16-bit wide text. Only the directives a portable
 // caller needs are simulated: %ls with a width, %lc, %% and white space for fwscanf, %ls and
 // %% for fwprintf. A plain %s or %c means a wide target to msvcrt but a narrow one to a C99
