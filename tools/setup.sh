@@ -8,7 +8,7 @@ packages=(
     googletest libgtest-dev libgmock-dev
     g++-mingw-w64-x86-64 wine wine64
     liblnk-utils icoutils python3-pefile
-    xvfb xauth
+    xvfb xauth imagemagick
 )
 
 missing=()

@@ -7,9 +7,10 @@
 
 namespace {
 
-// Decodes UTF-8 as MultiByteToWideChar without flags: every maximal ill-formed subpart
-// (an invalid lead byte, a truncated or overlong sequence, an encoded surrogate, a value
-// beyond U+10FFFF) becomes one U+FFFD, and decoding goes on after it.
+// Decodes UTF-8 as MultiByteToWideChar without flags, as measured under Wine: an invalid lead
+// byte, and a sequence cut short, each become one U+FFFD; a lead followed by a continuation
+// byte it does not allow (an overlong form, an encoded surrogate, a value beyond U+10FFFF)
+// becomes one U+FFFD for the two, and the bytes after them are decoded anew.
 std::u16string DecodeUtf8(const unsigned char* bytes, std::size_t count) {
     std::u16string out;
     std::size_t i = 0;
@@ -45,7 +46,12 @@ std::u16string DecodeUtf8(const unsigned char* bytes, std::size_t count) {
         for (; k < static_cast<std::size_t>(length) && i + k < count; ++k) {
             unsigned char next = bytes[i + k];
             unsigned char from = k == 1 ? low : 0x80, to = k == 1 ? high : 0xBF;
-            if (next < from || next > to) break;
+            if (next < from || next > to) {
+                // A continuation byte that the lead does not allow (an overlong form, a
+                // surrogate, a value past U+10FFFF) is replaced together with the lead.
+                if (k == 1 && next >= 0x80 && next <= 0xBF) ++k;
+                break;
+            }
             code = (code << 6) | (next & 0x3F);
         }
         if (k < static_cast<std::size_t>(length)) {
@@ -96,6 +102,8 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int byt
     auto units = DecodeUtf8(reinterpret_cast<const unsigned char*>(bytes), count);
     if (capacity == 0) return static_cast<int>(units.size());
     if (units.size() > static_cast<std::size_t>(capacity)) {
+        // Windows fills the buffer with what fits before it fails.
+        units.copy(buffer, static_cast<std::size_t>(capacity));
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
