@@ -113,6 +113,22 @@ private:
     PSID sid_ = nullptr;
 };
 
+// A C runtime file stream.
+class OwnedStream {
+public:
+    explicit OwnedStream(FILE* stream = nullptr) : stream_(stream) {}
+    ~OwnedStream() {
+        if (stream_) fclose(stream_);
+    }
+    OwnedStream(const OwnedStream&) = delete;
+    OwnedStream& operator=(const OwnedStream&) = delete;
+
+    FILE* get() const { return stream_; }
+
+private:
+    FILE* stream_;
+};
+
 // A COM interface pointer, released once.
 template <class Interface>
 class ComPointer {
