@@ -1,0 +1,8 @@
+// The installation the program benchmark lays out (tools/bench-programs.sh), written into the
+// least programs as constants: they do the platform work of the shipped programs and nothing
+// else, so they neither read the release information nor look at their own path.
+#pragma once
+
+#define BENCH_ROOT L"C:\\Talvo Suite"
+#define BENCH_FOLDER L"Talvo Suite 18"
+#define BENCH_REVISION L"18.1"

@@ -1,0 +1,61 @@
+// The least program that takes away what RemoveHelpShortcut.exe takes away, for the program
+// benchmark: the help link, then the Help folder and the product folder, each removed only
+// when the shell lists no file in it. No rights check, no release information, no checks of
+// the values: the platform work alone.
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <direct.h>
+
+#include "layout.h"
+
+static const IID kShellFolder = {0x000214E6, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+// True when the shell lists no file (SHCONTF_NONFOLDERS) in the folder.
+static bool ListsNoFile(IShellFolder* desktop, WCHAR* path) {
+    bool empty = false;
+    LPITEMIDLIST parsed;
+    if (FAILED(desktop->ParseDisplayName(nullptr, nullptr, path, nullptr, &parsed, nullptr)))
+        return false;
+    IShellFolder* folder;
+    if (SUCCEEDED(desktop->BindToObject(parsed, nullptr, kShellFolder,
+                                        reinterpret_cast<void**>(&folder)))) {
+        IEnumIDList* items;
+        HRESULT listed = folder->EnumObjects(nullptr, SHCONTF_NONFOLDERS, &items);
+        if (listed == S_OK) {
+            LPITEMIDLIST item;
+            ULONG count = 0;
+            empty = items->Next(1, &item, &count) == S_FALSE;
+            if (count) CoTaskMemFree(item);
+            items->Release();
+        } else {
+            empty = listed == S_FALSE;
+        }
+        folder->Release();
+    }
+    CoTaskMemFree(parsed);
+    return empty;
+}
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    WCHAR product[MAX_PATH + 64], help[MAX_PATH + 64], link[MAX_PATH + 64];
+    if (!SHGetSpecialFolderPathW(nullptr, product, CSIDL_COMMON_PROGRAMS, FALSE)) return 1;
+    lstrcatW(product, L"\\" BENCH_FOLDER);
+    lstrcpyW(help, product);
+    lstrcatW(help, L"\\Help");
+    lstrcpyW(link, help);
+    lstrcatW(link, L"\\TALVO Help " BENCH_REVISION L".lnk");
+
+    int status = 1;
+    if (DeleteFileW(link) && SUCCEEDED(CoInitialize(nullptr))) {
+        IShellFolder* desktop;
+        if (SUCCEEDED(SHGetDesktopFolder(&desktop))) {
+            if (ListsNoFile(desktop, help) && _wrmdir(help) == 0 &&
+                ListsNoFile(desktop, product) && _wrmdir(product) == 0)
+                status = 0;
+            desktop->Release();
+        }
+        CoUninitialize();
+    }
+    return status;
+}
