@@ -1,0 +1,243 @@
+"""Run time and size of the shipped programs against the least programs doing the same
+platform work and against scripted peers run by cscript, measured side by side in one Wine
+prefix with one wineserver running (tools/bench-programs.sh starts and ends it).
+
+Each round runs every contender of a job once, in an order that turns by one each round; a
+contender's figure is the median over the rounds of its run time divided by the least
+program's in the same round. The state each run starts from is laid with plain file
+operations outside the timed part (an installer run: no link and no folders; a remover run:
+the link and its two folders), and each run's result is checked after it, also untimed: a run
+that did not do the job fails the benchmark rather than counting as fast.
+"""
+
+import argparse
+import os
+import pathlib
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+import pefile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tests" / "e2e"))
+from wine_prefix import COMMON_PROGRAMS, INSTALL_ROOT, PROGRAM_DIR, link_header, lnkinfo, \
+    release_info  # noqa: E402
+
+# The installation of bench/programs/layout.h.
+FOLDER = "Talvo Suite 18"
+REVISION = "18.1"
+LINK = f"{FOLDER}/Help/TALVO Help {REVISION}.lnk"
+
+# The fields of a link that make it "the same link".
+LINK_FIELDS = ("Local path", "Description", "Working directory", "Icon location",
+               "Command line arguments")
+
+SECTIONS = (".text", ".rdata", ".data")
+TIME_GOAL = 1.10
+SIZE_GOAL = 1.5
+
+
+class Bench:
+    def __init__(self, prefix_dir):
+        self.dir = pathlib.Path(prefix_dir).resolve()
+        self.prefix = self.dir / "prefix"
+        self.env = dict(os.environ, WINEPREFIX=str(self.prefix), HOME=str(self.dir / "home"),
+                        WINEDEBUG="-all", WINEDLLOVERRIDES="winemenubuilder.exe=d")
+        self.programs = self.host(COMMON_PROGRAMS)
+        self.product = self.programs / FOLDER
+        self.link = self.programs / LINK
+
+    def host(self, windows_path):
+        parts = [p for p in windows_path[3:].split("\\") if p]
+        return self.prefix.joinpath("drive_c", *parts)
+
+    def lay(self, files):
+        """root\\d1\\d2\\d3\\d4\\ holding the files, and the root's relinfo.xml; the Windows
+        path of each file by its name."""
+        place = self.host(INSTALL_ROOT + "\\" + PROGRAM_DIR)
+        place.mkdir(parents=True, exist_ok=True)
+        laid = {}
+        for path in files:
+            shutil.copy2(path, place / path.name)
+            laid[path.name] = f"{INSTALL_ROOT}\\{PROGRAM_DIR}\\{path.name}"
+        settings = self.host(INSTALL_ROOT + r"\commonfiles\globalsettings")
+        settings.mkdir(parents=True, exist_ok=True)
+        (settings / "relinfo.xml").write_bytes(release_info(FOLDER, REVISION))
+        return laid
+
+    def run(self, command):
+        """Runs the command line under Wine; its wall-clock time in seconds."""
+        # Into a file, not a pipe: the prefix's services, started by the first run, inherit
+        # its standard handles and keep a pipe open long after the run.
+        with open(self.dir / "stderr.txt", "w+b") as errors:
+            start = time.perf_counter()
+            done = subprocess.run(["wine", *command], env=self.env, cwd=self.dir,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                  stderr=errors, check=False)
+            elapsed = time.perf_counter() - start
+            if done.returncode != 0:
+                errors.seek(0)
+                raise SystemExit(f"bench: {' '.join(command)} exited with {done.returncode}: "
+                                 f"{errors.read().decode(errors='replace').strip()}")
+        return elapsed
+
+    # --- the two jobs: the state a run starts from, and what it must leave -------------------
+
+    def no_link(self):
+        shutil.rmtree(self.product, ignore_errors=True)
+
+    def link_written(self, name):
+        if not self.link.is_file():
+            raise SystemExit(f"bench: {name} wrote no {self.link}")
+
+    def fresh_link(self, link_bytes):
+        def reset():
+            shutil.rmtree(self.product, ignore_errors=True)
+            self.link.parent.mkdir(parents=True)
+            self.link.write_bytes(link_bytes)
+        return reset
+
+    def folders_gone(self, name):
+        if self.product.exists():
+            raise SystemExit(f"bench: {name} left {self.product} behind")
+
+    def link_fields(self):
+        fields, _ = lnkinfo(self.link)
+        header = link_header(self.link)
+        picked = {name: fields.get(name) for name in LINK_FIELDS}
+        picked.update(show_command=header["show_command"], icon_index=header["icon_index"])
+        return picked
+
+
+def measure(bench, contenders, reset, check, rounds, warmup):
+    """{name: [seconds of each counted round]} of the contenders, (name, command) pairs."""
+    times = {name: [] for name, _ in contenders}
+    for round_number in range(warmup + rounds):
+        turn = round_number % len(contenders)
+        for name, command in contenders[turn:] + contenders[:turn]:
+            reset()
+            elapsed = bench.run(command)
+            check(name)
+            if round_number >= warmup:
+                times[name].append(elapsed)
+    return times
+
+
+def time_table(job, times, least, rounds):
+    lines = [f"{job}: run time, {rounds} rounds (median ms; ratio to {least}: median of the "
+             f"per-round ratios [min, max])"]
+    base = times[least]
+    for name, seconds in times.items():
+        line = f"  {name:<34} {statistics.median(seconds) * 1000:7.1f} ms"
+        if name != least:
+            ratios = [mine / theirs for mine, theirs in zip(seconds, base)]
+            line += (f"   {statistics.median(ratios):5.2f}x [{min(ratios):.2f}, "
+                     f"{max(ratios):.2f}]")
+        lines.append(line)
+    return lines
+
+
+def section_sizes(path):
+    pe = pefile.PE(str(path), fast_load=True)
+    try:
+        sizes = {s.Name.rstrip(b"\0").decode(): s.Misc_VirtualSize for s in pe.sections}
+    finally:
+        pe.close()
+    return {name: sizes.get(name, 0) for name in SECTIONS}
+
+
+def size_table(program, least):
+    mine, theirs = section_sizes(program), section_sizes(least)
+    lines = [f"size of {program.name} against {least.name} (bytes)"]
+    for name in SECTIONS:
+        lines.append(f"  {name:<8} {mine[name]:7} {theirs[name]:7}   "
+                     f"{mine[name] / theirs[name]:5.2f}x")
+    total_mine, total_theirs = sum(mine.values()), sum(theirs.values())
+    ratio = total_mine / total_theirs
+    lines.append(f"  {'together':<8} {total_mine:7} {total_theirs:7}   {ratio:5.2f}x   "
+                 f"goal {SIZE_GOAL}x: {'met' if ratio <= SIZE_GOAL else 'missed'}")
+    return lines
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--prefix-dir", required=True,
+                        help="holds prefix/ (made by wine-run --new-prefix) and home/")
+    parser.add_argument("--build", required=True, help="the windows preset's build folder")
+    parser.add_argument("--rounds", type=int, default=30)
+    parser.add_argument("--warmup", type=int, default=3)
+    parser.add_argument("--variant", action="append", default=[], metavar="JOB=EXE",
+                        help="a further contender of the job (installer or remover), "
+                             "e.g. a variant of the least program")
+    args = parser.parse_args()
+
+    build = pathlib.Path(args.build).resolve()
+    scripts = pathlib.Path(__file__).resolve().parent
+    add = build / "add_help_shortcut" / "AddHelpShortcut.exe"
+    remove = build / "remove_help_shortcut" / "RemoveHelpShortcut.exe"
+    least_add = build / "bench" / "programs" / "LeastInstaller.exe"
+    least_remove = build / "bench" / "programs" / "LeastRemover.exe"
+    variants = {"installer": [], "remover": []}
+    for variant in args.variant:
+        job, _, exe = variant.partition("=")
+        if job not in variants:
+            parser.error(f"--variant {variant}: the job is installer or remover")
+        variants[job].append(pathlib.Path(exe).resolve())
+
+    bench = Bench(args.prefix_dir)
+    laid = bench.lay([add, remove, least_add, least_remove,
+                      scripts / "AddHelpShortcut.js", scripts / "RemoveHelpShortcut.js",
+                      *variants["installer"], *variants["remover"]])
+
+    def contenders(program, least, script, others):
+        return ([(program.name, [laid[program.name]]), (least.name, [laid[least.name]])] +
+                [(exe.name, [laid[exe.name]]) for exe in others] +
+                [(f"cscript {script}", ["cscript", "//nologo", laid[script]])])
+
+    installers = contenders(add, least_add, "AddHelpShortcut.js", variants["installer"])
+    removers = contenders(remove, least_remove, "RemoveHelpShortcut.js", variants["remover"])
+
+    # Each installer writes the same link; the shipped program's is the one the removers
+    # start from.
+    fields = {}
+    for name, command in installers:
+        bench.no_link()
+        bench.run(command)
+        bench.link_written(name)
+        fields[name] = bench.link_fields()
+    for name, got in fields.items():
+        if got != fields[add.name]:
+            raise SystemExit(f"bench: {name} wrote another link than {add.name}:\n"
+                             f"  {got}\n  {fields[add.name]}")
+    bench.no_link()
+    bench.run([laid[add.name]])
+    link_bytes = bench.link.read_bytes()
+
+    report = [f"prefix {bench.prefix}, one wineserver (-p), {args.warmup} rounds of warm-up",
+              f"every installer wrote the same link: {fields[add.name]}", ""]
+    for job, group, reset, check, least, program in (
+            ("installer", installers, bench.no_link, bench.link_written, least_add, add),
+            ("remover", removers, bench.fresh_link(link_bytes), bench.folders_gone,
+             least_remove, remove)):
+        times = measure(bench, group, reset, check, args.rounds, args.warmup)
+        report += time_table(job, times, least.name, args.rounds)
+        ratios = [mine / theirs for mine, theirs in zip(times[program.name], times[least.name])]
+        median = statistics.median(ratios)
+        report.append(f"  goal {TIME_GOAL}x for {program.name}: "
+                      f"{'met' if median <= TIME_GOAL else 'missed'}")
+        report.append("")
+    bench.no_link()
+
+    for program, least in ((add, least_add), (remove, least_remove)):
+        report += size_table(program, least)
+    for exe in variants["installer"] + variants["remover"]:
+        sizes = section_sizes(exe)
+        report.append(f"size of {exe.name}: " +
+                      ", ".join(f"{name} {sizes[name]}" for name in SECTIONS))
+    print("\n".join(report))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The shipped programs' benchmark: AddHelpShortcut.exe and RemoveHelpShortcut.exe under Wine,
+# run side by side with the least programs doing the same platform work (bench/programs/) and
+# with scripted peers run by cscript, all in one fresh prefix with one wineserver kept up for
+# the whole run; then their code and data sizes against the least programs'. Prints ratios.
+#
+#   tools/bench-programs.sh [--rounds N] [--warmup N] [--variant installer|remover=EXE]...
+#
+# The prefix lives in build/windows/bench-programs and is removed afterwards (BENCH_KEEP=1
+# keeps it); its server is ended on every way out.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup.sh
+cmake --preset windows >/dev/null
+cmake --build --preset windows --target AddHelpShortcut RemoveHelpShortcut LeastInstaller \
+    LeastRemover >/dev/null
+
+build=$PWD/build/windows
+bench=$build/bench-programs
+export WINE_RUN_DIR=$build/tests/wine-runs
+export WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
+export WINEPREFIX=$bench/prefix HOME=$bench/home
+
+end_server() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    if [ "${BENCH_KEEP:-0}" != 1 ]; then rm -rf "$bench"; fi
+}
+trap end_server EXIT
+trap 'exit 130' INT TERM
+
+rm -rf "$bench"
+tools/wine-run --new-prefix "$bench"
+# One server for every run: without it each run would start and end a server of its own.
+wineserver -p
+/usr/bin/python3 bench/programs/bench_programs.py --prefix-dir "$bench" --build "$build" "$@"
