@@ -12,8 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target AddHelpShortcut RemoveHelpShortcut LeastInstaller \
-    LeastRemover >/dev/null
+cmake --build --preset windows --target AddHelpShortcut RemoveHelpShortcut LeastInstaller LeastRemover \
+    LeastInstallerImports LeastRemoverImports ProbeCosts >/dev/null
 
 build=$PWD/build/windows
 bench=$build/bench-programs

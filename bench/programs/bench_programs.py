@@ -8,6 +8,10 @@ program's in the same round. The state each run starts from is laid with plain f
 operations outside the timed part (an installer run: no link and no folders; a remover run:
 the link and its two folders), and each run's result is checked after it, also untimed: a run
 that did not do the job fails the benchmark rather than counting as fast.
+
+Two times are taken of every run: the wall-clock time from start to exit, which the goal is
+about, and the processor time of the run's own process and of the wineserver during the run,
+which other load on the machine disturbs less.
 """
 
 import argparse
@@ -39,6 +43,29 @@ TIME_GOAL = 1.10
 SIZE_GOAL = 1.5
 
 
+def server_of(prefix):
+    """The process id of the wineserver serving the prefix: the one holding a lock (its
+    server directory's) that has the prefix open. None when there is none."""
+    with open("/proc/locks") as locks:
+        holders = {line.split()[4] for line in locks if len(line.split()) > 4}
+    for pid in holders:
+        try:
+            if not os.readlink(f"/proc/{pid}/exe").startswith("/usr/lib/wine/wineserver"):
+                continue
+            fds = pathlib.Path(f"/proc/{pid}/fd")
+            if any(os.readlink(fd) == str(prefix) for fd in fds.iterdir()):
+                return int(pid)
+        except OSError:
+            continue
+    return None
+
+
+def processor_seconds(pid):
+    """The processor time the process has had so far (the scheduler's, in nanoseconds)."""
+    with open(f"/proc/{pid}/schedstat") as stat:
+        return int(stat.read().split()[0]) / 1e9
+
+
 class Bench:
     def __init__(self, prefix_dir):
         self.dir = pathlib.Path(prefix_dir).resolve()
@@ -48,6 +75,9 @@ class Bench:
         self.programs = self.host(COMMON_PROGRAMS)
         self.product = self.programs / FOLDER
         self.link = self.programs / LINK
+        self.server = server_of(self.prefix)
+        if self.server is None:
+            raise SystemExit(f"bench: no wineserver is up for {self.prefix}")
 
     def host(self, windows_path):
         parts = [p for p in windows_path[3:].split("\\") if p]
@@ -68,20 +98,35 @@ class Bench:
         return laid
 
     def run(self, command):
-        """Runs the command line under Wine; its wall-clock time in seconds."""
+        """Runs the command line under Wine: (wall-clock seconds, processor seconds of the
+        run's process and the wineserver)."""
         # Into a file, not a pipe: the prefix's services, started by the first run, inherit
         # its standard handles and keep a pipe open long after the run.
         with open(self.dir / "stderr.txt", "w+b") as errors:
+            server_before = processor_seconds(self.server)
             start = time.perf_counter()
-            done = subprocess.run(["wine", *command], env=self.env, cwd=self.dir,
-                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                  stderr=errors, check=False)
+            process = subprocess.Popen(["wine", *command], env=self.env, cwd=self.dir,
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                       stderr=errors)
+            _, status, usage = os.wait4(process.pid, 0)
             elapsed = time.perf_counter() - start
-            if done.returncode != 0:
+            server = processor_seconds(self.server) - server_before
+            process.returncode = os.waitstatus_to_exitcode(status)
+            if process.returncode != 0:
                 errors.seek(0)
-                raise SystemExit(f"bench: {' '.join(command)} exited with {done.returncode}: "
+                raise SystemExit(f"bench: {' '.join(command)} exited with "
+                                 f"{process.returncode}: "
                                  f"{errors.read().decode(errors='replace').strip()}")
-        return elapsed
+        return elapsed, usage.ru_utime + usage.ru_stime + server
+
+    def output(self, command):
+        """What the command line run under Wine prints."""
+        done = subprocess.run(["wine", *command], env=self.env, cwd=self.dir,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, check=False)
+        if done.returncode != 0:
+            raise SystemExit(f"bench: {' '.join(command)} exited with {done.returncode}")
+        return done.stdout.decode(errors="replace").replace("\r\n", "\n").rstrip()
 
     # --- the two jobs: the state a run starts from, and what it must leave -------------------
 
@@ -112,29 +157,37 @@ class Bench:
 
 
 def measure(bench, contenders, reset, check, rounds, warmup):
-    """{name: [seconds of each counted round]} of the contenders, (name, command) pairs."""
+    """{name: [(wall, processor) seconds of each counted round]} of the contenders, given as
+    (name, command) pairs."""
     times = {name: [] for name, _ in contenders}
     for round_number in range(warmup + rounds):
         turn = round_number % len(contenders)
         for name, command in contenders[turn:] + contenders[:turn]:
             reset()
-            elapsed = bench.run(command)
+            taken = bench.run(command)
             check(name)
             if round_number >= warmup:
-                times[name].append(elapsed)
+                times[name].append(taken)
     return times
 
 
+def ratios(times, name, least, which):
+    return [mine[which] / theirs[which] for mine, theirs in zip(times[name], times[least])]
+
+
 def time_table(job, times, least, rounds):
-    lines = [f"{job}: run time, {rounds} rounds (median ms; ratio to {least}: median of the "
-             f"per-round ratios [min, max])"]
-    base = times[least]
-    for name, seconds in times.items():
-        line = f"  {name:<34} {statistics.median(seconds) * 1000:7.1f} ms"
-        if name != least:
-            ratios = [mine / theirs for mine, theirs in zip(seconds, base)]
-            line += (f"   {statistics.median(ratios):5.2f}x [{min(ratios):.2f}, "
-                     f"{max(ratios):.2f}]")
+    lines = [f"{job}, {rounds} rounds: median ms, and the median [min, max] of the per-round "
+             f"ratios to {least}",
+             f"  {'':<34} {'wall clock':>29}    {'processor (run + wineserver)':>29}"]
+    for name, taken in times.items():
+        line = f"  {name:<34}"
+        for which in (0, 1):
+            line += f" {statistics.median(t[which] for t in taken) * 1000:7.1f} ms"
+            if name == least:
+                line += " " * 21
+            else:
+                r = ratios(times, name, least, which)
+                line += f" {statistics.median(r):5.2f}x [{min(r):.2f}, {max(r):.2f}]"
         lines.append(line)
     return lines
 
@@ -174,12 +227,16 @@ def main():
     args = parser.parse_args()
 
     build = pathlib.Path(args.build).resolve()
+    built = build / "bench" / "programs"
     scripts = pathlib.Path(__file__).resolve().parent
     add = build / "add_help_shortcut" / "AddHelpShortcut.exe"
     remove = build / "remove_help_shortcut" / "RemoveHelpShortcut.exe"
-    least_add = build / "bench" / "programs" / "LeastInstaller.exe"
-    least_remove = build / "bench" / "programs" / "LeastRemover.exe"
-    variants = {"installer": [], "remover": []}
+    least_add = built / "LeastInstaller.exe"
+    least_remove = built / "LeastRemover.exe"
+    probe = built / "ProbeCosts.exe"
+    # The least programs with the shipped programs' imports: what loading those DLLs costs.
+    variants = {"installer": [built / "LeastInstallerImports.exe"],
+                "remover": [built / "LeastRemoverImports.exe"]}
     for variant in args.variant:
         job, _, exe = variant.partition("=")
         if job not in variants:
@@ -187,7 +244,7 @@ def main():
         variants[job].append(pathlib.Path(exe).resolve())
 
     bench = Bench(args.prefix_dir)
-    laid = bench.lay([add, remove, least_add, least_remove,
+    laid = bench.lay([add, remove, least_add, least_remove, probe,
                       scripts / "AddHelpShortcut.js", scripts / "RemoveHelpShortcut.js",
                       *variants["installer"], *variants["remover"]])
 
@@ -215,7 +272,7 @@ def main():
     bench.run([laid[add.name]])
     link_bytes = bench.link.read_bytes()
 
-    report = [f"prefix {bench.prefix}, one wineserver (-p), {args.warmup} rounds of warm-up",
+    report = [f"prefix {bench.prefix}, {args.warmup} rounds of warm-up",
               f"every installer wrote the same link: {fields[add.name]}", ""]
     for job, group, reset, check, least, program in (
             ("installer", installers, bench.no_link, bench.link_written, least_add, add),
@@ -223,13 +280,19 @@ def main():
              least_remove, remove)):
         times = measure(bench, group, reset, check, args.rounds, args.warmup)
         report += time_table(job, times, least.name, args.rounds)
-        ratios = [mine / theirs for mine, theirs in zip(times[program.name], times[least.name])]
-        median = statistics.median(ratios)
-        report.append(f"  goal {TIME_GOAL}x for {program.name}: "
+        median = statistics.median(ratios(times, program.name, least.name, 0))
+        report.append(f"  goal {TIME_GOAL}x of the wall clock for {program.name}: "
                       f"{'met' if median <= TIME_GOAL else 'missed'}")
         report.append("")
     bench.no_link()
 
+    # Every run above had the same server: had it ended between runs, the next run would
+    # have started another (and paid its start).
+    if server_of(bench.prefix) != bench.server:
+        raise SystemExit("bench: the wineserver did not stay up through the runs")
+    report[0] += f", one wineserver (pid {bench.server}) for every run"
+
+    report += bench.output([laid[probe.name]]).splitlines() + [""]
     for program, least in ((add, least_add), (remove, least_remove)):
         report += size_table(program, least)
     for exe in variants["installer"] + variants["remover"]:

@@ -1,0 +1,13 @@
+// The least remover importing the three DLLs more that RemoveHelpShortcut.exe imports
+// (advapi32, oleaut32, shlwapi), with a call into each that never runs: what loading them
+// costs a run.
+#define WinMain LeastWinMain
+#include "least_remover.cpp"
+#undef WinMain
+
+#include "imports.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
+    ImportTheirDlls();
+    return LeastWinMain(instance, previous, commandLine, show);
+}
