@@ -15,6 +15,7 @@ which other load on the machine disturbs less.
 """
 
 import argparse
+import json
 import os
 import pathlib
 import shutil
@@ -41,6 +42,15 @@ LINK_FIELDS = ("Local path", "Description", "Working directory", "Icon location"
 SECTIONS = (".text", ".rdata", ".data")
 TIME_GOAL = 1.10
 SIZE_GOAL = 1.5
+
+
+class RunFailed(Exception):
+    """A run under Wine that ended with another status than 0."""
+
+    def __init__(self, command, status, seconds, output):
+        super().__init__(f"{' '.join(command)} exited with {status} after "
+                         f"{seconds * 1000:.0f} ms: {output or '(no output)'}")
+        self.status = status
 
 
 def server_of(prefix):
@@ -101,12 +111,13 @@ class Bench:
         """Runs the command line under Wine: (wall-clock seconds, processor seconds of the
         run's process and the wineserver)."""
         # Into a file, not a pipe: the prefix's services, started by the first run, inherit
-        # its standard handles and keep a pipe open long after the run.
-        with open(self.dir / "stderr.txt", "w+b") as errors:
+        # its standard handles and keep a pipe open long after the run. cscript reports a
+        # script's errors on its standard output.
+        with open(self.dir / "output.txt", "w+b") as errors:
             server_before = processor_seconds(self.server)
             start = time.perf_counter()
             process = subprocess.Popen(["wine", *command], env=self.env, cwd=self.dir,
-                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                       stdin=subprocess.DEVNULL, stdout=errors,
                                        stderr=errors)
             _, status, usage = os.wait4(process.pid, 0)
             elapsed = time.perf_counter() - start
@@ -114,9 +125,8 @@ class Bench:
             process.returncode = os.waitstatus_to_exitcode(status)
             if process.returncode != 0:
                 errors.seek(0)
-                raise SystemExit(f"bench: {' '.join(command)} exited with "
-                                 f"{process.returncode}: "
-                                 f"{errors.read().decode(errors='replace').strip()}")
+                raise RunFailed(command, process.returncode, elapsed,
+                                errors.read().decode(errors="replace").strip())
         return elapsed, usage.ru_utime + usage.ru_stime + server
 
     def output(self, command):
@@ -133,9 +143,9 @@ class Bench:
     def no_link(self):
         shutil.rmtree(self.product, ignore_errors=True)
 
-    def link_written(self, name):
-        if not self.link.is_file():
-            raise SystemExit(f"bench: {name} wrote no {self.link}")
+    def link_written(self):
+        """None when an installer did its job, else what is wrong."""
+        return None if self.link.is_file() else f"no {self.link}"
 
     def fresh_link(self, link_bytes):
         def reset():
@@ -144,9 +154,9 @@ class Bench:
             self.link.write_bytes(link_bytes)
         return reset
 
-    def folders_gone(self, name):
-        if self.product.exists():
-            raise SystemExit(f"bench: {name} left {self.product} behind")
+    def folders_gone(self):
+        """None when a remover did its job, else what is wrong."""
+        return f"{self.product} is left" if self.product.exists() else None
 
     def link_fields(self):
         fields, _ = lnkinfo(self.link)
@@ -156,16 +166,40 @@ class Bench:
         return picked
 
 
-def measure(bench, contenders, reset, check, rounds, warmup):
+# Now and then a run under Wine ends with status 1 and no output, whichever program it runs
+# (the shipped programs and the least installer never return 1). Such a run is repeated and
+# reported, with whether the job got done; a run that returns 0 without doing the job ends
+# the benchmark.
+REPEATS = 2
+
+
+def run_checked(bench, name, command, reset, check, failures):
+    """One run from the state reset lays, checked: its (wall, processor) seconds."""
+    for attempt in range(REPEATS + 1):
+        reset()
+        try:
+            taken = bench.run(command)
+        except RunFailed as failure:
+            wrong = check()
+            failures.append(f"{name}: {failure}; the job was "
+                            f"{'not done: ' + wrong if wrong else 'done'}")
+            if attempt == REPEATS:
+                raise SystemExit("bench: " + "\n  ".join(failures))
+            continue
+        wrong = check()
+        if wrong:
+            raise SystemExit(f"bench: {name} returned, but: {wrong}")
+        return taken
+
+
+def measure(bench, contenders, reset, check, rounds, warmup, failures):
     """{name: [(wall, processor) seconds of each counted round]} of the contenders, given as
     (name, command) pairs."""
     times = {name: [] for name, _ in contenders}
     for round_number in range(warmup + rounds):
         turn = round_number % len(contenders)
         for name, command in contenders[turn:] + contenders[:turn]:
-            reset()
-            taken = bench.run(command)
-            check(name)
+            taken = run_checked(bench, name, command, reset, check, failures)
             if round_number >= warmup:
                 times[name].append(taken)
     return times
@@ -178,9 +212,9 @@ def ratios(times, name, least, which):
 def time_table(job, times, least, rounds):
     lines = [f"{job}, {rounds} rounds: median ms, and the median [min, max] of the per-round "
              f"ratios to {least}",
-             f"  {'':<34} {'wall clock':>29}    {'processor (run + wineserver)':>29}"]
+             f"  {'':<38} {'wall clock':>29}    {'processor (run + wineserver)':>29}"]
     for name, taken in times.items():
-        line = f"  {name:<34}"
+        line = f"  {name:<38}"
         for which in (0, 1):
             line += f" {statistics.median(t[which] for t in taken) * 1000:7.1f} ms"
             if name == least:
@@ -224,6 +258,8 @@ def main():
     parser.add_argument("--variant", action="append", default=[], metavar="JOB=EXE",
                         help="a further contender of the job (installer or remover), "
                              "e.g. a variant of the least program")
+    parser.add_argument("--raw", metavar="FILE",
+                        help="also write every run's times there (JSON: job, name, seconds)")
     args = parser.parse_args()
 
     build = pathlib.Path(args.build).resolve()
@@ -259,26 +295,26 @@ def main():
     # Each installer writes the same link; the shipped program's is the one the removers
     # start from.
     fields = {}
+    failures = []
     for name, command in installers:
-        bench.no_link()
-        bench.run(command)
-        bench.link_written(name)
+        run_checked(bench, name, command, bench.no_link, bench.link_written, failures)
         fields[name] = bench.link_fields()
     for name, got in fields.items():
         if got != fields[add.name]:
             raise SystemExit(f"bench: {name} wrote another link than {add.name}:\n"
                              f"  {got}\n  {fields[add.name]}")
-    bench.no_link()
-    bench.run([laid[add.name]])
+    run_checked(bench, add.name, [laid[add.name]], bench.no_link, bench.link_written, failures)
     link_bytes = bench.link.read_bytes()
 
+    raw = {}
     report = [f"prefix {bench.prefix}, {args.warmup} rounds of warm-up",
               f"every installer wrote the same link: {fields[add.name]}", ""]
     for job, group, reset, check, least, program in (
             ("installer", installers, bench.no_link, bench.link_written, least_add, add),
             ("remover", removers, bench.fresh_link(link_bytes), bench.folders_gone,
              least_remove, remove)):
-        times = measure(bench, group, reset, check, args.rounds, args.warmup)
+        times = measure(bench, group, reset, check, args.rounds, args.warmup, failures)
+        raw[job] = times
         report += time_table(job, times, least.name, args.rounds)
         median = statistics.median(ratios(times, program.name, least.name, 0))
         report.append(f"  goal {TIME_GOAL}x of the wall clock for {program.name}: "
@@ -291,6 +327,9 @@ def main():
     if server_of(bench.prefix) != bench.server:
         raise SystemExit("bench: the wineserver did not stay up through the runs")
     report[0] += f", one wineserver (pid {bench.server}) for every run"
+    if failures:
+        report += ["runs that Wine ended with a status other than 0, repeated:"] + \
+            [f"  {failure}" for failure in failures] + [""]
 
     report += bench.output([laid[probe.name]]).splitlines() + [""]
     for program, least in ((add, least_add), (remove, least_remove)):
@@ -300,6 +339,8 @@ def main():
         report.append(f"size of {exe.name}: " +
                       ", ".join(f"{name} {sizes[name]}" for name in SECTIONS))
     print("\n".join(report))
+    if args.raw:
+        pathlib.Path(args.raw).write_text(json.dumps(raw, indent=1))
 
 
 if __name__ == "__main__":
