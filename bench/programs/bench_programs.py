@@ -18,6 +18,7 @@ import argparse
 import json
 import os
 import pathlib
+import random
 import shutil
 import statistics
 import subprocess
@@ -205,6 +206,15 @@ def measure(bench, contenders, reset, check, rounds, warmup, failures):
     return times
 
 
+def median_interval(values, resamples=2000):
+    """A 95 % interval of the median, by resampling the values (a fixed seed: the same values
+    give the same interval)."""
+    pick = random.Random(0)
+    medians = sorted(statistics.median(pick.choices(values, k=len(values)))
+                     for _ in range(resamples))
+    return medians[int(resamples * 0.025)], medians[int(resamples * 0.975) - 1]
+
+
 def ratios(times, name, least, which):
     return [mine[which] / theirs[which] for mine, theirs in zip(times[name], times[least])]
 
@@ -316,9 +326,12 @@ def main():
         times = measure(bench, group, reset, check, args.rounds, args.warmup, failures)
         raw[job] = times
         report += time_table(job, times, least.name, args.rounds)
-        median = statistics.median(ratios(times, program.name, least.name, 0))
+        wall = ratios(times, program.name, least.name, 0)
+        median = statistics.median(wall)
+        low, high = median_interval(wall)
         report.append(f"  goal {TIME_GOAL}x of the wall clock for {program.name}: "
-                      f"{'met' if median <= TIME_GOAL else 'missed'}")
+                      f"{'met' if median <= TIME_GOAL else 'missed'} (median {median:.3f}x, "
+                      f"95 % interval of the median {low:.3f}x to {high:.3f}x)")
         report.append("")
     bench.no_link()
 
