@@ -40,6 +40,8 @@ LINK = f"{FOLDER}/Help/TALVO Help {REVISION}.lnk"
 LINK_FIELDS = ("Local path", "Description", "Working directory", "Icon location",
                "Command line arguments")
 
+CSCRIPT = r"C:\windows\system32\cscript.exe"
+
 SECTIONS = (".text", ".rdata", ".data")
 TIME_GOAL = 1.10
 SIZE_GOAL = 1.5
@@ -294,10 +296,13 @@ def main():
                       scripts / "AddHelpShortcut.js", scripts / "RemoveHelpShortcut.js",
                       *variants["installer"], *variants["remover"]])
 
+    # cscript by its full path, as the programs are given: for a bare name, wine first runs
+    # start.exe to look the program up, and the run has two processes instead of one (some
+    # 50 ms more).
     def contenders(program, least, script, others):
         return ([(program.name, [laid[program.name]]), (least.name, [laid[least.name]])] +
                 [(exe.name, [laid[exe.name]]) for exe in others] +
-                [(f"cscript {script}", ["cscript", "//nologo", laid[script]])])
+                [(f"cscript {script}", [CSCRIPT, "//nologo", laid[script]])])
 
     installers = contenders(add, least_add, "AddHelpShortcut.js", variants["installer"])
     removers = contenders(remove, least_remove, "RemoveHelpShortcut.js", variants["remover"])
