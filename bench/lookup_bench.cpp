@@ -11,7 +11,13 @@
 // the least program that reads the same file the same way; (lookup-read)/memmem the library's
 // own search against memmem. The simulation's reading is in-memory copying, so the I/O share
 // is smaller here than on a disk, and the comparison of the searches sharper.
+//
+// The C library's allocator is told to keep what is freed: by default it maps every block
+// past 32 MiB afresh and gives trimmed memory back, so that each read of a large file would
+// fault in new pages (at 64 MiB that alone is several times the search) and the figures
+// would measure the allocator. --fresh_pages keeps the allocator's defaults.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -169,15 +175,25 @@ void PrintRatios(const Medians& medians) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<char*> arguments;
+    bool freshPages = false;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--fresh_pages") == 0) freshPages = true;
+        else arguments.push_back(argv[i]);
+    }
+    if (!freshPages) {
+        mallopt(M_MMAP_MAX, 0);
+        mallopt(M_TRIM_THRESHOLD, -1);
+    }
+
     // Defaults for one comparable run: repetitions interleaved at random, medians kept.
-    std::vector<char*> arguments(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=7";
     std::string interleave = "--benchmark_enable_random_interleaving=true";
     std::string aggregates = "--benchmark_report_aggregates_only=true";
     std::string minTime = "--benchmark_min_time=0.2";
     auto given = [&](const char* flag) {
-        for (int i = 1; i < argc; ++i)
-            if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) return true;
+        for (char* argument : arguments)
+            if (std::strncmp(argument, flag, std::strlen(flag)) == 0) return true;
         return false;
     };
     if (!given("--benchmark_repetitions")) arguments.push_back(repetitions.data());
@@ -192,5 +208,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&medians);
     benchmark::Shutdown();
     PrintRatios(medians);
+    if (freshPages) std::printf("(the allocator's defaults: large reads fault in fresh pages)\n");
     return 0;
 }
