@@ -11,6 +11,9 @@ namespace {
 
 constexpr char kFolderNameAttribute[] = "startMenuFolderName";
 constexpr char kRevisionAttribute[] = "startMenuShortcutAppendRevision";
+// FindFirst's table holds moves of up to a name's length, in bytes.
+static_assert(sizeof kFolderNameAttribute - 1 >= 2 && sizeof kFolderNameAttribute - 1 <= 255);
+static_assert(sizeof kRevisionAttribute - 1 >= 2 && sizeof kRevisionAttribute - 1 <= 255);
 
 // The first place of name in text, or npos. Horspool's search over pairs of bytes: the pair
 // that ends a window tells how far the window may move on before name could stand there. A
@@ -23,9 +26,10 @@ unsigned PairSlot(const char* pair) {
             static_cast<unsigned char>(pair[1])) & 0xFFu;
 }
 
+// name is 2 to 255 bytes long.
 std::size_t FindFirst(std::string_view text, std::string_view name) {
     const std::size_t length = name.size();
-    if (length < 3 || length > 255 || text.size() < length) return text.find(name);
+    if (text.size() < length) return std::string_view::npos;
 
     // For each slot, the latest place in name where a pair of that slot ends (0: none). Pairs
     // that share a slot share the shortest move, which is always a safe one.
