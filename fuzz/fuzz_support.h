@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +76,54 @@ inline void CheckBalanced() {
     for (const auto& [name, count] : sim::OpenAccounts())
         open += name + " " + std::to_string(count) + "; ";
     FUZZ_CHECK(open.empty(), "accounts left open: " + open);
+}
+
+// --- the file system ----------------------------------------------------------------------
+
+// Every directory (no contents) and file (its bytes) of the simulated drive C:, by path.
+using Tree = std::map<std::u16string, std::optional<std::string>>;
+
+inline void AddTree(const std::u16string& directory, Tree& tree) {
+    for (const auto& name : sim::fs::List(directory)) {
+        std::u16string path = directory + u"\\" + name;
+        if (sim::fs::IsDirectory(path)) {
+            tree[path] = std::nullopt;
+            AddTree(path, tree);
+        } else {
+            tree[path] = sim::fs::Read(path);
+        }
+    }
+}
+
+inline Tree Snapshot() {
+    Tree tree;
+    AddTree(u"C:", tree);
+    return tree;
+}
+
+// Whether path is folder or lies below it, letters compared without regard to case.
+inline bool IsWithin(std::u16string_view path, std::u16string_view folder) {
+    auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
+    if (path.size() < folder.size()) return false;
+    for (std::size_t i = 0; i < folder.size(); ++i)
+        if (fold(path[i]) != fold(folder[i])) return false;
+    return path.size() == folder.size() || path[folder.size()] == u'\\';
+}
+
+// The paths created, changed or removed between two snapshots that lie outside folder.
+inline std::string ChangesOutside(const Tree& before, const Tree& after,
+                                  std::u16string_view folder) {
+    std::string changes;
+    auto note = [&](const std::u16string& path) {
+        if (!IsWithin(path, folder)) changes += sim::Utf8(path) + "; ";
+    };
+    for (const auto& [path, contents] : before) {
+        auto found = after.find(path);
+        if (found == after.end() || found->second != contents) note(path);
+    }
+    for (const auto& [path, contents] : after)
+        if (!before.count(path)) note(path);
+    return changes;
 }
 
 // --- oracles ------------------------------------------------------------------------------

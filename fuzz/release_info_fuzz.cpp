@@ -11,7 +11,8 @@
 // Checked: both results are the capacity of the value then in the file; the fill writes
 // inside its buffer (AddressSanitizer watches the heap block, which holds exactly the
 // queried capacity) and terminates within it; the text is the value's UTF-8 decoded, cut to
-// the buffer's room when the file grew; every heap block and handle is given back.
+// the buffer's room when the file grew; nothing but the file changes on disk; every heap
+// block and handle is given back.
 #include <cstdint>
 
 #include "fuzz_support.h"
@@ -57,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (input.after)
         sim::BeforeCall("CreateFileW", 2, [&] { sim::fs::Write(lookup.file, *input.after); });
 
+    fuzz::Tree laid = fuzz::Snapshot();
     auto valueBefore = fuzz::AttributeValue(input.before, lookup.attribute);
     auto valueAfter = fuzz::AttributeValue(after, lookup.attribute);
 
@@ -87,6 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ReleaseString(buffer);
     FUZZ_CHECK(sim::Calls("CreateFileW") == 2, "the file was not opened once per call");
+    std::string changed = fuzz::ChangesOutside(laid, fuzz::Snapshot(), lookup.file);
+    FUZZ_CHECK(changed.empty(), "a lookup changed " + changed);
     fuzz::CheckBalanced();
     return 0;
 }

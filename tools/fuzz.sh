@@ -32,7 +32,11 @@ for program in "${targets[@]}"; do
     corpus=$build/corpus/$name
     findings=$build/findings/$name
     mkdir -p "$corpus" "$findings"
-    cp fuzz/corpus/"$name"/* "$corpus"/
+    if [ -d fuzz/corpus/"$name" ]; then
+        cp fuzz/corpus/"$name"/* "$corpus"/
+    else
+        echo "fuzz: $name has no seeds in fuzz/corpus/$name/" >&2
+    fi
     options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
              -artifact_prefix="$findings/")
     [ -f fuzz/"$name".dict ] && options+=(-dict=fuzz/"$name".dict)
