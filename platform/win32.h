@@ -8,6 +8,9 @@
 #include <objbase.h>
 #include <shlobj.h>
 #include <shlwapi.h>
+#include <shellapi.h>
+#include <tlhelp32.h>
+#include <aclapi.h>
 #include <sys/stat.h>
 #include <direct.h>
 #include <stdio.h>

@@ -49,3 +49,82 @@ public:
 private:
     HANDLE handle_;
 };
+
+// A registry key opened or created by the library; the predefined roots are never held.
+class OwnedKey {
+public:
+    OwnedKey() = default;
+    ~OwnedKey() {
+        if (key_) RegCloseKey(key_);
+    }
+    OwnedKey(const OwnedKey&) = delete;
+    OwnedKey& operator=(const OwnedKey&) = delete;
+
+    // Opens the key; false (and nothing held) when RegOpenKeyExW does not return 0.
+    bool Open(HKEY root, const WCHAR* path, REGSAM access) {
+        HKEY opened = nullptr;
+        if (RegOpenKeyExW(root, path, 0, access, &opened) != ERROR_SUCCESS) return false;
+        key_ = opened;
+        return true;
+    }
+    HKEY get() const { return key_; }
+    HKEY* address() { return &key_; }
+
+private:
+    HKEY key_ = nullptr;
+};
+
+// A block from LocalAlloc, or one that the platform allocated that way for the caller.
+template <class T>
+class OwnedLocal {
+public:
+    OwnedLocal() = default;
+    ~OwnedLocal() {
+        if (block_) LocalFree(block_);
+    }
+    OwnedLocal(const OwnedLocal&) = delete;
+    OwnedLocal& operator=(const OwnedLocal&) = delete;
+
+    T* get() const { return block_; }
+    T** address() { return &block_; }
+    void reset(T* block) {
+        if (block_) LocalFree(block_);
+        block_ = block;
+    }
+
+private:
+    T* block_ = nullptr;
+};
+
+// A SID from AllocateAndInitializeSid.
+class OwnedSid {
+public:
+    OwnedSid() = default;
+    ~OwnedSid() {
+        if (sid_) FreeSid(sid_);
+    }
+    OwnedSid(const OwnedSid&) = delete;
+    OwnedSid& operator=(const OwnedSid&) = delete;
+
+    PSID get() const { return sid_; }
+    PSID* address() { return &sid_; }
+
+private:
+    PSID sid_ = nullptr;
+};
+
+// A C runtime file stream.
+class OwnedStream {
+public:
+    explicit OwnedStream(FILE* stream = nullptr) : stream_(stream) {}
+    ~OwnedStream() {
+        if (stream_) fclose(stream_);
+    }
+    OwnedStream(const OwnedStream&) = delete;
+    OwnedStream& operator=(const OwnedStream&) = delete;
+
+    FILE* get() const { return stream_; }
+
+private:
+    FILE* stream_;
+};

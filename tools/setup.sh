@@ -11,7 +11,7 @@ packages=(
     googletest libgtest-dev libgmock-dev
     g++-mingw-w64-x86-64 wine wine64
     liblnk-utils icoutils python3-pefile
-    xvfb xauth
+    xvfb xauth imagemagick
 )
 for group in "$@"; do
     case "$group" in

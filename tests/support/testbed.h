@@ -29,6 +29,11 @@ void MakeDirectories(WideStringView path);
 void Remove(WideStringView path);  // a file, or a directory with all it holds; missing is fine
 std::vector<WideString> List(WideStringView directory);  // the names it holds, sorted
 
+// Keys below HKEY_LOCAL_MACHINE, as the test program's own view shows them.
+void CreateMachineKey(WideStringView path);  // with its parents
+void DeleteMachineKey(WideStringView path);  // with everything below it; missing is fine
+bool MachineKeyExists(WideStringView path);
+
 // The installation root of the running test program: the program lies at
 // root\d1\d2\d3\d4\<program>.exe. In the simulation this also places the program there.
 WideString InstallRoot();

@@ -20,6 +20,12 @@ void MakeDirectories(WideStringView path) { sim::fs::MakeDirectories(path); }
 void Remove(WideStringView path) { sim::fs::Remove(path); }
 std::vector<WideString> List(WideStringView directory) { return sim::fs::List(directory); }
 
+void CreateMachineKey(WideStringView path) { sim::registry::CreateKey(HKEY_LOCAL_MACHINE, path); }
+void DeleteMachineKey(WideStringView path) { sim::registry::DeleteKey(HKEY_LOCAL_MACHINE, path); }
+bool MachineKeyExists(WideStringView path) {
+    return sim::registry::KeyExists(HKEY_LOCAL_MACHINE, path);
+}
+
 WideString InstallRoot() {
     sim::SetModulePath(u"C:\\Talvo Suite\\root\\d1\\d2\\d3\\d4\\tests.exe");
     return u"C:\\Talvo Suite\\root";

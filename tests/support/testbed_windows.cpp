@@ -72,6 +72,29 @@ std::vector<WideString> List(WideStringView directory) {
     return names;
 }
 
+void CreateMachineKey(WideStringView path) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, WideString(path).c_str(), 0, nullptr,
+                              REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS)
+        << Narrow(path);
+    RegCloseKey(key);
+}
+
+void DeleteMachineKey(WideStringView path) {
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, WideString(path).c_str());
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, WideString(path).c_str());
+}
+
+bool MachineKeyExists(WideStringView path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, WideString(path).c_str(), 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
 // The test runner places the test program five levels below this root.
 WideString InstallRoot() {
     const char* root = std::getenv("TEST_INSTALL_ROOT");

@@ -55,14 +55,8 @@ BOOL WINAPI SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (value) {
-        sim::env::Set(name, value);
-    } else {
-        if (!sim::env::Get(name)) {
-            SetLastError(ERROR_ENVVAR_NOT_FOUND);
-            return FALSE;
-        }
-        sim::env::Unset(name);
-    }
+    // Removing a variable that is not set succeeds, as it does under Wine.
+    if (value) sim::env::Set(name, value);
+    else sim::env::Unset(name);
     return TRUE;
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "directory_security.h"
 #include "file_tree.h"
 #include "simulated/files.h"
 #include "simulated/machine.h"
@@ -229,7 +230,7 @@ std::u16string_view View(LPCWSTR text) {
 
 }  // namespace
 
-HANDLE WINAPI CreateFileW(LPCWSTR text, DWORD access, DWORD, LPSECURITY_ATTRIBUTES,
+HANDLE WINAPI CreateFileW(LPCWSTR text, DWORD access, DWORD, LPSECURITY_ATTRIBUTES security,
                           DWORD disposition, DWORD, HANDLE) {
     if (sim::Enter("CreateFileW")) return INVALID_HANDLE_VALUE;
     Path path = Parse(View(text));
@@ -262,7 +263,9 @@ HANDLE WINAPI CreateFileW(LPCWSTR text, DWORD access, DWORD, LPSECURITY_ATTRIBUT
             SetLastError(ERROR_ACCESS_DENIED);
             return INVALID_HANDLE_VALUE;
         }
+        if (!AcceptsSecurity(security, false)) return INVALID_HANDLE_VALUE;
         node = AddChild(parent, path.parts.back(), false);
+        AssignSecurity(node, security);
     } else {
         if (disposition == CREATE_NEW) {
             SetLastError(ERROR_FILE_EXISTS);
@@ -360,8 +363,8 @@ BOOL WINAPI CreateDirectoryW(LPCWSTR text, LPSECURITY_ATTRIBUTES security) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    auto node = AddChild(parent, path.parts.back(), true);
-    (void)security;  // directory security is kept by the security area, where it is simulated
+    if (!AcceptsSecurity(security, true)) return FALSE;
+    AssignSecurity(AddChild(parent, path.parts.back(), true), security);
     return TRUE;
 }
 

@@ -196,7 +196,9 @@ BOOL WINAPI CloseHandle(HANDLE handle) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    auto object = found->second;
     open.erase(found);
     sim::Account("handle", -1);
+    if (object) object->Closing();
     return fail ? FALSE : TRUE;
 }

@@ -202,7 +202,11 @@ LSTATUS OpenKey(const char* api, HKEY key, LPCWSTR subkey, REGSAM access, PHKEY 
     }
     if (!target) return ERROR_FILE_NOT_FOUND;
     REGSAM rights = access & ~kViewFlags;
-    if (rights == MAXIMUM_ALLOWED) rights = KEY_ALL_ACCESS & ~target->refused;
+    if (rights == MAXIMUM_ALLOWED) {
+        // Whatever is granted; a key that grants nothing cannot be opened at all.
+        rights = KEY_ALL_ACCESS & ~target->refused;
+        if (!rights) return ERROR_ACCESS_DENIED;
+    }
     if (target->refused & rights) return ERROR_ACCESS_DENIED;
     *result = Open(target, rights);
     if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;

@@ -102,6 +102,8 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int byt
     auto units = DecodeUtf8(reinterpret_cast<const unsigned char*>(bytes), count);
     if (capacity == 0) return static_cast<int>(units.size());
     if (units.size() > static_cast<std::size_t>(capacity)) {
+        // Windows fills the buffer with what fits before it fails.
+        units.copy(buffer, static_cast<std::size_t>(capacity));
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }

@@ -73,6 +73,8 @@ namespace sim {
 // open handle is counted in the "handle" account until CloseHandle.
 struct Object {
     virtual ~Object() = default;
+    // Called by CloseHandle once the handle is closed, so that an area can record the closing.
+    virtual void Closing() {}
 };
 HANDLE NewHandle(std::shared_ptr<Object> object);
 std::shared_ptr<Object> ObjectOf(HANDLE handle);

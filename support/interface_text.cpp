@@ -1,0 +1,89 @@
+#include "support/interface_text.h"
+
+#include "support/holders.h"
+#include "support/strings_paths.h"
+#include "support/text.h"
+
+namespace {
+
+constexpr const WCHAR* kInformationCaption = TEXT("INFORMATION");
+constexpr UINT kInformationStyle = MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND | MB_TOPMOST;
+
+// The stored string is loaded into this many characters, terminator included.
+constexpr int kWorkCapacity = 4160;
+constexpr UINT kStoredCodePage = 1252;
+
+// base + offset as the platform takes a string identifier. The sum wraps around rather than
+// overflowing; only its low 16 bits name a string.
+UINT StringId(int base, int offset) {
+    return static_cast<UINT>(base) + static_cast<UINT>(offset);
+}
+
+// The stored form of the string turned back into its bytes, zero-terminated, in a new buffer.
+// Characters outside Windows-1252 become the platform's default character.
+char* StoredBytes(const WCHAR* stored) {
+    int count = WideCharToMultiByte(kStoredCodePage, 0, stored, -1, nullptr, 0, nullptr, nullptr);
+    if (count < 0) count = 0;
+    char* bytes = AllocateBytes(static_cast<std::size_t>(count) + 1);
+    // A conversion that fails leaves the empty text, never bytes that were not written.
+    if (count == 0 ||
+        WideCharToMultiByte(kStoredCodePage, 0, stored, -1, bytes, count + 1, nullptr, nullptr) !=
+            count)
+        count = 0;
+    bytes[count] = 0;
+    return bytes;
+}
+
+// Loads, decodes and sets the text through `set`, which receives the decoded text.
+template <class Set>
+void SetResourceText(int base, HMODULE module, int offset, Set set) {
+    int capacity = LoadResourceText(base, module, offset, nullptr, 0);
+    OwnedString text(AllocateString(static_cast<std::size_t>(capacity)));
+    // A fill that fails (the string changed since the query, or a conversion failed) sets
+    // nothing: the window keeps the text it had.
+    if (LoadResourceText(base, module, offset, text.get(), capacity) > 1) set(text.get());
+}
+
+}  // namespace
+
+int ShowInformation(const WCHAR* text) {
+    return MessageBoxW(nullptr, text, kInformationCaption, kInformationStyle);
+}
+
+void ShowSystemMessage(DWORD code) {
+    WCHAR* text = nullptr;
+    DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+        nullptr, code, LANG_USER_DEFAULT, reinterpret_cast<WCHAR*>(&text), 0, nullptr);
+    // Without a text of the system's there is nothing to tell the user: no box is shown, and
+    // only a buffer that the system handed out is released.
+    if (length != 0 && text) ShowInformation(text);
+    if (text) LocalFree(text);
+}
+
+BOOL SetDialogItemText(const WCHAR* text, HWND dialog, int item) {
+    return SetWindowTextW(GetDlgItem(dialog, item), text);
+}
+
+int LoadResourceText(int base, HMODULE module, int offset, WCHAR* buffer, int capacity) {
+    // The work buffer starts as the empty text, which is also what a string the module does
+    // not hold yields: Windows writes nothing at all for some missing strings.
+    OwnedString stored(AllocateString(kWorkCapacity));
+    LoadStringW(module, StringId(base, offset), stored.get(), kWorkCapacity);
+
+    OwnedBytes bytes;
+    bytes.ref() = StoredBytes(stored.get());
+    int written = MultiByteToWideChar(CP_UTF8, 0, bytes.get(), -1, buffer, capacity);
+    // A fill that did not fit leaves the empty text rather than the part that Windows wrote.
+    if (written == 0 && buffer && capacity > 0) buffer[0] = 0;
+    return written + 1;
+}
+
+void SetDialogItemResourceText(int base, HMODULE module, HWND dialog, int item, int offset) {
+    SetResourceText(base, module, offset,
+                    [&](const WCHAR* text) { SetDialogItemText(text, dialog, item); });
+}
+
+void SetWindowResourceText(int base, HMODULE module, HWND window, int offset) {
+    SetResourceText(base, module, offset, [&](const WCHAR* text) { SetWindowTextW(window, text); });
+}

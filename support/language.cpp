@@ -1,0 +1,217 @@
+#include "support/language.h"
+
+#include "support/holders.h"
+#include "support/release_tags.h"
+#include "support/strings_paths.h"
+#include "support/text.h"
+#include "support/text_files.h"
+
+namespace {
+
+constexpr int kWordCapacity = 50;  // a first word of at most 49 characters
+
+const WCHAR* const kCodes[] = {TEXT("en-us"), TEXT("de"), TEXT("fr"), TEXT("ja")};
+constexpr int kLanguages = 4;
+
+// Locale identifiers by language, in the order they are looked up; each as its language tag.
+const LCID kEnglishLocales[] = {
+    0x0409,  // en-US
+    0x0809,  // en-GB
+    0x0C09,  // en-AU
+    0x2809,  // en-BZ
+    0x1009,  // en-CA
+    0x2409,  // en-029
+    0x3C09,  // en-HK
+    0x4009,  // en-IN
+    0x3809,  // en-ID
+    0x1809,  // en-IE
+    0x2009,  // en-JM
+    0x4409,  // en-MY
+    0x1409,  // en-NZ
+    0x3409,  // en-PH
+    0x4809,  // en-SG
+    0x1C09,  // en-ZA
+    0x2C09,  // en-TT
+    0x3009,  // en-ZW
+};
+const LCID kGermanLocales[] = {
+    0x0407,  // de-DE
+    0x0C07,  // de-AT
+    0x1407,  // de-LI
+    0x1007,  // de-LU
+    0x0807,  // de-CH
+};
+const LCID kFrenchLocales[] = {
+    0x040C,  // fr-FR
+    0x080C,  // fr-BE
+    0x2C0C,  // fr-CM
+    0x0C0C,  // fr-CA
+    0x240C,  // fr-CD
+    0x300C,  // fr-CI
+    0x3C0C,  // fr-HT
+    0x140C,  // fr-LU
+    0x340C,  // fr-ML
+    0x180C,  // fr-MC
+    0x380C,  // fr-MA
+    0xE40C,  // fr-015
+    0x200C,  // fr-RE
+    0x280C,  // fr-SN
+    0x100C,  // fr-CH
+    0x1C0C,  // fr-029
+};
+const LCID kJapaneseLocales[] = {
+    0x0411,  // ja-JP
+};
+
+template <std::size_t N>
+bool Holds(const LCID (&table)[N], LCID locale) {
+    for (LCID entry : table)
+        if (entry == locale) return true;
+    return false;
+}
+
+const WCHAR* CodeOf(int index) { return index >= 0 && index < kLanguages ? kCodes[index] : nullptr; }
+
+// A text of ours for the caller's buffer, under the size-query convention.
+int Deliver(const WCHAR* text, WCHAR** buffer, int capacity) {
+    int needed = static_cast<int>(TextLength(text)) + 1;
+    if (!buffer || capacity < needed) return needed;
+    CopyText(*buffer, text);
+    return 0;
+}
+
+// The value of APPDATA in a new buffer, or null when it is not set or empty: the user's
+// settings then have no place (an empty value would put them below the drive's root).
+WCHAR* ReadAppData() {
+    const WCHAR* name = TEXT("APPDATA");
+    DWORD capacity = GetEnvironmentVariableW(name, nullptr, 0);
+    if (capacity <= 1) return nullptr;
+    WCHAR* value = AllocateString(capacity);
+    DWORD length = GetEnvironmentVariableW(name, value, capacity);
+    if (length == 0 || length >= capacity) {  // gone or grown since the query
+        ReleaseString(value);
+        return nullptr;
+    }
+    return value;
+}
+
+WCHAR* ReleaseFolderName() {
+    int capacity = GetReleaseFolderName(nullptr, 0);
+    WCHAR* name = AllocateString(static_cast<std::size_t>(capacity));
+    GetReleaseFolderName(name, capacity);
+    return name;
+}
+
+WCHAR* UserFilePath(const WCHAR* appData, const WCHAR* releaseFolder) {
+    return JoinStrings(5, appData, TEXT("\\Talvo\\"), releaseFolder, TEXT("\\"),
+                       TEXT("languagesettings.txt"));
+}
+
+}  // namespace
+
+int LanguageIndexFromLocale() {
+    LCID locale = GetUserDefaultLCID();
+    if (!IsValidLocale(locale, LCID_INSTALLED)) return 0;
+    if (Holds(kEnglishLocales, locale)) return 0;
+    if (Holds(kGermanLocales, locale)) return 1;
+    if (Holds(kFrenchLocales, locale)) return 2;
+    if (Holds(kJapaneseLocales, locale)) return 3;
+    return 0;
+}
+
+int GetLanguageCode(int index, WCHAR* buffer, int capacity) {
+    if (capacity >= 2) buffer[0] = 0;
+    const WCHAR* code = CodeOf(index);
+    if (!code) return 0;
+    int needed = static_cast<int>(TextLength(code)) + 1;
+    if (capacity >= needed) CopyText(buffer, code);
+    return needed;
+}
+
+int ReadSettingsValue(const WCHAR* path, WCHAR** buffer, int capacity) {
+    if (buffer) (*buffer)[0] = 0;
+    WCHAR word[kWordCapacity];
+    if (!ReadFirstWord(path, word, kWordCapacity)) return 0;
+    // The key before the first "=" is not examined. A word without one is outside the format
+    // and has no value, rather than passing as a code of its own.
+    const WCHAR* equals = WideTraits::find(word, TextLength(word), '=');
+    if (!equals) return 0;
+    const WCHAR* value = equals + 1;
+    int needed = static_cast<int>(TextLength(value)) + 1;
+    if (buffer && capacity >= needed) CopyText(*buffer, value);
+    return needed;
+}
+
+void StoreLanguageSetting(int index, bool store) {
+    int capacity = GetLanguageCode(index, nullptr, 0);
+    OwnedString code(AllocateString(static_cast<std::size_t>(capacity)));
+    GetLanguageCode(index, code.get(), capacity);
+    if (!store || capacity == 0) return;  // no code for the index: nothing to store
+
+    OwnedString line(JoinStrings(2, TEXT("lang="), code.get()));
+    OwnedString appData(ReadAppData());
+    if (!appData.get()) return;
+    OwnedString releaseFolder(ReleaseFolderName());
+    OwnedString path(UserFilePath(appData.get(), releaseFolder.get()));
+
+    // Folder by folder; one that cannot be made lets the open below fail.
+    OwnedString talvo(JoinStrings(2, appData.get(), TEXT("\\Talvo")));
+    OwnedString release(JoinStrings(3, talvo.get(), TEXT("\\"), releaseFolder.get()));
+    EnsureDirectory(appData.get());
+    EnsureDirectory(talvo.get());
+    EnsureDirectory(release.get());
+
+    // Text mode: the wide line goes out as 8-bit characters, with no line end.
+    OwnedStream file(_wfopen(path.get(), TEXT("w")));
+    if (!file.get()) return;
+    fwprintf(file.get(), TEXT("%ls"), line.get());
+}
+
+int LanguageIndexFromCode(const WCHAR* code, bool store) {
+    WideView text(code ? code : TEXT(""));
+    for (int index = 0; index < kLanguages; ++index)
+        if (text == kCodes[index]) return index;
+    int index = LanguageIndexFromLocale();
+    StoreLanguageSetting(index, store);
+    return index;
+}
+
+int GetLanguageSetting(const WCHAR* root, WCHAR** buffer, int capacity) {
+    if (buffer && capacity >= 2) (*buffer)[0] = 0;
+
+    OwnedString appData(ReadAppData());
+    OwnedString userFile;
+    if (appData.get()) {
+        OwnedString releaseFolder(ReleaseFolderName());
+        *userFile.address() = UserFilePath(appData.get(), releaseFolder.get());
+    }
+    OwnedString commonFile(
+        JoinStrings(3, root, TEXT("\\commonfiles\\Language"), TEXT("\\languagesettings.txt")));
+
+    const WCHAR* deciding = nullptr;
+    if (userFile.get() && FileExists(userFile.get())) deciding = userFile.get();
+    else if (FileExists(commonFile.get())) deciding = commonFile.get();
+
+    if (deciding) {
+        int needed = ReadSettingsValue(deciding, nullptr, 0);
+        OwnedString value(AllocateString(static_cast<std::size_t>(needed > 1 ? needed : 1)));
+        // The value is passed on unchecked. Should the file have changed since the query, a
+        // value that no longer fits is not copied, and the empty text goes on instead.
+        ReadSettingsValue(deciding, value.address(), needed);
+        if (buffer && capacity >= needed) {
+            CopyText(*buffer, value.get());
+            return 0;
+        }
+        return needed;
+    }
+
+    int index = LanguageIndexFromLocale();
+    return Deliver(index >= 1 && index <= 3 ? kCodes[index] : kCodes[0], buffer, capacity);
+}
+
+int GetLanguageIndex(bool store, const WCHAR* root) {
+    int capacity = GetLanguageSetting(root, nullptr, 0);
+    OwnedString code(AllocateString(static_cast<std::size_t>(capacity > 1 ? capacity : 1)));
+    GetLanguageSetting(root, code.address(), capacity);
+    return LanguageIndexFromCode(code.get(), store);
+}

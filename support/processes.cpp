@@ -1,0 +1,141 @@
+#include "support/processes.h"
+
+#include "support/holders.h"
+#include "support/strings_paths.h"
+#include "support/text.h"
+
+namespace {
+
+// PROCESS_ALL_ACCESS as the platform's headers defined it before Windows Vista; later
+// headers give a wider mask, which older systems refuse.
+constexpr DWORD kProcessAllAccessLegacy = 0x1F0FFF;
+
+constexpr int kMaxReadings = 30;
+constexpr DWORD kReadingInterval = 1000;
+
+// CreateProcessW may write into the command line it is given, so it gets a copy of the
+// caller's text in memory of its own; null stays null.
+WCHAR* WritableCopy(const WCHAR* text) {
+    if (!text) return nullptr;
+    WCHAR* copy = AllocateString(TextLength(text) + 1);
+    CopyText(copy, text);
+    return copy;
+}
+
+bool NameContains(const WCHAR* exeFile, WideView text) {
+    return WideView(exeFile).find(text) != WideView::npos;
+}
+
+// Starts a hidden program from its command line alone, inheriting the caller's handles.
+bool StartHidden(const WCHAR* commandLine, DWORD creationFlags, PROCESS_INFORMATION& started) {
+    OwnedString writable(WritableCopy(commandLine));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    started = PROCESS_INFORMATION{};
+    return CreateProcessW(nullptr, writable.get(), nullptr, nullptr, TRUE, creationFlags,
+                          nullptr, nullptr, &startup, &started) != 0;
+}
+
+}  // namespace
+
+int TerminateProcessesByName(const WCHAR* text) {
+    // Every file name contains the empty text: taken literally it would end every process
+    // the caller may open.
+    if (TextLength(text) == 0) return 1;
+    int result = 1;
+    const DWORD self = GetCurrentProcessId();
+    OwnedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot.valid()) return 0;
+
+    const WideView wanted(text);
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+         more = Process32NextW(snapshot.get(), &entry)) {
+        if (entry.th32ProcessID == self) continue;
+        if (!NameContains(entry.szExeFile, wanted)) continue;
+        OwnedHandle process(OpenProcess(kProcessAllAccessLegacy, FALSE, entry.th32ProcessID));
+        if (!process.valid()) continue;
+        if (!TerminateProcess(process.get(), 0)) result = 0;
+    }
+    return result;
+}
+
+int RunProgramWithTimeout(const WCHAR* applicationName, const WCHAR* commandLine,
+                          WORD showState, int noWait) {
+    OwnedString writable(WritableCopy(commandLine));
+    WCHAR desktop[1] = {0};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.lpDesktop = desktop;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = showState;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(applicationName, writable.get(), nullptr, nullptr, FALSE,
+                        NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup, &started))
+        return 0;
+
+    if (noWait == 1) {
+        CloseHandle(started.hThread);
+        CloseHandle(started.hProcess);
+        return 0;
+    }
+    for (int readings = 0;;) {
+        // A reading that fails tells nothing, so it counts as still running.
+        DWORD exitCode = STILL_ACTIVE;
+        GetExitCodeProcess(started.hProcess, &exitCode);
+        ++readings;
+        Sleep(kReadingInterval);
+        if (readings >= kMaxReadings) {
+            TerminateProcess(started.hProcess, 0);
+            break;
+        }
+        if (exitCode != STILL_ACTIVE) break;
+    }
+    CloseHandle(started.hProcess);
+    CloseHandle(started.hThread);
+    return 0;
+}
+
+int ShellExecuteAndWait(const WCHAR* file, const WCHAR* parameters, WORD showState) {
+    SHELLEXECUTEINFOW execute{};
+    execute.cbSize = sizeof(execute);
+    execute.fMask = SEE_MASK_NOCLOSEPROCESS;
+    execute.lpFile = file;
+    execute.lpParameters = parameters;
+    execute.nShow = showState;
+    BOOL result = ShellExecuteExW(&execute);
+    if (!result) return 0;
+    if (execute.hProcess) {
+        WaitForSingleObject(execute.hProcess, INFINITE);
+        CloseHandle(execute.hProcess);
+    }
+    return result;
+}
+
+int ShellOpen(const WCHAR* file, const WCHAR* parameters, WORD showState) {
+    SHELLEXECUTEINFOW execute{};
+    execute.cbSize = sizeof(execute);
+    execute.lpVerb = TEXT("open");
+    execute.lpFile = file;
+    execute.lpParameters = parameters;
+    execute.nShow = showState;
+    return ShellExecuteExW(&execute);
+}
+
+int RunHiddenAndWait(const WCHAR* commandLine) {
+    PROCESS_INFORMATION started;
+    if (!StartHidden(commandLine, 0, started)) return -1;
+    WaitForSingleObject(started.hProcess, INFINITE);
+    CloseHandle(started.hThread);
+    return CloseHandle(started.hProcess);
+}
+
+int RunHiddenNoWait(const WCHAR* commandLine) {
+    PROCESS_INFORMATION started;
+    if (!StartHidden(commandLine, CREATE_NEW_PROCESS_GROUP, started)) return -1;
+    CloseHandle(started.hThread);
+    return CloseHandle(started.hProcess);
+}

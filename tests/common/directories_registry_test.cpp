@@ -1,0 +1,143 @@
+// Directories open to everyone and registry texts, on the machine at hand: what is created,
+// what is left alone, and which texts come back from values the test writes.
+#include "support/directories_registry.h"
+
+#include <vector>
+
+#include "registry_scratch.h"
+#include "testbed.h"
+
+namespace {
+
+using testbed::Scratch;
+
+class DirectoryForEveryone : public PlatformTest {};
+
+TEST_F(DirectoryForEveryone, CreatesTheDirectory) {
+    WideString path = Scratch() + TEXT("\\shared");
+    EXPECT_EQ(CreateDirectoryForEveryone(path.c_str()), 0);
+    EXPECT_TRUE(testbed::IsDirectory(path));
+    EXPECT_TRUE(testbed::List(path).empty());
+}
+
+TEST_F(DirectoryForEveryone, LeavesAnExistingDirectoryAsItIs) {
+    WideString path = Scratch() + TEXT("\\existing");
+    testbed::WriteBytes(path + TEXT("\\kept.txt"), "kept");
+    EXPECT_EQ(CreateDirectoryForEveryone(path.c_str()), 0);
+    EXPECT_EQ(testbed::ReadBytes(path + TEXT("\\kept.txt")), "kept");
+    EXPECT_EQ(testbed::List(path), std::vector<WideString>{TEXT("kept.txt")});
+}
+
+TEST_F(DirectoryForEveryone, CreatesNothingUnderAMissingParent) {
+    WideString path = Scratch() + TEXT("\\missing\\shared");
+    EXPECT_EQ(CreateDirectoryForEveryone(path.c_str()), 0);
+    EXPECT_FALSE(testbed::Exists(Scratch() + TEXT("\\missing")));
+    EXPECT_TRUE(testbed::List(Scratch()).empty());
+}
+
+TEST_F(DirectoryForEveryone, DoesNotReplaceAFile) {
+    WideString path = Scratch() + TEXT("\\taken");
+    testbed::WriteBytes(path, "file");
+    EXPECT_EQ(CreateDirectoryForEveryone(path.c_str()), 0);
+    EXPECT_EQ(testbed::ReadBytes(path), "file");
+}
+
+// The destination: 131 characters for the text and its terminator, then guards that must
+// stay as they are.
+constexpr std::size_t kRoom = 131, kGuards = 9;
+constexpr WCHAR kGuard = 0x2A2A;
+
+class RegistryText : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        registry_scratch::RemoveKey(HKEY_CURRENT_USER, kKey);
+        destination_.assign(kRoom + kGuards, kGuard);
+    }
+    void TearDown() override {
+        registry_scratch::RemoveKey(HKEY_CURRENT_USER, kKey);
+        PlatformTest::TearDown();
+    }
+
+    static constexpr const WCHAR* kKey = TEXT("Software\\InstallSupport Tests\\Registry Text");
+
+    // The text read into the destination, checking that nothing beyond the room was written.
+    WideString Read(const WCHAR* name, const WCHAR* key = kKey) {
+        ReadRegistryText(HKEY_CURRENT_USER, key, destination_.data(), name);
+        EXPECT_EQ(destination_.substr(kRoom), WideString(kGuards, kGuard));
+        std::size_t end = destination_.find(WCHAR(0));
+        EXPECT_LT(end, kRoom) << "the text is terminated inside the room";
+        return destination_.substr(0, end);
+    }
+
+    void PresetDefault() {
+        destination_.assign(kRoom + kGuards, kGuard);
+        WideString text = TEXT("default");
+        text.copy(destination_.data(), text.size());
+        destination_[text.size()] = 0;
+    }
+
+    WideString destination_;
+};
+
+TEST_F(RegistryText, ATextOf129CharactersFitsAndOneOf130DoesNot) {
+    WideString fits(129, WCHAR('a')), tooLong(130, WCHAR('b')), longer(300, WCHAR('c'));
+    registry_scratch::SetText(HKEY_CURRENT_USER, kKey, TEXT("Fits"), fits);
+    registry_scratch::SetText(HKEY_CURRENT_USER, kKey, TEXT("TooLong"), tooLong);
+    registry_scratch::SetText(HKEY_CURRENT_USER, kKey, TEXT("Longer"), longer);
+    registry_scratch::SetText(HKEY_CURRENT_USER, kKey, TEXT("Short"), TEXT("C:\\Talvo"));
+    EXPECT_EQ(Read(TEXT("Fits")), fits);
+    PresetDefault();
+    EXPECT_EQ(Read(TEXT("TooLong")), TEXT(""));
+    PresetDefault();
+    EXPECT_EQ(Read(TEXT("Longer")), TEXT(""));
+    EXPECT_EQ(Read(TEXT("Short")), TEXT("C:\\Talvo"));
+}
+
+TEST_F(RegistryText, TheDefaultStaysWhenTheKeyIsMissingAndGoesWhenTheValueIs) {
+    registry_scratch::SetText(HKEY_CURRENT_USER, kKey, TEXT("Other"), TEXT("x"));
+    PresetDefault();
+    EXPECT_EQ(Read(TEXT("Name"), TEXT("Software\\InstallSupport Tests\\No Such Key")),
+              TEXT("default"));
+    PresetDefault();
+    EXPECT_EQ(Read(TEXT("Name")), TEXT(""));
+}
+
+TEST_F(RegistryText, TheKeysDefaultValueIsReadByAnEmptyName) {
+    registry_scratch::SetText(HKEY_CURRENT_USER, kKey, TEXT(""), TEXT("unnamed"));
+    EXPECT_EQ(Read(TEXT("")), TEXT("unnamed"));
+}
+
+std::string Bytes(const WideString& text) {
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(WCHAR));
+}
+
+TEST_F(RegistryText, ValuesOfOtherTypesAreReadAsTextWithinTheRoom) {
+    struct Case {
+        const char* what;
+        DWORD type;
+        std::string data;
+        WideString text;
+    } cases[] = {
+        {"an expandable text stays unexpanded", REG_EXPAND_SZ,
+         Bytes(WideString(TEXT("%TEMP%\\x")) + WCHAR(0)), TEXT("%TEMP%\\x")},
+        {"a multi-string gives its first string", REG_MULTI_SZ,
+         Bytes(WideString(TEXT("first")) + WCHAR(0) + TEXT("second") + WCHAR(0) + WCHAR(0)),
+         TEXT("first")},
+        {"a number gives its bytes two by two", REG_DWORD, std::string("A\0B\0", 4), TEXT("AB")},
+        {"an odd last byte is dropped", REG_BINARY, std::string("a\0b\0c", 5), TEXT("ab")},
+        {"260 bytes without a terminator give 130 characters", REG_BINARY,
+         Bytes(WideString(130, WCHAR('z'))), WideString(130, WCHAR('z'))},
+        {"a text stored without its terminator", REG_SZ, Bytes(TEXT("bare")), TEXT("bare")},
+        {"261 bytes do not fit", REG_BINARY, std::string(261, 'q'), TEXT("")},
+        {"no data at all", REG_BINARY, std::string(), TEXT("")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        registry_scratch::SetValue(HKEY_CURRENT_USER, kKey, TEXT("Value"), c.type, c.data);
+        PresetDefault();
+        EXPECT_EQ(Read(TEXT("Value")), c.text);
+    }
+}
+
+}  // namespace

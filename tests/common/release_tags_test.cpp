@@ -1,0 +1,147 @@
+// The release number, the names made from it and the medium tag file.
+#include "support/release_tags.h"
+
+#include <climits>
+
+#include "scoped_variable.h"
+#include "testbed.h"
+
+namespace {
+
+using testbed::Wide;
+
+class ReleaseTags : public PlatformTest {};
+
+// A buffer full of a mark, so that a write where none is due shows.
+struct MarkedBuffer {
+    WCHAR text[40];
+    MarkedBuffer() {
+        for (auto& c : text) c = TEXT('#');
+        text[39] = 0;
+    }
+    bool Untouched() const { return WideString(text) == WideString(39, TEXT('#')); }
+};
+
+// Calls a size-query operation at capacities below, at and above the need, and negative.
+template <class Operation>
+void ExpectSizeQuery(Operation operation, const WideString& text) {
+    const int needed = static_cast<int>(text.size()) + 1;
+    EXPECT_EQ(operation(nullptr, 0), needed);
+    for (int capacity : {INT_MIN, -1, 0, 1, needed - 1}) {
+        SCOPED_TRACE(capacity);
+        MarkedBuffer buffer;
+        EXPECT_EQ(operation(buffer.text, capacity), needed);
+        EXPECT_TRUE(buffer.Untouched()) << testbed::Narrow(buffer.text);
+    }
+    for (int capacity : {needed, needed + 1, 39}) {
+        SCOPED_TRACE(capacity);
+        MarkedBuffer buffer;
+        EXPECT_EQ(operation(buffer.text, capacity), 0);
+        EXPECT_EQ(WideString(buffer.text), text);
+        EXPECT_EQ(buffer.text[needed], TEXT('#'));  // nothing past the terminator
+    }
+}
+
+TEST_F(ReleaseTags, ReleaseNumberAndFolderNameFollowTheSizeQuery) {
+    EXPECT_EQ(WideString(ReleaseNumber), TEXT("182"));
+    {
+        SCOPED_TRACE("GetReleaseNumber");
+        ExpectSizeQuery(GetReleaseNumber, TEXT("182"));
+    }
+    {
+        SCOPED_TRACE("GetReleaseFolderName");
+        ExpectSizeQuery(GetReleaseFolderName, TEXT("v182"));
+    }
+}
+
+TEST_F(ReleaseTags, RootVariableIsTheValueOfZepRoot182) {
+    ScopedVariable variable(TEXT("ZEP_ROOT182"), TEXT("C:\\R182"));  // 7 characters
+    ExpectSizeQuery(GetRootVariable, TEXT("C:\\R182"));
+
+    variable.Set(TEXT(""));
+    EXPECT_EQ(GetRootVariable(nullptr, 0), 1);
+    MarkedBuffer buffer;
+    EXPECT_EQ(GetRootVariable(buffer.text, 1), 0);
+    EXPECT_EQ(buffer.text[0], 0);
+
+    // The name is the release's own: a neighbour's variable is not taken.
+    variable.Set(nullptr);
+    ScopedVariable other(TEXT("ZEP_ROOT181"), TEXT("C:\\Old"));
+    EXPECT_EQ(GetRootVariable(nullptr, 0), 0);
+}
+
+TEST_F(ReleaseTags, AnUnsetRootVariableGivesZeroAndNoValue) {
+    ScopedVariable variable(TEXT("ZEP_ROOT182"), nullptr);
+    EXPECT_EQ(GetRootVariable(nullptr, 0), 0);
+    for (int capacity : {-1, 0, 1, 39}) {
+        SCOPED_TRACE(capacity);
+        MarkedBuffer buffer;
+        EXPECT_EQ(GetRootVariable(buffer.text, capacity), 0);
+        EXPECT_TRUE(buffer.Untouched());
+    }
+}
+
+struct TagCase {
+    const char* description;
+    const char* contents;  // null: no file
+    const char* tag;       // UTF-8
+};
+
+TEST_F(ReleaseTags, MediumTagIsTheFirstWordOfTheTagFile) {
+    const WideString directory = testbed::Scratch() + TEXT("\\medium");
+    const WideString file = directory + TEXT("\\182-1.dvd");
+    const TagCase cases[] = {
+        {"two blanks, a word, a second word", "  DISC1 second\n", "DISC1"},
+        {"nine characters", "DVD123456", "DVD123456"},
+        {"nine characters and a line end", "DVD123456\r\n", "DVD123456"},
+        {"nine characters and more words", "DVD123456 X", "DVD123456"},
+        {"one character", "A", "A"},
+        {"line ends and tabs first", "\r\n\t\r\nDISC2\r\nDISC3\r\n", "DISC2"},
+        {"each byte one character", "Gr\xfc\xdf", "Gr\xc3\xbc\xc3\x9f"},
+        {"Ctrl-Z ends a text file", "AB\x1A" "CD", "AB"},
+        {"a no-break space ends a word", "DISC\xa0X", "DISC"},
+        {"nine characters and a no-break space", "DVD123456\xa0X", "DVD123456"},
+        {"other control bytes do not", "A\x1c" "B\x85", "A\x1c" "B\xc2\x85"},
+        // Longer than the format allows: not cut, since its head could pass for another tag.
+        {"ten characters", "DVD1234567", ""},
+        {"ten characters and more", "DVD1234567 X", ""},
+        {"a long word", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", ""},
+        {"empty file", "", ""},
+        {"white space only", " \t\r\n \r\n", ""},
+        {"no file", nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        testbed::Remove(file);
+        if (c.contents) testbed::WriteBytes(file, c.contents);
+        const WideString tag = Wide(c.tag);
+        const int needed = static_cast<int>(tag.size()) + 1;
+        EXPECT_EQ(ReadMediumTag(directory.c_str(), nullptr, 0), needed);
+        MarkedBuffer exact;
+        EXPECT_EQ(ReadMediumTag(directory.c_str(), exact.text, needed), 0);
+        EXPECT_EQ(WideString(exact.text), tag);
+        EXPECT_EQ(exact.text[needed], TEXT('#'));
+        for (int capacity : {needed - 1, -1}) {
+            MarkedBuffer small;
+            EXPECT_EQ(ReadMediumTag(directory.c_str(), small.text, capacity), needed);
+            EXPECT_TRUE(small.Untouched());
+        }
+    }
+}
+
+TEST_F(ReleaseTags, MediumTagDirectoryIsTakenAsItIs) {
+    const WideString directory = testbed::Scratch() + TEXT("\\medium");
+    testbed::WriteBytes(directory + TEXT("\\182-1.dvd"), "TAG7");
+    testbed::WriteBytes(directory + TEXT("\\181-1.dvd"), "OLD");
+    // A trailing backslash makes a doubled separator, which names the same file.
+    const WideString withBackslash = directory + TEXT("\\");
+    MarkedBuffer buffer;
+    EXPECT_EQ(ReadMediumTag(withBackslash.c_str(), buffer.text, 39), 0);
+    EXPECT_EQ(WideString(buffer.text), TEXT("TAG7"));
+    // Another directory's file is not looked for.
+    const WideString elsewhere = testbed::Scratch() + TEXT("\\other");
+    testbed::MakeDirectories(elsewhere);
+    EXPECT_EQ(ReadMediumTag(elsewhere.c_str(), nullptr, 0), 1);
+}
+
+}  // namespace
