@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "simulated/machine.h"
 
@@ -203,6 +204,62 @@ inline std::u16string ExpectedUtf16(std::string_view text) {
         i += static_cast<std::size_t>(row->length);
     }
     return out;
+}
+
+// The first word of a file of the library's own 8-bit text, as msvcrt's fwscanf reads it in
+// text mode: Ctrl-Z ends the file, a word runs from the first byte that is not white space
+// (ASCII white space or the no-break space 0xA0) to the next that is, and each byte is the
+// character of its value. Nothing when the file holds no word or its first word is longer
+// than longest characters. A zero byte counts as a character of the word, and as a C string
+// the word then ends before it.
+inline std::optional<std::u16string> FirstWord(std::string_view file, std::size_t longest) {
+    auto isWhite = [](unsigned char c) {
+        return c == ' ' || (c >= '\t' && c <= '\r') || c == 0xA0;
+    };
+    file = file.substr(0, file.find('\x1A'));
+    std::size_t begin = 0;
+    while (begin < file.size() && isWhite(static_cast<unsigned char>(file[begin]))) ++begin;
+    std::size_t end = begin;
+    while (end < file.size() && !isWhite(static_cast<unsigned char>(file[end]))) ++end;
+    if (end == begin || end - begin > longest) return std::nullopt;
+    std::u16string word;
+    for (std::size_t i = begin; i < end && file[i] != 0; ++i)
+        word.push_back(static_cast<unsigned char>(file[i]));
+    return word;
+}
+
+// Windows-1252: the character of each byte. The bytes 0x80 to 0x9F have characters of their
+// own, except five the code page leaves undefined, which stand for the control characters of
+// their values; every other byte is the character of its value.
+inline char16_t Windows1252Character(unsigned char byte) {
+    static const char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    };
+    return byte >= 0x80 && byte <= 0x9F ? high[byte - 0x80] : byte;
+}
+
+// The Windows-1252 bytes of wide text, '?' for a character the code page does not have.
+inline std::string Windows1252(std::u16string_view text) {
+    static const std::vector<int> byteOf = [] {
+        std::vector<int> table(0x10000, -1);
+        for (int byte = 0; byte < 256; ++byte)
+            table[Windows1252Character(static_cast<unsigned char>(byte))] = byte;
+        return table;
+    }();
+    std::string bytes;
+    for (char16_t c : text) bytes.push_back(byteOf[c] < 0 ? '?' : static_cast<char>(byteOf[c]));
+    return bytes;
+}
+
+// The stored form of UTF-8 bytes in a string resource: each byte as its Windows-1252
+// character.
+inline std::u16string StoredForm(std::string_view bytes) {
+    std::u16string stored;
+    for (char b : bytes) stored.push_back(Windows1252Character(static_cast<unsigned char>(b)));
+    return stored;
 }
 
 }  // namespace fuzz
