@@ -128,3 +128,53 @@ public:
 private:
     FILE* stream_;
 };
+
+// A COM interface pointer, released once.
+template <class Interface>
+class ComPointer {
+public:
+    ComPointer() = default;
+    ~ComPointer() {
+        if (pointer_) pointer_->Release();
+    }
+    ComPointer(const ComPointer&) = delete;
+    ComPointer& operator=(const ComPointer&) = delete;
+
+    Interface* get() const { return pointer_; }
+    Interface* operator->() const { return pointer_; }
+    void** address() { return reinterpret_cast<void**>(&pointer_); }
+
+private:
+    Interface* pointer_ = nullptr;
+};
+
+// CoInitialize on the calling thread, balanced by CoUninitialize only when it succeeded
+// (S_OK, or S_FALSE when the thread was initialised already).
+class ComInitialization {
+public:
+    ComInitialization() : result_(CoInitialize(nullptr)) {}
+    ~ComInitialization() {
+        if (SUCCEEDED(result_)) CoUninitialize();
+    }
+    ComInitialization(const ComInitialization&) = delete;
+    ComInitialization& operator=(const ComInitialization&) = delete;
+
+private:
+    HRESULT result_;
+};
+
+// A BSTR of SysAllocString.
+class OwnedBstr {
+public:
+    explicit OwnedBstr(BSTR text) : text_(text) {}
+    ~OwnedBstr() {
+        if (text_) SysFreeString(text_);
+    }
+    OwnedBstr(const OwnedBstr&) = delete;
+    OwnedBstr& operator=(const OwnedBstr&) = delete;
+
+    BSTR get() const { return text_; }
+
+private:
+    BSTR text_;
+};

@@ -24,3 +24,6 @@
 #include "simulated/system_info.h"
 #include "simulated/locale.h"
 #include "simulated/streams.h"
+#include "simulated/special_folders.h"
+#include "simulated/shell_link.h"
+#include "simulated/tokens.h"

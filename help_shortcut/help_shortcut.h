@@ -1,0 +1,23 @@
+// The help shortcut of an installed suite, as both programs compose it: the link
+// Programs\<folder>\Help\\TALVO Help <revision>.lnk to the help viewer below the
+// installation root, where <folder> and <revision> come from the installation's release
+// information.
+#pragma once
+
+#include "platform/win32.h"
+
+// Below the installation root, with the separators they are joined with.
+inline constexpr const WCHAR* HelpViewerDirectory = TEXT("\\commonfiles\\help\\HelpViewer\\");
+inline constexpr const WCHAR* HelpViewerIcon =
+    TEXT("\\commonfiles\\help\\HelpViewer\\Graphics\\TALVO.ico");
+inline constexpr const WCHAR* HelpViewerFile = TEXT("TALVOHelpViewer.exe");
+
+inline constexpr const WCHAR* HelpLinkName = TEXT("TALVO Help");
+inline constexpr const WCHAR* HelpLinkDescription = TEXT("TALVO Help");
+// Stored as it stands, to be expanded when the link is opened.
+inline constexpr const WCHAR* HelpWorkingDirectory = TEXT("%HOMEDRIVE%%HOMEPATH%");
+
+// "\", the Start Menu folder name, "\Help\": the subfolder of the Programs folder that holds
+// the link (with no folder name, "\\Help\", which the platform takes as \Help). A new buffer
+// for the caller to release.
+WCHAR* ComposeHelpSubfolder(const WCHAR* folder);

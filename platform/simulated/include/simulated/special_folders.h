@@ -1,0 +1,32 @@
+// The shell's special folders by CSIDL, as SHGetSpecialFolderPathW gives them.
+//
+// Every folder the simulation knows has a path; a test can move it or make it unavailable.
+// As on Windows, a folder that does not exist on disk is not given unless it is to be
+// created: the call then fails (the path is in the buffer all the same, as under Wine).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "simulated/types.h"
+
+#define CSIDL_PROGRAMS 0x0002
+#define CSIDL_STARTMENU 0x000b
+#define CSIDL_COMMON_STARTMENU 0x0016
+#define CSIDL_COMMON_PROGRAMS 0x0017
+#define CSIDL_APPDATA 0x001a
+
+BOOL WINAPI SHGetSpecialFolderPathW(HWND window, LPWSTR path, int csidl, BOOL create);
+
+namespace sim::shell {
+
+inline constexpr const char16_t* kUserPrograms =
+    u"C:\\Users\\user\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs";
+inline constexpr const char16_t* kCommonPrograms =
+    u"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs";
+
+// The folder's path, or no path: SHGetSpecialFolderPathW then fails for it.
+void SetSpecialFolder(int csidl, std::optional<std::u16string> path);
+std::optional<std::u16string> SpecialFolder(int csidl);
+
+}  // namespace sim::shell

@@ -1,0 +1,205 @@
+#include "support/shortcuts.h"
+
+#include "support/holders.h"
+#include "support/programs_paths.h"
+#include "support/release_info.h"
+#include "support/strings_paths.h"
+#include "support/text.h"
+
+namespace {
+
+// The working buffer SHGetSpecialFolderPathW fills: MAX_PATH characters and one more.
+constexpr std::size_t kProgramsFolderCapacity = MAX_PATH + 1;
+
+// The shell link object's class and interfaces, as published. Defined here rather than taken
+// from the SDK's import library, which keeps every identifier it knows in one object of
+// some 40 KiB that a program would carry whole.
+constexpr CLSID kShellLinkClass = {0x00021401, 0x0000, 0x0000,
+                                   {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+constexpr IID kShellLinkInterface = {0x000214F9, 0x0000, 0x0000,
+                                     {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+constexpr IID kPersistFileInterface = {0x0000010B, 0x0000, 0x0000,
+                                       {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+// The access the administrator test asks for and the rights its descriptor grants.
+constexpr DWORD kReadAccess = 1;
+constexpr DWORD kReadWriteAccess = 3;
+
+}  // namespace
+
+// Holders are declared in the order things are obtained, so that they are released in the
+// reverse order: the access list, the descriptor, the group identifier, the impersonation
+// token, the first token.
+int IsUserAdmin() {
+    const DWORD tokenAccess = TOKEN_QUERY | TOKEN_DUPLICATE;
+    OwnedHandle token;
+    if (!OpenThreadToken(GetCurrentThread(), tokenAccess, TRUE, token.address())) {
+        if (GetLastError() != ERROR_NO_TOKEN) return 0;
+        if (!OpenProcessToken(GetCurrentProcess(), tokenAccess, token.address())) return 0;
+    }
+
+    // AccessCheck takes an impersonation token only.
+    OwnedHandle impersonation;
+    if (!DuplicateToken(token.get(), SecurityImpersonation, impersonation.address())) return 0;
+
+    SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
+    OwnedSid administrators;
+    if (!AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID,
+                                  DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                                  administrators.address()))
+        return 0;
+
+    // The descriptor's own size on this platform: 20 bytes in a 32-bit program, 40 in a
+    // 64-bit one, whose owner, group and list fields are pointers.
+    OwnedLocal<void> descriptor;
+    descriptor.reset(LocalAlloc(LMEM_ZEROINIT, SECURITY_DESCRIPTOR_MIN_LENGTH));
+    if (!descriptor.get()) return 0;
+    if (!InitializeSecurityDescriptor(descriptor.get(), SECURITY_DESCRIPTOR_REVISION)) return 0;
+
+    // The list header and one access-allowed entry, whose last field is the first four bytes
+    // of the identifier that follows it.
+    DWORD aclSize = GetLengthSid(administrators.get()) + sizeof(ACL) +
+                    sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD);
+    OwnedLocal<ACL> acl;
+    acl.reset(static_cast<PACL>(LocalAlloc(LMEM_ZEROINIT, aclSize)));
+    if (!acl.get()) return 0;
+    PACL list = acl.get();
+    if (!InitializeAcl(list, aclSize, ACL_REVISION)) return 0;
+    if (!AddAccessAllowedAce(list, ACL_REVISION, kReadWriteAccess, administrators.get())) return 0;
+
+    if (!SetSecurityDescriptorDacl(descriptor.get(), TRUE, list, FALSE)) return 0;
+    SetSecurityDescriptorGroup(descriptor.get(), administrators.get(), FALSE);
+    SetSecurityDescriptorOwner(descriptor.get(), administrators.get(), FALSE);
+    if (!IsValidSecurityDescriptor(descriptor.get())) return 0;
+
+    GENERIC_MAPPING mapping = {1, 2, 0, 3};
+    PRIVILEGE_SET privileges;
+    DWORD privilegesLength = sizeof(privileges);
+    DWORD granted = 0;
+    BOOL status = FALSE;
+    if (!AccessCheck(descriptor.get(), impersonation.get(), kReadAccess, &mapping, &privileges,
+                     &privilegesLength, &granted, &status))
+        return 0;
+    return status ? 1 : 0;
+}
+
+int GetProgramsFolder(WCHAR* buffer, unsigned int capacity) {
+    if (capacity > 0) buffer[0] = 0;
+    int csidl = IsUserAdmin() ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS;
+    OwnedString folder(AllocateString(kProgramsFolderCapacity));
+    // On failure the buffer holds nothing defined: the folder is then the empty text, which
+    // the shortcut operations take as "no Programs folder" and do nothing.
+    folder.get()[kProgramsFolderCapacity - 1] = 0;
+    if (!SHGetSpecialFolderPathW(nullptr, folder.get(), csidl, FALSE)) folder.get()[0] = 0;
+    std::size_t needed = TextLength(folder.get()) + 1;
+    if (capacity < needed) return static_cast<int>(needed);
+    CopyText(buffer, folder.get());
+    return 0;
+}
+
+int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arguments,
+                    const WCHAR* workingDirectory, const WCHAR* description,
+                    const WCHAR* iconPath, int iconIndex, int showCommand) {
+    // Declared first, so that COM is uninitialised after everything else is released.
+    ComInitialization com;
+
+    OwnedString folder(JoinStrings(1, linkPath));
+    StripLastComponent(folder.get());
+    PathRemoveBackslashW(folder.get());
+    CreateDirectoryChain(folder.get());
+
+    ComPointer<IShellLinkW> link;
+    if (FAILED(CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER,
+                                kShellLinkInterface, link.address())))
+        return 0;
+    link->SetPath(target);
+    link->SetArguments(arguments);
+    link->SetWorkingDirectory(workingDirectory);
+    link->SetDescription(description);
+    link->SetIconLocation(iconPath, iconIndex);
+    link->SetShowCmd(showCommand);
+
+    ComPointer<IPersistFile> file;
+    HRESULT queried = link->QueryInterface(kPersistFileInterface, file.address());
+    if (FAILED(queried)) return queried;
+    {
+        OwnedBstr savedPath(SysAllocString(linkPath));
+        // Without a copy there is nothing to save to: Save(null) would mean the object's
+        // current file, and a new link object has none.
+        if (savedPath.get()) file->Save(savedPath.get(), TRUE);
+    }
+    return 0;
+}
+
+int AddProgramsShortcut(const WCHAR* targetDirectory, const WCHAR* targetFile,
+                        const WCHAR* arguments, const WCHAR* iconPath,
+                        const WCHAR* workingDirectory, const WCHAR* subfolder, const WCHAR* name,
+                        const WCHAR* description, int showCommand, const WCHAR* suffix) {
+    auto capacity = static_cast<unsigned int>(GetProgramsFolder(nullptr, 0));
+    OwnedString programs(AllocateString(capacity));
+    // A fill that finds a longer folder than the query (the rights changed in between) leaves
+    // the buffer empty, as does a folder that cannot be had.
+    GetProgramsFolder(programs.get(), capacity);
+    std::size_t programsLength = TextLength(programs.get());
+    if (programsLength == 0) return 0;
+
+    OwnedString linkPath(JoinStrings(7, programs.get(), subfolder, TEXT("\\"), name, TEXT(" "),
+                                     suffix, TEXT(".lnk")));
+    if (!IsPlainRelativePath(linkPath.get() + programsLength) || !IsPlainLinkName(name) ||
+        !IsPlainLinkName(suffix))
+        return 0;
+
+    OwnedString target(JoinStrings(4, TEXT("\""), targetDirectory, targetFile, TEXT("\"")));
+    CreateShellLink(linkPath.get(), target.get(), arguments, workingDirectory, description,
+                    iconPath, 0, showCommand);
+    return 0;
+}
+
+namespace {
+
+using RevisionLookup = int (*)(WCHAR**);
+
+int AddProgramsShortcutWithLookup(RevisionLookup lookup, const WCHAR* targetDirectory,
+                                  const WCHAR* targetFile, const WCHAR* arguments,
+                                  const WCHAR* iconPath, const WCHAR* workingDirectory,
+                                  const WCHAR* subfolder, const WCHAR* name,
+                                  const WCHAR* description, int showCommand) {
+    int capacity = lookup(nullptr);
+    OwnedString revision(AllocateString(static_cast<std::size_t>(capacity)));
+    lookup(revision.address());
+    return AddProgramsShortcut(targetDirectory, targetFile, arguments, iconPath,
+                               workingDirectory, subfolder, name, description, showCommand,
+                               revision.get());
+}
+
+}  // namespace
+
+int AddProgramsShortcutWithRevision(const WCHAR* targetDirectory, const WCHAR* targetFile,
+                                    const WCHAR* arguments, const WCHAR* iconPath,
+                                    const WCHAR* workingDirectory, const WCHAR* subfolder,
+                                    const WCHAR* name, const WCHAR* description,
+                                    int showCommand) {
+    return AddProgramsShortcutWithLookup(GetShortcutRevision, targetDirectory, targetFile,
+                                         arguments, iconPath, workingDirectory, subfolder, name,
+                                         description, showCommand);
+}
+
+int AddProgramsShortcutWithLiteralRevision(const WCHAR* targetDirectory, const WCHAR* targetFile,
+                                           const WCHAR* arguments, const WCHAR* iconPath,
+                                           const WCHAR* workingDirectory,
+                                           const WCHAR* subfolder, const WCHAR* name,
+                                           const WCHAR* description, int showCommand) {
+    return AddProgramsShortcut(targetDirectory, targetFile, arguments, iconPath,
+                               workingDirectory, subfolder, name, description, showCommand,
+                               ShortcutRevisionLiteral);
+}
+
+int AddProgramsShortcutWithLocalRevision(const WCHAR* targetDirectory, const WCHAR* targetFile,
+                                         const WCHAR* arguments, const WCHAR* iconPath,
+                                         const WCHAR* workingDirectory, const WCHAR* subfolder,
+                                         const WCHAR* name, const WCHAR* description,
+                                         int showCommand) {
+    return AddProgramsShortcutWithLookup(GetLocalShortcutRevision, targetDirectory, targetFile,
+                                         arguments, iconPath, workingDirectory, subfolder, name,
+                                         description, showCommand);
+}

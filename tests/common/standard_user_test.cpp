@@ -1,0 +1,97 @@
+// The standard user's branch: the calling thread impersonates the process's own token with
+// BUILTIN\Administrators kept for denial only, as CreateRestrictedToken makes it (which is
+// also what an administrator's token is when the program is not elevated).
+#include "help_shortcut/install_help_shortcut.h"
+#include "shortcut_fixture.h"
+
+namespace {
+
+class StandardUser : public ShortcutTest {
+protected:
+    void SetUp() override {
+        ShortcutTest::SetUp();
+#ifndef _WIN32
+        // As under Wine, the process itself runs with an administrator's full token.
+        sim::tokens::SetProcessRights(sim::tokens::Rights::ElevatedAdministrator);
+#endif
+        ASSERT_EQ(IsUserAdmin(), 1) << "the process is expected to run as an administrator";
+        userPrograms_ = SpecialFolder(CSIDL_PROGRAMS);
+        commonPrograms_ = SpecialFolder(CSIDL_COMMON_PROGRAMS);
+        RemoveProduct();
+    }
+    void TearDown() override {
+        Revert();
+        RemoveProduct();
+        ShortcutTest::TearDown();
+    }
+
+    static WideString SpecialFolder(int csidl) {
+        WCHAR path[MAX_PATH + 1] = {};
+        EXPECT_TRUE(SHGetSpecialFolderPathW(nullptr, path, csidl, FALSE));
+        return path;
+    }
+
+    // The thread impersonates the process token less the Administrators group.
+    void ImpersonateStandardUser() {
+        OwnedHandle process, restricted, impersonation;
+        ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(),
+                                     TOKEN_DUPLICATE | TOKEN_QUERY | TOKEN_IMPERSONATE,
+                                     process.address()));
+        SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+        OwnedSid administrators;
+        ASSERT_TRUE(AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID,
+                                             DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                                             administrators.address()));
+        SID_AND_ATTRIBUTES disable = {administrators.get(), 0};
+        ASSERT_TRUE(CreateRestrictedToken(process.get(), 0, 1, &disable, 0, nullptr, 0, nullptr,
+                                          restricted.address()));
+        ASSERT_TRUE(DuplicateToken(restricted.get(), SecurityImpersonation,
+                                   impersonation.address()));
+        ASSERT_TRUE(SetThreadToken(nullptr, impersonation.get()));
+        impersonating_ = true;
+    }
+    void Revert() {
+        if (impersonating_) {
+            EXPECT_TRUE(RevertToSelf());
+        }
+        impersonating_ = false;
+    }
+    void RemoveProduct() {
+        for (const auto& folder : {userPrograms_, commonPrograms_})
+            if (!folder.empty()) testbed::Remove(folder + TEXT("\\") + Product());
+    }
+
+    WideString userPrograms_, commonPrograms_;
+
+private:
+    bool impersonating_ = false;
+};
+
+TEST_F(StandardUser, FailsTheAdministratorTestAndGetsTheirOwnProgramsFolder) {
+    ImpersonateStandardUser();
+    EXPECT_EQ(IsUserAdmin(), 0);
+    EXPECT_EQ(ProgramsFolder(), userPrograms_);
+    Revert();
+    EXPECT_EQ(IsUserAdmin(), 1);
+    EXPECT_EQ(ProgramsFolder(), commonPrograms_);
+    EXPECT_NE(userPrograms_, commonPrograms_);
+}
+
+TEST_F(StandardUser, GetsTheHelpLinkInTheirOwnProgramsFolder) {
+    WriteInstallationFile("<r startMenuFolderName=\"" + testbed::Narrow(Product()) +
+                          "\" startMenuShortcutAppendRevision=\"R\"/>");
+    ImpersonateStandardUser();
+    WCHAR line[] = TEXT("AddHelpShortcut.exe");
+    EXPECT_EQ(AddHelpShortcutMain(nullptr, nullptr, line, SW_SHOWNORMAL), 0);
+    Revert();
+    WideString help = TEXT("\\") + Product() + TEXT("\\Help");
+    EXPECT_EQ(testbed::List(userPrograms_ + help),
+              std::vector<WideString>{TEXT("TALVO Help R.lnk")});
+    EXPECT_FALSE(testbed::Exists(commonPrograms_ + help));
+    LinkFields fields;
+    ASSERT_TRUE(LoadLink(userPrograms_ + help + TEXT("\\TALVO Help R.lnk"), fields));
+    EXPECT_EQ(fields.path, Root() + TEXT("\\commonfiles\\help\\HelpViewer\\TALVOHelpViewer.exe"));
+    EXPECT_EQ(fields.description, TEXT("TALVO Help"));
+}
+
+}  // namespace

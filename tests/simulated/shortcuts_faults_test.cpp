@@ -1,0 +1,444 @@
+// Shortcut creation where only the simulation can take the machine: tokens of every kind,
+// each failing step of the administrator test, the link object failing, COM's balance, and
+// every call's order and result.
+#include <cstring>
+
+#include "help_shortcut/install_help_shortcut.h"
+#include "shortcut_fixture.h"
+#include "simulated/com_objects.h"
+#include "simulated/machine.h"
+
+namespace {
+
+using sim::tokens::Rights;
+
+class ShortcutFaults : public ShortcutTest {
+protected:
+    // The fixture's own calls (finding the Programs folder) are forgotten: each test counts
+    // only its own.
+    void SetUp() override {
+        ShortcutTest::SetUp();
+        Fresh();
+    }
+    // A fresh machine with the installation and both Programs folders in place.
+    static void Fresh() {
+        sim::Reset();
+        testbed::InstallRoot();
+        sim::fs::MakeDirectories(sim::shell::kUserPrograms);
+        sim::fs::MakeDirectories(sim::shell::kCommonPrograms);
+    }
+    void AddHelpLink(const WCHAR* subfolder = u"\\S\\Help\\", const WCHAR* suffix = u"R") {
+        EXPECT_EQ(AddProgramsShortcut(u"C:\\Root\\Viewer\\", u"V.exe", nullptr, u"C:\\v.ico",
+                                      u"%HOMEDRIVE%%HOMEPATH%", subfolder, u"N", u"Help",
+                                      SW_SHOWNORMAL, suffix),
+                  0);
+    }
+    std::optional<sim::shell::Link> UserLink() const {
+        return sim::shell::ReadLink(std::u16string(sim::shell::kUserPrograms) +
+                                    u"\\S\\Help\\N R.lnk");
+    }
+    std::optional<sim::shell::Link> CommonLink() const {
+        return sim::shell::ReadLink(std::u16string(sim::shell::kCommonPrograms) +
+                                    u"\\S\\Help\\N R.lnk");
+    }
+    static std::u16string Folder() {
+        int capacity = GetProgramsFolder(nullptr, 0);
+        OwnedString folder(AllocateString(static_cast<std::size_t>(capacity)));
+        GetProgramsFolder(folder.get(), static_cast<unsigned>(capacity));
+        return folder.get();
+    }
+};
+
+// --- the administrator test -----------------------------------------------------------------
+
+struct RightsCase {
+    const char* description;
+    Rights process;
+    std::optional<Rights> thread;
+    SECURITY_IMPERSONATION_LEVEL level;
+    int admin;
+};
+
+TEST_F(ShortcutFaults, OnlyAnEnabledAdministratorsGroupInTheCurrentTokenPasses) {
+    const RightsCase cases[] = {
+        {"standard user", Rights::StandardUser, std::nullopt, SecurityImpersonation, 0},
+        {"administrator not elevated", Rights::FilteredAdministrator, std::nullopt,
+         SecurityImpersonation, 0},
+        {"elevated administrator", Rights::ElevatedAdministrator, std::nullopt,
+         SecurityImpersonation, 1},
+        // The thread's token counts, not the process's.
+        {"thread impersonating a standard user", Rights::ElevatedAdministrator,
+         Rights::StandardUser, SecurityImpersonation, 0},
+        {"thread impersonating a filtered administrator", Rights::ElevatedAdministrator,
+         Rights::FilteredAdministrator, SecurityImpersonation, 0},
+        {"thread impersonating an administrator", Rights::StandardUser,
+         Rights::ElevatedAdministrator, SecurityImpersonation, 1},
+        {"delegation level", Rights::StandardUser, Rights::ElevatedAdministrator,
+         SecurityDelegation, 1},
+        // An identification token cannot be raised to impersonation, and an anonymous one
+        // cannot be opened: neither falls back to the process token.
+        {"thread identifying an administrator", Rights::ElevatedAdministrator,
+         Rights::ElevatedAdministrator, SecurityIdentification, 0},
+        {"thread anonymous", Rights::ElevatedAdministrator, Rights::ElevatedAdministrator,
+         SecurityAnonymous, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        Fresh();
+        sim::tokens::SetProcessRights(c.process);
+        sim::tokens::SetThreadImpersonation(c.thread, c.level);
+        EXPECT_EQ(IsUserAdmin(), c.admin);
+        EXPECT_EQ(sim::Calls("OpenProcessToken"), c.thread ? 0 : 1);
+        EXPECT_EQ(sim::AccountOf("handle"), 0);
+        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+    }
+}
+
+TEST_F(ShortcutFaults, TheTestRunsItsStepsInOrderAndReleasesInReverse) {
+    sim::tokens::SetProcessRights(Rights::ElevatedAdministrator);
+    EXPECT_EQ(IsUserAdmin(), 1);
+    EXPECT_EQ(sim::CallsAmong({"OpenThreadToken", "OpenProcessToken", "DuplicateToken",
+                               "AllocateAndInitializeSid", "LocalAlloc",
+                               "InitializeSecurityDescriptor", "GetLengthSid", "InitializeAcl",
+                               "AddAccessAllowedAce", "SetSecurityDescriptorDacl",
+                               "SetSecurityDescriptorGroup", "SetSecurityDescriptorOwner",
+                               "IsValidSecurityDescriptor", "AccessCheck", "LocalFree",
+                               "FreeSid", "CloseHandle"}),
+              (std::vector<std::string>{
+                  "OpenThreadToken", "OpenProcessToken", "DuplicateToken",
+                  "AllocateAndInitializeSid", "LocalAlloc", "InitializeSecurityDescriptor",
+                  "GetLengthSid", "LocalAlloc", "InitializeAcl", "AddAccessAllowedAce",
+                  "SetSecurityDescriptorDacl", "SetSecurityDescriptorGroup",
+                  "SetSecurityDescriptorOwner", "IsValidSecurityDescriptor", "AccessCheck",
+                  "LocalFree", "LocalFree", "FreeSid", "CloseHandle", "CloseHandle"}));
+    EXPECT_EQ(sim::tokens::ClosedTokens(),
+              (std::vector<std::string>{"impersonation", "primary"}));
+}
+
+// What the test builds: BUILTIN\Administrators as owner and group of a descriptor whose one
+// access-allowed entry grants read and write to it, in a list of exactly the room it needs;
+// checked for read access under the mapping {1, 2, 0, 3} with room for one privilege.
+TEST_F(ShortcutFaults, TheDescriptorGrantsReadAndWriteToAdministratorsOnly) {
+    EXPECT_EQ(IsUserAdmin(), 0);
+    auto check = sim::tokens::LastAccessCheck();
+    ASSERT_TRUE(check);
+    const std::vector<BYTE> administrators = {1, 2, 0, 0, 0, 0, 0, 5, 32, 0, 0, 0, 0x20, 2, 0, 0};
+    EXPECT_EQ(check->owner, administrators);
+    EXPECT_EQ(check->group, administrators);
+    EXPECT_TRUE(check->daclPresent);
+    EXPECT_EQ(check->control, SE_DACL_PRESENT);  // nothing defaulted
+    std::vector<BYTE> list = {2, 0, 32, 0, 1, 0, 0, 0,  // revision 2, 32 bytes, one entry
+                              0, 0, 24, 0, 3, 0, 0, 0};  // allowed, no flags, 24 bytes, mask 3
+    list.insert(list.end(), administrators.begin(), administrators.end());
+    EXPECT_EQ(check->dacl, list);
+    EXPECT_EQ(check->desiredAccess, 1u);
+    EXPECT_EQ(check->mapping.GenericRead, 1u);
+    EXPECT_EQ(check->mapping.GenericWrite, 2u);
+    EXPECT_EQ(check->mapping.GenericExecute, 0u);
+    EXPECT_EQ(check->mapping.GenericAll, 3u);
+    EXPECT_EQ(check->privilegesLength, 20u);
+}
+
+struct StepFailure {
+    const char* api;
+    int nth;
+};
+
+// Every step that can fail makes the test fail, and whatever was obtained is given back
+// (the fixture checks every account).
+TEST_F(ShortcutFaults, AnyFailingStepGivesZeroAndReleasesWhatWasObtained) {
+    const StepFailure steps[] = {
+        {"OpenProcessToken", 1}, {"DuplicateToken", 1}, {"AllocateAndInitializeSid", 1},
+        {"LocalAlloc", 1}, {"InitializeSecurityDescriptor", 1}, {"LocalAlloc", 2},
+        {"InitializeAcl", 1}, {"AddAccessAllowedAce", 1}, {"SetSecurityDescriptorDacl", 1},
+        {"IsValidSecurityDescriptor", 1}, {"AccessCheck", 1},
+        // Not examined, but a descriptor without a group or owner fails the check itself.
+        {"SetSecurityDescriptorGroup", 1}, {"SetSecurityDescriptorOwner", 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.api) + " #" + std::to_string(step.nth));
+        Fresh();
+        sim::tokens::SetProcessRights(Rights::ElevatedAdministrator);
+        sim::FailCall(step.api, step.nth);
+        EXPECT_EQ(IsUserAdmin(), 0);
+        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+    }
+}
+
+TEST_F(ShortcutFaults, OnlyNoTokenOnTheThreadFallsBackToTheProcess) {
+    sim::tokens::SetProcessRights(Rights::ElevatedAdministrator);
+    sim::FailCall("OpenThreadToken", 1, ERROR_NO_TOKEN);
+    EXPECT_EQ(IsUserAdmin(), 1);
+    sim::FailCall("OpenThreadToken", 2, ERROR_ACCESS_DENIED);
+    EXPECT_EQ(IsUserAdmin(), 0);
+    EXPECT_EQ(sim::Calls("OpenProcessToken"), 1);
+}
+
+TEST_F(ShortcutFaults, TheTestIsMadeAnewAtEachCall) {
+    EXPECT_EQ(IsUserAdmin(), 0);
+    sim::tokens::SetProcessRights(Rights::ElevatedAdministrator);
+    EXPECT_EQ(IsUserAdmin(), 1);
+    sim::tokens::SetThreadImpersonation(Rights::StandardUser);
+    EXPECT_EQ(IsUserAdmin(), 0);
+}
+
+// --- the Programs folder --------------------------------------------------------------------
+
+TEST_F(ShortcutFaults, TheProgramsFolderIsTheAllUsersOneForAnElevatedAdministratorOnly) {
+    EXPECT_EQ(Folder(), sim::shell::kUserPrograms);
+    sim::tokens::SetProcessRights(Rights::FilteredAdministrator);
+    EXPECT_EQ(Folder(), sim::shell::kUserPrograms);
+    sim::tokens::SetProcessRights(Rights::ElevatedAdministrator);
+    EXPECT_EQ(Folder(), sim::shell::kCommonPrograms);
+    sim::FailCall("AccessCheck");
+    EXPECT_EQ(Folder(), sim::shell::kUserPrograms);
+}
+
+TEST_F(ShortcutFaults, AProgramsFolderThatCannotBeHadIsTheEmptyText) {
+    const char* ways[] = {"injected failure", "unknown folder", "missing on disk"};
+    for (const char* way : ways) {
+        SCOPED_TRACE(way);
+        Fresh();
+        std::string how = way;
+        if (how == "injected failure") {
+            sim::FailCall("SHGetSpecialFolderPathW");
+        } else if (how == "unknown folder") {
+            sim::shell::SetSpecialFolder(CSIDL_PROGRAMS, std::nullopt);
+        } else {
+            sim::fs::Remove(sim::shell::kUserPrograms);
+        }
+        EXPECT_EQ(GetProgramsFolder(nullptr, 0), 1);
+        WCHAR buffer[4] = {u'#', u'#', u'#', u'#'};
+        EXPECT_EQ(GetProgramsFolder(buffer, 4), 0);
+        EXPECT_EQ(buffer[0], 0);
+        // Not created either: the folder is asked for without creating it.
+        if (how == "missing on disk") {
+            EXPECT_FALSE(sim::fs::Exists(sim::shell::kUserPrograms));
+        }
+        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+    }
+}
+
+TEST_F(ShortcutFaults, TheCapacityIsComparedWithoutSign) {
+    std::u16string folder = sim::shell::kUserPrograms;
+    std::vector<WCHAR> buffer(folder.size() + 1, u'#');
+    // A capacity past INT_MAX is large, not negative: the buffer is filled.
+    EXPECT_EQ(GetProgramsFolder(buffer.data(), 0x80000000u), 0);
+    EXPECT_EQ(std::u16string(buffer.data()), folder);
+}
+
+TEST_F(ShortcutFaults, ALongerFolderAtTheFillThanAtTheQueryWritesNoLink) {
+    sim::tokens::SetProcessRights(Rights::ElevatedAdministrator);
+    // Between the query (all users) and the fill the thread comes to impersonate a standard
+    // user, whose Programs folder has the longer path.
+    sim::BeforeCall("OpenThreadToken", 2,
+                    [] { sim::tokens::SetThreadImpersonation(Rights::StandardUser); });
+    AddHelpLink();
+    EXPECT_FALSE(UserLink());
+    EXPECT_FALSE(CommonLink());
+    EXPECT_EQ(sim::Calls("CoCreateInstance"), 0);
+    EXPECT_EQ(sim::Calls("CreateDirectoryW"), 0);
+}
+
+// --- writing the link -----------------------------------------------------------------------
+
+TEST_F(ShortcutFaults, TheLinkLandsInTheProgramsFolderOfTheCurrentRights) {
+    AddHelpLink();
+    EXPECT_TRUE(UserLink());
+    EXPECT_FALSE(CommonLink());
+    Fresh();
+    sim::tokens::SetProcessRights(Rights::ElevatedAdministrator);
+    AddHelpLink();
+    EXPECT_TRUE(CommonLink());
+    EXPECT_FALSE(UserLink());
+}
+
+TEST_F(ShortcutFaults, TheLinkHoldsTheSixPropertiesAsGiven) {
+    AddHelpLink();
+    sim::shell::Link expected;
+    expected.path = u"C:\\Root\\Viewer\\V.exe";
+    expected.pathAsGiven = u"\"C:\\Root\\Viewer\\V.exe\"";
+    expected.arguments = std::nullopt;  // null passed on as null
+    expected.workingDirectory = u"%HOMEDRIVE%%HOMEPATH%";
+    expected.description = u"Help";
+    expected.iconPath = u"C:\\v.ico";
+    expected.iconIndex = 0;
+    expected.showCommand = SW_SHOWNORMAL;
+    EXPECT_EQ(UserLink(), expected);
+
+    OwnedString path(JoinStrings(2, sim::shell::kUserPrograms, u"\\x.lnk"));
+    EXPECT_EQ(CreateShellLink(path.get(), u"t", u"", u"w", u"d", u"i", 5, 3), 0);
+    auto link = sim::shell::ReadLink(path.get());
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->arguments, std::u16string());
+    EXPECT_EQ(link->iconIndex, 5);
+    EXPECT_EQ(link->showCommand, 3);
+}
+
+TEST_F(ShortcutFaults, CreateShellLinkCallsTheLinkObjectInOrderAndBalancesCom) {
+    AddHelpLink();
+    EXPECT_EQ(sim::CallsAmong({"CoInitialize", "CreateDirectoryW", "CoCreateInstance",
+                               "IShellLinkW::SetPath", "IShellLinkW::SetArguments",
+                               "IShellLinkW::SetWorkingDirectory", "IShellLinkW::SetDescription",
+                               "IShellLinkW::SetIconLocation", "IShellLinkW::SetShowCmd",
+                               "QueryInterface", "SysAllocString", "IPersistFile::Save",
+                               "SysFreeString", "CoUninitialize"}),
+              (std::vector<std::string>{
+                  "CoInitialize", "CreateDirectoryW", "CreateDirectoryW", "CreateDirectoryW",
+                  "CreateDirectoryW", "CreateDirectoryW", "CreateDirectoryW", "CreateDirectoryW",
+                  "CreateDirectoryW", "CreateDirectoryW", "CreateDirectoryW", "CreateDirectoryW",
+                  "CoCreateInstance", "QueryInterface", "IShellLinkW::SetPath",
+                  "IShellLinkW::SetArguments", "IShellLinkW::SetWorkingDirectory",
+                  "IShellLinkW::SetDescription", "IShellLinkW::SetIconLocation",
+                  "IShellLinkW::SetShowCmd", "QueryInterface", "SysAllocString",
+                  "IPersistFile::Save", "SysFreeString", "CoUninitialize"}));
+    EXPECT_EQ(sim::ComInitializationDepth(), 0);
+}
+
+struct LinkFailure {
+    const char* api;
+    int nth;
+    HRESULT error;
+    int result;        // of CreateShellLink
+    bool written;      // the link file
+    bool uninitialise; // CoUninitialize called
+};
+
+TEST_F(ShortcutFaults, AFailingLinkObjectWritesNothingAndGivesBackEverything) {
+    const LinkFailure failures[] = {
+        {"CoCreateInstance", 1, REGDB_E_CLASSNOTREG, 0, false, true},
+        // CoCreateInstance's own query of the new object is the first.
+        {"QueryInterface", 2, E_NOINTERFACE, E_NOINTERFACE, false, true},
+        {"SysAllocString", 1, E_OUTOFMEMORY, 0, false, true},
+        {"IPersistFile::Save", 1, E_ACCESSDENIED, 0, false, true},
+        // Setters are not examined: the link is still saved.
+        {"IShellLinkW::SetPath", 1, E_FAIL, 0, true, true},
+        {"IShellLinkW::SetDescription", 1, E_FAIL, 0, true, true},
+        {"IShellLinkW::SetShowCmd", 1, E_FAIL, 0, true, true},
+        // COM not initialised here: no link object, and no CoUninitialize to balance.
+        {"CoInitialize", 1, E_OUTOFMEMORY, 0, false, false},
+        // A folder that cannot be created is not detected; the save then fails.
+        {"CreateDirectoryW", 0, ERROR_ACCESS_DENIED, 0, false, true},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.api);
+        Fresh();
+        sim::FailCall(f.api, f.nth, static_cast<DWORD>(f.error));
+        std::u16string link = std::u16string(sim::shell::kUserPrograms) + u"\\S\\Help\\\\N R.lnk";
+        EXPECT_EQ(CreateShellLink(link.c_str(), u"\"t\"", nullptr, u"w", u"d", u"i", 0, 1),
+                  f.result);
+        EXPECT_EQ(sim::fs::Exists(link), f.written);
+        EXPECT_EQ(sim::Calls("CoUninitialize"), f.uninitialise ? 1 : 0);
+        EXPECT_EQ(sim::ComInitializationDepth(), 0);
+        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+    }
+}
+
+// CoInitialize on a thread already initialised gives S_FALSE, which is balanced too; one
+// that fails (another apartment model) is not, and the link is made all the same.
+TEST_F(ShortcutFaults, AnInitialisationThatFailedIsNotBalancedOneThatSucceededIs) {
+    std::u16string link = std::u16string(sim::shell::kUserPrograms) + u"\\N R.lnk";
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    EXPECT_EQ(CreateShellLink(link.c_str(), u"t", nullptr, u"", u"", u"", 0, 1), 0);
+    EXPECT_EQ(sim::ComInitializationDepth(), 1);
+    EXPECT_TRUE(sim::fs::Exists(link));
+    sim::fs::Remove(link);
+
+    sim::FailCall("CoInitialize", 2, static_cast<DWORD>(RPC_E_CHANGED_MODE));
+    EXPECT_EQ(CreateShellLink(link.c_str(), u"t", nullptr, u"", u"", u"", 0, 1), 0);
+    EXPECT_EQ(sim::ComInitializationDepth(), 1);
+    EXPECT_TRUE(sim::fs::Exists(link));
+    CoUninitialize();
+}
+
+TEST_F(ShortcutFaults, ANoProgramsFolderOrARefusedTextTouchesNothing) {
+    const char* cases[] = {"no Programs folder", "refused folder name", "refused suffix"};
+    for (const char* how : cases) {
+        SCOPED_TRACE(how);
+        Fresh();
+        std::string c = how;
+        if (c == "no Programs folder") {
+            sim::FailCall("SHGetSpecialFolderPathW");
+            AddHelpLink();
+        } else if (c == "refused folder name") {
+            AddHelpLink(u"\\..\\S\\Help\\");
+        } else {
+            AddHelpLink(u"\\S\\Help\\", u"..\\..\\..\\x");
+        }
+        EXPECT_EQ(sim::Calls("CreateDirectoryW"), 0);
+        EXPECT_EQ(sim::Calls("CoInitialize"), 0);
+        EXPECT_EQ(sim::Calls("IPersistFile::Save"), 0);
+        EXPECT_EQ(sim::fs::List(sim::shell::kUserPrograms), std::vector<std::u16string>{});
+        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+    }
+}
+
+TEST_F(ShortcutFaults, TheRevisionVariantsReleaseTheirRevisionOnEveryPath) {
+    WriteInstallationFile(R"(<r startMenuShortcutAppendRevision="R"/>)");
+    const WCHAR* sub = u"\\S\\Help\\";
+    auto add = [&](auto variant) {
+        return variant(u"C:\\D\\", u"F.exe", nullptr, u"i", u"w", sub, u"N", u"d", 1);
+    };
+    EXPECT_EQ(add(AddProgramsShortcutWithRevision), 0);
+    EXPECT_TRUE(UserLink());
+    sim::FailCall("ReadFile");
+    EXPECT_EQ(add(AddProgramsShortcutWithLocalRevision), 0);
+    EXPECT_TRUE(sim::fs::Exists(std::u16string(sim::shell::kUserPrograms) + u"\\S\\Help\\N .lnk"));
+    EXPECT_EQ(add(AddProgramsShortcutWithLiteralRevision), 0);
+    EXPECT_TRUE(
+        sim::fs::Exists(std::u16string(sim::shell::kUserPrograms) + u"\\S\\Help\\N 18.1.lnk"));
+}
+
+}  // namespace
+
+namespace {
+
+// --- the program ---------------------------------------------------------------------------
+
+class HelpProgramFaults : public ShortcutFaults {
+protected:
+    void SetUp() override {
+        ShortcutFaults::SetUp();
+        WriteInstallationFile(
+            R"(<r startMenuFolderName="S" startMenuShortcutAppendRevision="R"/>)");
+    }
+};
+
+TEST_F(HelpProgramFaults, OneRunReadsTheReleaseInformationFourTimes) {
+    WCHAR line[] = u"AddHelpShortcut.exe";
+    EXPECT_EQ(AddHelpShortcutMain(nullptr, nullptr, line, SW_SHOWNORMAL), 0);
+    EXPECT_TRUE(sim::shell::ReadLink(std::u16string(sim::shell::kUserPrograms) +
+                                     u"\\S\\Help\\TALVO Help R.lnk"));
+    EXPECT_EQ(sim::Calls("CreateFileW"), 4);
+}
+
+// Whatever fails, the program ends with 0, gives back everything it obtained and writes
+// nowhere but below the Programs folder.
+TEST_F(HelpProgramFaults, EveryFailingCallStillEndsWithZeroAndReleasesEverything) {
+    const char* apis[] = {
+        "GetModuleFileNameW", "CreateFileW", "ReadFile", "SetFilePointer",
+        "MultiByteToWideChar", "OpenThreadToken", "OpenProcessToken", "DuplicateToken",
+        "AllocateAndInitializeSid", "LocalAlloc", "AccessCheck", "SHGetSpecialFolderPathW",
+        "CreateDirectoryW", "CoInitialize", "CoCreateInstance", "QueryInterface",
+        "SysAllocString", "IPersistFile::Save", "IShellLinkW::SetPath", "PathRemoveBackslashW",
+    };
+    for (const char* api : apis) {
+        for (int nth : {1, 2, 0}) {
+            SCOPED_TRACE(std::string(api) + " #" + std::to_string(nth));
+            Fresh();
+            sim::tokens::SetProcessRights(Rights::ElevatedAdministrator);
+            WriteInstallationFile(
+                R"(<r startMenuFolderName="S" startMenuShortcutAppendRevision="R"/>)");
+            sim::FailCall(api, nth);
+            WCHAR line[] = u"AddHelpShortcut.exe";
+            EXPECT_EQ(AddHelpShortcutMain(nullptr, nullptr, line, SW_SHOWNORMAL), 0);
+            EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+            EXPECT_EQ(sim::ComInitializationDepth(), 0);
+            // Nothing but the installation, the Programs folders and what lies below them.
+            EXPECT_EQ(sim::fs::List(u"C:\\"),
+                      (std::vector<std::u16string>{u"ProgramData", u"Talvo Suite", u"Users"}));
+        }
+    }
+}
+
+}  // namespace

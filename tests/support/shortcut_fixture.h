@@ -1,0 +1,143 @@
+// Tests that place links in the Start Menu: the installation's release information (from
+// ReleaseInfoTest), the Programs folder as the library finds it, and links read back through
+// the shell's own link object. Each test works in a product folder of its own below the
+// Programs folder and removes it afterwards (on Windows the Start Menu outlives a test).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "release_fixture.h"
+#include "support/holders.h"
+#include "support/shortcuts.h"
+
+#ifndef _WIN32
+#include "simulated/machine.h"
+#endif
+
+// A link's fields as the shell's link object gives them back from the file.
+struct LinkFields {
+    WideString path;
+    WideString arguments;
+    WideString workingDirectory;
+    WideString description;
+    WideString iconPath;
+    int iconIndex = -1;
+    int showCommand = -1;
+    bool operator==(const LinkFields& other) const {
+        return path == other.path && arguments == other.arguments &&
+               workingDirectory == other.workingDirectory && description == other.description &&
+               iconPath == other.iconPath && iconIndex == other.iconIndex &&
+               showCommand == other.showCommand;
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const LinkFields& link) {
+    using testbed::Narrow;
+    return out << "{path " << Narrow(link.path) << ", arguments " << Narrow(link.arguments)
+               << ", working directory " << Narrow(link.workingDirectory) << ", description "
+               << Narrow(link.description) << ", icon " << Narrow(link.iconPath) << ","
+               << link.iconIndex << ", show " << link.showCommand << "}";
+}
+
+#ifdef _WIN32
+// The show command in a Shell Link file's header (a 32-bit value at offset 0x3C, after the
+// header size 0x4C and the link class), or -1 when the file is no link file.
+inline int HeaderShowCommand(const WideString& file) {
+    auto bytes = testbed::ReadBytes(file);
+    if (!bytes || bytes->size() < 0x4C || (*bytes)[0] != 0x4C || (*bytes)[4] != 0x01 ||
+        (*bytes)[5] != 0x14 || (*bytes)[6] != 0x02)
+        return -1;
+    auto byte = [&](std::size_t at) { return static_cast<unsigned char>((*bytes)[at]); };
+    return static_cast<int>(byte(0x3C) | byte(0x3D) << 8 | byte(0x3E) << 16 |
+                            static_cast<unsigned>(byte(0x3F)) << 24);
+}
+#endif
+
+// Loads the link file through IShellLinkW and IPersistFile::Load; false when it cannot be
+// loaded. Output buffers start as garbage, so that a field the loader never wrote shows.
+inline bool LoadLink(const WideString& file, LinkFields& fields) {
+    constexpr int kCapacity = 1024;
+    auto text = [](const WCHAR* buffer) { return WideString(buffer); };
+    CoInitialize(nullptr);
+    bool loaded = false;
+    {
+        ComPointer<IShellLinkW> link;
+        ComPointer<IPersistFile> persist;
+        if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                       IID_IShellLinkW, link.address())) &&
+            SUCCEEDED(link->QueryInterface(IID_IPersistFile, persist.address())) &&
+            SUCCEEDED(persist->Load(file.c_str(), STGM_READ))) {
+            std::vector<WCHAR> buffer(kCapacity, WCHAR('#'));
+            buffer.back() = 0;
+            loaded = SUCCEEDED(link->GetPath(buffer.data(), kCapacity, nullptr, SLGP_RAWPATH));
+            fields.path = text(buffer.data());
+            std::fill(buffer.begin(), buffer.end() - 1, WCHAR('#'));
+            loaded = SUCCEEDED(link->GetArguments(buffer.data(), kCapacity)) && loaded;
+            fields.arguments = text(buffer.data());
+            std::fill(buffer.begin(), buffer.end() - 1, WCHAR('#'));
+            loaded = SUCCEEDED(link->GetWorkingDirectory(buffer.data(), kCapacity)) && loaded;
+            fields.workingDirectory = text(buffer.data());
+            std::fill(buffer.begin(), buffer.end() - 1, WCHAR('#'));
+            loaded = SUCCEEDED(link->GetDescription(buffer.data(), kCapacity)) && loaded;
+            fields.description = text(buffer.data());
+            std::fill(buffer.begin(), buffer.end() - 1, WCHAR('#'));
+            fields.iconIndex = -1;
+            loaded = SUCCEEDED(link->GetIconLocation(buffer.data(), kCapacity,
+                                                     &fields.iconIndex)) &&
+                     loaded;
+            fields.iconPath = text(buffer.data());
+            fields.showCommand = -1;
+            loaded = SUCCEEDED(link->GetShowCmd(&fields.showCommand)) && loaded;
+        }
+    }
+    CoUninitialize();
+#ifdef _WIN32
+    // Wine's link object loads every show command as 1; the file's header has it right.
+    if (loaded) fields.showCommand = HeaderShowCommand(file);
+#endif
+    return loaded;
+}
+
+class ShortcutTest : public ReleaseInfoTest {
+protected:
+    void SetUp() override {
+        ReleaseInfoTest::SetUp();
+#ifndef _WIN32
+        // Windows comes with both Programs folders; the simulated machine starts bare.
+        sim::fs::MakeDirectories(sim::shell::kUserPrograms);
+        sim::fs::MakeDirectories(sim::shell::kCommonPrograms);
+#endif
+        programs_ = ProgramsFolder();
+        ASSERT_FALSE(programs_.empty());
+        CleanUp();
+    }
+    void TearDown() override {
+        CleanUp();
+        ReleaseInfoTest::TearDown();
+    }
+
+    // The Programs folder the library picks now (query, then fill).
+    static WideString ProgramsFolder() {
+        int capacity = GetProgramsFolder(nullptr, 0);
+        OwnedString folder(AllocateString(static_cast<std::size_t>(capacity)));
+        EXPECT_EQ(GetProgramsFolder(folder.get(), static_cast<unsigned>(capacity)), 0);
+        return folder.get();
+    }
+
+    WideString Programs() const { return programs_; }
+    // The product folder this test works in, and the subfolder the installer would compose.
+    static WideString Product() { return TEXT("InstallSupport Test Product"); }
+    static WideString HelpSubfolder() { return TEXT("\\") + Product() + TEXT("\\Help\\"); }
+    // Removed before and after each test, in both Programs folders.
+    virtual std::vector<WideString> Leftovers() const {
+        return {Product(), TEXT("Help"), TEXT("N R.lnk"), TEXT("N .lnk")};
+    }
+
+private:
+    void CleanUp() {
+        for (const auto& name : Leftovers()) testbed::Remove(programs_ + TEXT("\\") + name);
+    }
+
+    WideString programs_;
+};
