@@ -102,16 +102,19 @@ inline Tree Snapshot() {
     return tree;
 }
 
-// Whether path is folder or lies below it, letters compared without regard to case.
+// Whether path is folder or lies below it, letters compared without regard to case; for a
+// folder given with a trailing backslash, whether path lies below it.
 inline bool IsWithin(std::u16string_view path, std::u16string_view folder) {
     auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
     if (path.size() < folder.size()) return false;
     for (std::size_t i = 0; i < folder.size(); ++i)
         if (fold(path[i]) != fold(folder[i])) return false;
+    if (!folder.empty() && folder.back() == u'\\') return path.size() > folder.size();
     return path.size() == folder.size() || path[folder.size()] == u'\\';
 }
 
-// The paths created, changed or removed between two snapshots that lie outside folder.
+// The paths created, changed or removed between two snapshots that are not within folder
+// (IsWithin).
 inline std::string ChangesOutside(const Tree& before, const Tree& after,
                                   std::u16string_view folder) {
     std::string changes;
