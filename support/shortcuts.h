@@ -61,14 +61,24 @@ int DeleteLinkFile(const WCHAR* path);
 // attempted), E_FAIL (no such path), 80 (an item is listed), or a shell failure code.
 int RemoveFolderIfEmpty(const WCHAR* path);
 
-// Deletes Programs\subfolder\name[ suffix].lnk. 0.
+// Deletes Programs\subfolder\name[ suffix].lnk, the blank and the suffix only for a
+// non-empty suffix. 0.
 int DeleteProgramsShortcut(const WCHAR* subfolder, const WCHAR* name, const WCHAR* suffix);
+// The same with the suffix from the installation's release information, the literal
+// revision, none, or the release information beside the program. When the revision read is
+// empty, the two reading variants also delete "name .lnk", the name a link of no revision is
+// created with.
 int DeleteProgramsShortcutWithRevision(const WCHAR* subfolder, const WCHAR* name);
 int DeleteProgramsShortcutWithLiteralRevision(const WCHAR* subfolder, const WCHAR* name);
 int DeleteProgramsShortcutWithoutRevision(const WCHAR* subfolder, const WCHAR* name);
 int DeleteProgramsShortcutWithLocalRevision(const WCHAR* subfolder, const WCHAR* name);
 
-// RemoveFolderIfEmpty on the Programs folder followed directly by the relative path. 0.
+// RemoveFolderIfEmpty on the Programs folder followed directly by the relative path, which
+// must begin with a backslash and name a folder below the Programs folder (the Programs
+// folder itself is never removed). Doubled separators below the Programs folder are given to
+// the shell as one, since it does not parse an empty component. 0.
 int RemoveProgramsPathIfEmpty(const WCHAR* relativePath);
-// RemoveFolderIfEmpty on the Programs folder, "\" and the folder name. 0.
+// RemoveFolderIfEmpty on the Programs folder, "\" and the folder name; nothing for an empty
+// folder name, or for a path past 519 characters. A name of several components has its
+// folders removed deepest first, each once the one below it is gone. 0.
 int RemoveProgramsFolderIfEmpty(const WCHAR* folderName);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main job: build the programs, lay a sample installation in a fresh Wine prefix, run
-# AddHelpShortcut.exe there and show the Start Menu link it wrote, with its fields.
+# AddHelpShortcut.exe there and show the Start Menu link it wrote, with its fields; then run
+# RemoveHelpShortcut.exe and show that the link and its folders are gone again.
 #
 # The prefix lives in build/windows/demo (kept after the run, so that it can be looked at:
 # DEMO_KEEP=0 removes it); its server is ended at the end either way.
@@ -40,9 +41,7 @@ section "The installation: $root"
 install=$drive/Talvo\ Suite
 mkdir -p "$install/d1/d2/d3/d4" "$install/commonfiles/globalsettings"
 cp $build/add_help_shortcut/AddHelpShortcut.exe "$install/d1/d2/d3/d4/"
-if [ -f $build/remove_help_shortcut/RemoveHelpShortcut.exe ]; then
-    cp $build/remove_help_shortcut/RemoveHelpShortcut.exe "$install/d1/d2/d3/d4/"
-fi
+cp $build/remove_help_shortcut/RemoveHelpShortcut.exe "$install/d1/d2/d3/d4/"
 {
     echo '<?xml version="1.0" encoding="UTF-8"?>'
     echo "<releaseInfo startMenuFolderName=\"$folder\"" \
@@ -64,13 +63,20 @@ show_link() {
     printf '  Show command (header)\t\t: %s\n' "$(od -An -tu4 -j60 -N4 "$link" | tr -d ' ')"
 }
 
+show_programs() {
+    (cd "$programs_common" && find . -mindepth 1 | sed 's|^\./|  |' | sort)
+}
+section "The all-users Programs folder before"
+show_programs
+before=$(show_programs)
+
 section "AddHelpShortcut.exe"
 status=0
 wine "$root\\d1\\d2\\d3\\d4\\AddHelpShortcut.exe" || status=$?
 echo "exit status: $status"
 
 section "The all-users Programs folder now holds"
-(cd "$programs_common" && find . -mindepth 1 | sed 's|^\./|  |' | sort)
+show_programs
 
 section "The link"
 link="$programs_common/$folder/Help/TALVO Help $revision.lnk"
@@ -78,5 +84,27 @@ if [ -f "$link" ]; then
     show_link "$link"
 else
     echo "  no link at $link" >&2
+    exit 1
+fi
+
+# --- the remover -------------------------------------------------------------------------
+section "RemoveHelpShortcut.exe"
+status=0
+wine "$root\\d1\\d2\\d3\\d4\\RemoveHelpShortcut.exe" || status=$?
+echo "exit status: $status"
+
+section "The all-users Programs folder now holds"
+show_programs
+for gone in "$folder/Help/TALVO Help $revision.lnk" "$folder/Help" "$folder"; do
+    if [ -e "$programs_common/$gone" ]; then
+        echo "  still there: $gone" >&2
+        exit 1
+    fi
+    echo "  gone: $gone"
+done
+if [ "$(show_programs)" = "$before" ]; then
+    echo "  as before the installation"
+else
+    echo "  not as before the installation" >&2
     exit 1
 fi

@@ -7,38 +7,12 @@
 #include "simulated/system_info.h"
 #include "support/strings_paths.h"
 #include "support/windows_edition.h"
+#include "edition_flags.h"
 #include "testbed.h"
 
 namespace {
 
 class WindowsEditionTable : public PlatformTest {};
-
-enum Edition {
-    kNone = -1,
-    kWindows2000,
-    kWindowsXP,
-    kWindowsServer2003,
-    kWindowsVista,
-    kWindowsServer2008,
-    kWindowsServer2008R2,
-    kWindowsHpcServer,
-    kWindows7,
-    kWindows8,
-};
-
-std::array<bool, 9> FlagsOf(const WindowsEdition& edition) {
-    return {edition.IsWindows2000(),       edition.IsWindowsXP(),
-            edition.IsWindowsServer2003(), edition.IsWindowsVista(),
-            edition.IsWindowsServer2008(), edition.IsWindowsServer2008R2(),
-            edition.IsWindowsHpcServer(),  edition.IsWindows7(),
-            edition.IsWindows8()};
-}
-
-std::array<bool, 9> Only(Edition edition) {
-    std::array<bool, 9> flags{};
-    if (edition != kNone) flags[static_cast<std::size_t>(edition)] = true;
-    return flags;
-}
 
 constexpr int kAbsent = -1;  // kernel32 without GetProductInfo
 constexpr int kFails = -2;   // GetProductInfo present, its call failing

@@ -27,3 +27,4 @@
 #include "simulated/special_folders.h"
 #include "simulated/shell_link.h"
 #include "simulated/tokens.h"
+#include "simulated/shell_namespace.h"

@@ -1,0 +1,22 @@
+// Setting the attributes of a file or directory (hidden, system, read-only, ...).
+#include "file_tree.h"
+#include "simulated/files.h"
+#include "simulated/machine.h"
+
+// The directory flag is the node's own; FILE_ATTRIBUTE_NORMAL alone clears the others.
+BOOL WINAPI SetFileAttributesW(LPCWSTR text, DWORD attributes) {
+    if (sim::Enter("SetFileAttributesW")) return FALSE;
+    if (!text) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    auto path = sim::fs::Parse(text);
+    auto node = sim::fs::Find(path);
+    if (!node) {
+        SetLastError(sim::fs::MissingError(path));
+        return FALSE;
+    }
+    node->attributes = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY |
+                                                        FILE_ATTRIBUTE_NORMAL);
+    return TRUE;
+}

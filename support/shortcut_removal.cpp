@@ -1,0 +1,280 @@
+// Deleting Start Menu links and removing the folders they leave empty.
+#include "support/holders.h"
+#include "support/programs_paths.h"
+#include "support/release_info.h"
+#include "support/shortcuts.h"
+#include "support/strings_paths.h"
+#include "support/text.h"
+
+namespace {
+
+// The room RemoveProgramsFolderIfEmpty has for the Programs folder, "\" and the folder name.
+constexpr std::size_t kFolderPathCapacity = 520;
+
+// The shell's desktop and its folder interface, given here rather than taken from the SDK's
+// identifier library, whose one object holding them all would come along into the program.
+constexpr CLSID kShellDesktop = {0x00021400, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+constexpr IID kShellFolder = {0x000214E6, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+// A call that reported success but handed out nothing counts as failed with E_FAIL.
+HRESULT NotObtained(HRESULT result) { return FAILED(result) ? result : E_FAIL; }
+
+// What RemoveFolderIfEmpty holds, let go of in one fixed order: first the item identifier
+// lists (freed with the shell's allocator), then the interfaces (the enumerator, the
+// directory's folder, the allocator, the desktop folder, the desktop object), and last the
+// balance of the COM initialisation.
+class ShellListing {
+public:
+    ShellListing() { initialized_ = SUCCEEDED(CoInitialize(nullptr)); }
+    ~ShellListing() { Release(); }
+    ShellListing(const ShellListing&) = delete;
+    ShellListing& operator=(const ShellListing&) = delete;
+
+    void Release() {
+        FreeItems(parsed);
+        FreeItems(fetched);
+        ReleaseInterface(enumerator);
+        ReleaseInterface(directory);
+        ReleaseInterface(allocator);
+        ReleaseInterface(desktop);
+        ReleaseInterface(created);
+        if (initialized_) CoUninitialize();
+        initialized_ = false;
+    }
+
+    IShellFolder* created = nullptr;  // the desktop object made by class
+    IShellFolder* desktop = nullptr;  // the desktop folder, the one that is used
+    LPITEMIDLIST parsed = nullptr;    // the directory's item identifier list
+    IShellFolder* directory = nullptr;
+    IMalloc* allocator = nullptr;
+    IEnumIDList* enumerator = nullptr;
+    LPITEMIDLIST fetched = nullptr;   // the first item listed
+
+private:
+    void FreeItems(LPITEMIDLIST& items) {
+        if (!items) return;
+        // Without the shell's allocator (SHGetMalloc failed), the list goes back through the
+        // COM task allocator, which is the allocator the shell hands out.
+        if (allocator) {
+            allocator->Free(items);
+        } else {
+            CoTaskMemFree(items);
+        }
+        items = nullptr;
+    }
+
+    template <class Interface>
+    static void ReleaseInterface(Interface*& object) {
+        if (!object) return;
+        object->Release();
+        object = nullptr;
+    }
+
+    bool initialized_ = false;
+};
+
+// True when a text to be put right after the Programs folder names something inside it and
+// only inside it: it begins with a backslash (else it would extend the folder's own last
+// name and so name a sibling of it), holds plain components only (programs_paths.h), and has
+// at least one component that is not empty (else it would name the Programs folder itself).
+bool NamesSomethingBelowPrograms(const WCHAR* below) {
+    if (!below || below[0] != '\\' || !IsPlainRelativePath(below)) return false;
+    for (const WCHAR* at = below; *at; ++at)
+        if (*at != '\\') return true;
+    return false;
+}
+
+// Reduces every run of backslashes in the text from the position given on to one (the text
+// before it, the Programs folder, is left as it is: it may be a network path). The shell's
+// parsing of a display name refuses an empty component where the file functions take a
+// doubled separator as one, and a folder composed from a relative path that begins with a
+// backslash after an empty folder name ("\" "" "\Help\") would otherwise never be parsed.
+void CollapseSeparators(WCHAR* text, std::size_t from) {
+    WCHAR* out = text + from;
+    for (const WCHAR* in = out; *in; ++in) {
+        if (*in == '\\' && out > text && out[-1] == '\\') continue;
+        *out++ = *in;
+    }
+    *out = 0;
+}
+
+// The Programs folder under the size-query convention, into folder; false when it cannot be
+// had (GetProgramsFolder then gives the empty text).
+bool TakeProgramsFolder(OwnedString& folder) {
+    int capacity = GetProgramsFolder(nullptr, 0);
+    if (capacity <= 0) return false;
+    *folder.address() = AllocateString(static_cast<std::size_t>(capacity));
+    return GetProgramsFolder(folder.get(), static_cast<unsigned>(capacity)) == 0 &&
+           folder.get()[0] != 0;
+}
+
+// Deletes Programs\subfolder\name[ suffix].lnk: the blank and the suffix only when the suffix
+// is not empty. With blankForm, a link of the empty suffix is also looked for as it is
+// created, with a blank in front of ".lnk". Nothing is deleted when the composition could
+// lead out of the Programs folder, or when that folder cannot be had.
+void DeleteProgramsLinks(const WCHAR* subfolder, const WCHAR* name, const WCHAR* suffix,
+                         bool blankForm) {
+    if (!IsPlainLinkName(name) || !IsPlainLinkName(suffix)) return;
+    const bool hasSuffix = TextLength(suffix) != 0;
+    OwnedString below(hasSuffix ? JoinStrings(6, subfolder, TEXT("\\"), name, TEXT(" "), suffix,
+                                              TEXT(".lnk"))
+                                : JoinStrings(4, subfolder, TEXT("\\"), name, TEXT(".lnk")));
+    if (!NamesSomethingBelowPrograms(below.get())) return;
+    OwnedString blank(blankForm && !hasSuffix
+                          ? JoinStrings(4, subfolder, TEXT("\\"), name, TEXT(" .lnk"))
+                          : nullptr);
+    if (blank.get() && !NamesSomethingBelowPrograms(blank.get())) return;
+
+    OwnedString programs;
+    if (!TakeProgramsFolder(programs)) return;
+    OwnedString link(JoinStrings(2, programs.get(), below.get()));
+    DeleteLinkFile(link.get());
+    if (blank.get()) {
+        OwnedString blankLink(JoinStrings(2, programs.get(), blank.get()));
+        DeleteLinkFile(blankLink.get());
+    }
+}
+
+// The revision by a release information lookup, under the size-query convention.
+template <class Lookup>
+WCHAR* TakeRevision(Lookup lookup) {
+    int capacity = lookup(nullptr);
+    WCHAR* revision = AllocateString(static_cast<std::size_t>(capacity));
+    lookup(&revision);
+    return revision;
+}
+
+}  // namespace
+
+int DeleteLinkFile(const WCHAR* path) {
+    OwnedString quoted(JoinStrings(3, TEXT("\""), path, TEXT("\"")));
+    BOOL plain = DeleteFileW(path);
+    BOOL inQuotes = DeleteFileW(quoted.get());
+    return plain || inQuotes ? 0 : E_FAIL;
+}
+
+// The failures the shell may give on the way are not all settled by the interface:
+// - the desktop object by class, the start of the listing: their failure code;
+// - the string copy of the path: E_OUTOFMEMORY;
+// - the desktop folder, the parsing, the binding, the allocator: their failure code, or
+//   E_FAIL when the call reported success and handed out nothing;
+// - a listing that hands out no enumerator: S_FALSE is the shell's way of saying that no
+//   item matches, and the directory counts as empty; any other result gives E_FAIL.
+// In each of these cases nothing is removed and nothing not obtained is used.
+int RemoveFolderIfEmpty(const WCHAR* path) {
+    if (!PathFileExistsW(path)) return E_FAIL;
+
+    ShellListing held;
+    HRESULT result = CoCreateInstance(kShellDesktop, nullptr, CLSCTX_INPROC_SERVER, kShellFolder,
+                                      reinterpret_cast<void**>(&held.created));
+    if (FAILED(result)) return result;
+    if (!held.created) return E_FAIL;
+
+    {
+        // The string copy of the path lives only for the parsing.
+        OwnedBstr copy(SysAllocString(path));
+        if (!copy.get()) return E_OUTOFMEMORY;
+        result = SHGetDesktopFolder(&held.desktop);
+        if (FAILED(result) || !held.desktop) return NotObtained(result);
+        result = held.desktop->ParseDisplayName(nullptr, nullptr, copy.get(), nullptr,
+                                                &held.parsed, nullptr);
+    }
+    if (FAILED(result) || !held.parsed) return NotObtained(result);
+
+    result = held.desktop->BindToObject(held.parsed, nullptr, kShellFolder,
+                                        reinterpret_cast<void**>(&held.directory));
+    if (FAILED(result) || !held.directory) return NotObtained(result);
+    result = SHGetMalloc(&held.allocator);
+    if (FAILED(result) || !held.allocator) return NotObtained(result);
+
+    result = held.directory->EnumObjects(nullptr, SHCONTF_NONFOLDERS, &held.enumerator);
+    if (FAILED(result)) return result;
+    bool empty;
+    if (held.enumerator) {
+        ULONG count = 0;
+        HRESULT next = held.enumerator->Next(1, &held.fetched, &count);
+        if (count == 0) held.fetched = nullptr;  // nothing was handed out
+        empty = next == S_FALSE;
+    } else if (result == S_FALSE) {
+        empty = true;
+    } else {
+        return E_FAIL;
+    }
+    if (!empty) return ERROR_FILE_EXISTS;
+
+    held.Release();
+    _wrmdir(path);
+    return 0;
+}
+
+int DeleteProgramsShortcut(const WCHAR* subfolder, const WCHAR* name, const WCHAR* suffix) {
+    DeleteProgramsLinks(subfolder, name, suffix, false);
+    return 0;
+}
+
+// With an empty revision the link was created as "name .lnk" (the blank stays before an
+// empty suffix on creation), so that form is deleted too.
+int DeleteProgramsShortcutWithRevision(const WCHAR* subfolder, const WCHAR* name) {
+    OwnedString revision(TakeRevision(GetShortcutRevision));
+    DeleteProgramsLinks(subfolder, name, revision.get(), true);
+    return 0;
+}
+
+int DeleteProgramsShortcutWithLiteralRevision(const WCHAR* subfolder, const WCHAR* name) {
+    return DeleteProgramsShortcut(subfolder, name, ShortcutRevisionLiteral);
+}
+
+int DeleteProgramsShortcutWithoutRevision(const WCHAR* subfolder, const WCHAR* name) {
+    return DeleteProgramsShortcut(subfolder, name, TEXT(""));
+}
+
+int DeleteProgramsShortcutWithLocalRevision(const WCHAR* subfolder, const WCHAR* name) {
+    OwnedString revision(TakeRevision(GetLocalShortcutRevision));
+    DeleteProgramsLinks(subfolder, name, revision.get(), true);
+    return 0;
+}
+
+// Only a folder strictly below the Programs folder is ever removed: not the Programs folder
+// itself (an empty or all-backslash relative path), and not a sibling of it (a relative path
+// that does not begin with a backslash).
+int RemoveProgramsPathIfEmpty(const WCHAR* relativePath) {
+    if (!NamesSomethingBelowPrograms(relativePath)) return 0;
+    OwnedString programs;
+    if (!TakeProgramsFolder(programs)) return 0;
+    OwnedString folder(JoinStrings(2, programs.get(), relativePath));
+    CollapseSeparators(folder.get(), TextLength(programs.get()));
+    RemoveFolderIfEmpty(folder.get());
+    return 0;
+}
+
+// The same choice of Programs folder as GetProgramsFolder, made here directly. Nothing is
+// removed when that folder cannot be had, when the folder name is empty (there is no product
+// folder to prune, and the Programs folder itself stays), when the name could lead out of the
+// Programs folder, or when the composition does not fit the room of 520 characters.
+int RemoveProgramsFolderIfEmpty(const WCHAR* folderName) {
+    OwnedString below(JoinStrings(2, TEXT("\\"), folderName));
+    if (!NamesSomethingBelowPrograms(below.get())) return 0;
+
+    int csidl = IsUserAdmin() ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS;
+    OwnedString folder(AllocateString(kFolderPathCapacity));
+    if (!SHGetSpecialFolderPathW(nullptr, folder.get(), csidl, FALSE)) return 0;
+    std::size_t programsLength = TextLength(folder.get());
+    std::size_t belowLength = TextLength(below.get());
+    if (programsLength == 0 || programsLength + belowLength + 1 > kFolderPathCapacity) return 0;
+    WideTraits::copy(folder.get() + programsLength, below.get(), belowLength + 1);
+    CollapseSeparators(folder.get(), programsLength);
+
+    // A folder name of several components ("Suite\Product") has the installer create each
+    // of them; they go the same way, deepest first, each only once the one below it was
+    // removed and when the shell lists nothing in it. The Programs folder itself stays.
+    WCHAR* path = folder.get();
+    while (RemoveFolderIfEmpty(path) == 0 && !PathFileExistsW(path)) {
+        std::size_t end = TextLength(path);
+        while (end > programsLength && path[end - 1] == '\\') --end;
+        while (end > programsLength && path[end - 1] != '\\') --end;
+        while (end > programsLength && path[end - 1] == '\\') --end;
+        if (end <= programsLength) break;
+        path[end] = 0;
+    }
+    return 0;
+}

@@ -1,0 +1,166 @@
+// Deleting a link file and removing a folder when the shell lists nothing in it, on the
+// machine at hand. The same table runs against the simulation and against Windows (Wine),
+// so that the simulation's shell cannot drift from the real one.
+#include "support/holders.h"
+#include "support/shortcuts.h"
+#include "testbed.h"
+
+namespace {
+
+using testbed::Scratch;
+
+class FolderRemoval : public PlatformTest {};
+
+// One file a case puts in the folder; attributes 0 leaves them as created.
+struct Content {
+    const WCHAR* name;
+    bool directory;
+    DWORD attributes;
+};
+
+struct FolderCase {
+    const char* description;
+    std::vector<Content> contents;
+    int result;    // of RemoveFolderIfEmpty
+    bool removed;  // the folder is gone afterwards
+};
+
+void Lay(const WideString& folder, const Content& content) {
+    WideString path = folder + TEXT("\\") + content.name;
+    if (content.directory) {
+        testbed::MakeDirectories(path);
+    } else {
+        testbed::WriteBytes(path, "x");
+    }
+    if (content.attributes) {
+        ASSERT_TRUE(SetFileAttributesW(path.c_str(), content.attributes));
+        // Both kept, also hidden and system together.
+        EXPECT_EQ(GetFileAttributesW(path.c_str()) & content.attributes, content.attributes);
+    }
+}
+
+TEST_F(FolderRemoval, TheShellsListingDecidesAndOnlyAnEmptyDirectoryGoes) {
+    const FolderCase cases[] = {
+        {"nothing", {}, 0, true},
+        {"a visible file", {{TEXT("readme.txt"), false, 0}}, ERROR_FILE_EXISTS, false},
+        {"a link", {{TEXT("TALVO Help 18.1.lnk"), false, 0}}, ERROR_FILE_EXISTS, false},
+        {"a system file", {{TEXT("s.dat"), false, FILE_ATTRIBUTE_SYSTEM}}, ERROR_FILE_EXISTS,
+         false},
+        {"a read-only file", {{TEXT("r.txt"), false, FILE_ATTRIBUTE_READONLY}},
+         ERROR_FILE_EXISTS, false},
+        // Not listed: the removal is attempted and fails, since the directory is not empty.
+        {"a hidden file", {{TEXT("h.txt"), false, FILE_ATTRIBUTE_HIDDEN}}, 0, false},
+        {"a hidden system file",
+         {{TEXT("desktop.ini"), false, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM}}, 0, false},
+        {"only a subfolder", {{TEXT("Help"), true, 0}}, 0, false},
+        {"a subfolder holding a file", {{TEXT("Help"), true, 0}, {TEXT("Help\\a.lnk"), false, 0}},
+         0, false},
+        {"a hidden file beside a visible one",
+         {{TEXT("h.txt"), false, FILE_ATTRIBUTE_HIDDEN}, {TEXT("v.txt"), false, 0}},
+         ERROR_FILE_EXISTS, false},
+    };
+    int serial = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        // A folder of its own for each case: a read-only file may outlive the clean-up.
+        WideString folder = Scratch() + TEXT("\\Product") + testbed::Wide(std::to_string(++serial));
+        testbed::MakeDirectories(folder);
+        for (const auto& content : c.contents) Lay(folder, content);
+
+        EXPECT_EQ(RemoveFolderIfEmpty(folder.c_str()), c.result);
+        EXPECT_EQ(testbed::Exists(folder), !c.removed);
+        // Whatever the verdict, what the folder held is untouched.
+        for (const auto& content : c.contents)
+            EXPECT_TRUE(testbed::Exists(folder + TEXT("\\") + content.name));
+    }
+}
+
+// A dotfile is an ordinary file to Windows. Wine maps Unix dotfiles to hidden files, so there
+// the shell does not list one: the verdict follows the attribute the platform reports.
+TEST_F(FolderRemoval, ADotfileCountsAsTheHiddenAttributeTheFileHasSays) {
+    WideString folder = Scratch() + TEXT("\\Product");
+    WideString dotfile = folder + TEXT("\\.directory");
+    testbed::WriteBytes(dotfile, "x");
+    DWORD attributes = GetFileAttributesW(dotfile.c_str());
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    bool hidden = (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+    EXPECT_EQ(RemoveFolderIfEmpty(folder.c_str()), hidden ? 0 : ERROR_FILE_EXISTS);
+    EXPECT_TRUE(testbed::Exists(dotfile));
+}
+
+struct PathFormCase {
+    const char* description;
+    WideString path;
+    int result;
+    bool removed;
+};
+
+TEST_F(FolderRemoval, ThePathIsTakenAsTheShellParsesIt) {
+    const WideString folder = Scratch() + TEXT("\\Product");
+    const WideString file = Scratch() + TEXT("\\file.txt");
+    const PathFormCase cases[] = {
+        {"plain", folder, 0, true},
+        {"with a trailing backslash", folder + TEXT("\\"), 0, true},
+        {"in other letter case", Scratch() + TEXT("\\PRODUCT"), 0, true},
+        {"missing", Scratch() + TEXT("\\Missing"), E_FAIL, false},
+        {"missing, with a trailing backslash", Scratch() + TEXT("\\Missing\\"), E_FAIL, false},
+        // The shell refuses to parse an empty component, where the file functions take a
+        // doubled separator as one: such a path exists but is never listed.
+        {"with a doubled separator", Scratch() + TEXT("\\\\Product"),
+         HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), false},
+        // A file is parsed, but has no folder to bind to.
+        {"a file", file, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        testbed::Remove(folder);
+        testbed::MakeDirectories(folder);
+        testbed::WriteBytes(file, "x");
+        EXPECT_EQ(RemoveFolderIfEmpty(c.path.c_str()), c.result);
+        EXPECT_EQ(testbed::Exists(folder), !c.removed);
+        EXPECT_TRUE(testbed::Exists(file));
+    }
+}
+
+TEST_F(FolderRemoval, ANestedFolderGoesOnlyOnceItsOwnFolderHasGone) {
+    const WideString product = Scratch() + TEXT("\\Product");
+    const WideString help = product + TEXT("\\Help\\");
+    testbed::MakeDirectories(help);
+    EXPECT_EQ(RemoveFolderIfEmpty(product.c_str()), 0);  // attempted: Help is still there
+    EXPECT_TRUE(testbed::IsDirectory(product));
+    EXPECT_EQ(RemoveFolderIfEmpty(help.c_str()), 0);
+    EXPECT_FALSE(testbed::Exists(help));
+    EXPECT_EQ(RemoveFolderIfEmpty(product.c_str()), 0);
+    EXPECT_FALSE(testbed::Exists(product));
+    EXPECT_EQ(RemoveFolderIfEmpty(product.c_str()), E_FAIL);
+}
+
+struct DeleteCase {
+    const char* description;
+    WideString path;
+    int result;
+};
+
+TEST_F(FolderRemoval, DeleteLinkFileDeletesTheFileAndReportsWhetherAnythingWent) {
+    const WideString folder = Scratch() + TEXT("\\Product\\Help");
+    const WideString link = folder + TEXT("\\TALVO Help 18.1.lnk");
+    const DeleteCase cases[] = {
+        {"the file", link, 0},
+        {"with the doubled separator of a composed link path",
+         folder + TEXT("\\\\TALVO Help 18.1.lnk"), 0},
+        {"in other letter case", folder + TEXT("\\talvo help 18.1.LNK"), 0},
+        {"another name", folder + TEXT("\\TALVO Help.lnk"), E_FAIL},
+        {"a missing folder", Scratch() + TEXT("\\Missing\\TALVO Help 18.1.lnk"), E_FAIL},
+        {"the folder, not a file", folder, E_FAIL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        testbed::Remove(Scratch() + TEXT("\\Product"));
+        testbed::WriteBytes(link, "L");
+        EXPECT_EQ(DeleteLinkFile(c.path.c_str()), c.result);
+        EXPECT_EQ(testbed::Exists(link), c.result != 0);
+        EXPECT_TRUE(testbed::IsDirectory(folder));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// The remover's work, run in the test program: what the installer's work put in the Start
+// Menu goes again, with the folders it leaves empty, and only that.
+#include "help_shortcut/install_help_shortcut.h"
+#include "help_shortcut/remove_help_shortcut.h"
+#include "shortcut_fixture.h"
+
+namespace {
+
+class HelpShortcutRemoval : public ShortcutTest {
+protected:
+    // Every file and folder below the folder, as paths relative to it.
+    static std::vector<WideString> Tree(const WideString& folder) {
+        std::vector<WideString> found;
+        for (const auto& name : testbed::List(folder)) {
+            found.push_back(name);
+            if (testbed::IsDirectory(folder + TEXT("\\") + name))
+                for (const auto& inner : Tree(folder + TEXT("\\") + name))
+                    found.push_back(name + TEXT("\\") + inner);
+        }
+        return found;
+    }
+
+    static int Install() { return AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
+    static int Remove() {
+        WCHAR arguments[] = TEXT("/uninstall \\..\\..");  // not read
+        return RemoveHelpShortcutMain(nullptr, nullptr, arguments, SW_SHOWNORMAL);
+    }
+
+    WideString ProductFolder() const { return Programs() + TEXT("\\") + Product(); }
+    WideString HelpFolder() const { return ProductFolder() + TEXT("\\Help"); }
+    void Release(const std::string& revision) {
+        WriteInstallationFile("<release startMenuFolderName=\"" + testbed::Narrow(Product()) +
+                              "\" startMenuShortcutAppendRevision=\"" + revision + "\"/>");
+    }
+};
+
+struct RoundTripCase {
+    const char* description;
+    std::string release;  // relinfo.xml, with @ for the product folder's name
+    const WCHAR* link;    // the link the installer writes, below the Programs folder
+};
+
+// Installing and then removing leaves the Programs folder exactly as it was.
+TEST_F(HelpShortcutRemoval, AfterInstallingAndRemovingTheProgramsFolderIsAsBefore) {
+    const RoundTripCase cases[] = {
+        {"folder name and revision",
+         R"(<r startMenuFolderName="@" startMenuShortcutAppendRevision="18.2"/>)",
+         TEXT("\\InstallSupport Test Product\\Help\\TALVO Help 18.2.lnk")},
+        // The installer keeps the blank before ".lnk"; the remover finds that link too.
+        {"no revision", R"(<r startMenuFolderName="@"/>)",
+         TEXT("\\InstallSupport Test Product\\Help\\TALVO Help .lnk")},
+        {"no folder name", R"(<r startMenuShortcutAppendRevision="18.2"/>)",
+         TEXT("\\Help\\TALVO Help 18.2.lnk")},
+        {"neither", "<r/>", TEXT("\\Help\\TALVO Help .lnk")},
+        {"folder name of two components",
+         R"(<r startMenuFolderName="@\Suite 18" startMenuShortcutAppendRevision="18.2"/>)",
+         TEXT("\\InstallSupport Test Product\\Suite 18\\Help\\TALVO Help 18.2.lnk")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        std::string release = c.release;
+        auto at = release.find('@');
+        if (at != std::string::npos) release.replace(at, 1, testbed::Narrow(Product()));
+        WriteInstallationFile(release);
+        auto before = Tree(Programs());
+
+        EXPECT_EQ(Install(), 0);
+        ASSERT_TRUE(testbed::Exists(Programs() + c.link));
+        EXPECT_EQ(Remove(), 0);
+        EXPECT_EQ(Tree(Programs()), before);
+        EXPECT_TRUE(testbed::IsDirectory(Programs()));
+    }
+}
+
+TEST_F(HelpShortcutRemoval, AnotherVisibleFileKeepsTheHelpFolderAndSoTheProductFolder) {
+    Release("18.2");
+    Install();
+    testbed::WriteBytes(HelpFolder() + TEXT("\\notes.txt"), "mine");
+    EXPECT_EQ(Remove(), 0);
+    EXPECT_EQ(Tree(ProductFolder()), (std::vector<WideString>{TEXT("Help"),
+                                                              TEXT("Help\\notes.txt")}));
+}
+
+TEST_F(HelpShortcutRemoval, OtherShortcutsKeepTheProductFolderButNotTheEmptyHelpFolder) {
+    Release("18.2");
+    Install();
+    testbed::WriteBytes(ProductFolder() + TEXT("\\Suite 18.2.lnk"), "L");
+    EXPECT_EQ(Remove(), 0);
+    EXPECT_EQ(Tree(ProductFolder()), std::vector<WideString>{TEXT("Suite 18.2.lnk")});
+}
+
+TEST_F(HelpShortcutRemoval, ALinkOfAnotherRevisionStaysAndSoDoItsFolders) {
+    Release("18.1");
+    Install();
+    Release("18.2");
+    EXPECT_EQ(Remove(), 0);
+    EXPECT_EQ(Tree(ProductFolder()), (std::vector<WideString>{TEXT("Help"),
+                                                              TEXT("Help\\TALVO Help 18.1.lnk")}));
+}
+
+// Without the installation's release information the lookup creates the file empty, and the
+// remover works as for no folder name and no revision: in the Help folder right below the
+// Programs folder.
+TEST_F(HelpShortcutRemoval, AMissingReleaseFileIsCreatedEmptyAndMeansNoNameAndNoRevision) {
+    testbed::MakeDirectories(Root() + TEXT("\\commonfiles\\globalsettings"));
+    auto before = Tree(Programs());
+    testbed::WriteBytes(Programs() + TEXT("\\Help\\TALVO Help .lnk"), "L");
+    testbed::WriteBytes(Programs() + TEXT("\\Help\\TALVO Help.lnk"), "L");
+    EXPECT_EQ(Remove(), 0);
+    EXPECT_EQ(testbed::ReadBytes(InstallationFile()), std::string());
+    EXPECT_EQ(Tree(Programs()), before);
+}
+
+// Names from the release information that try to leave the Programs folder remove nothing,
+// neither there nor inside it.
+TEST_F(HelpShortcutRemoval, AFolderNameThatTriesToLeaveTheProgramsFolderRemovesNothing) {
+    WideString startMenu = Programs();
+    StripLastComponent(startMenu.data());
+    startMenu.resize(WideString(startMenu.c_str()).size() - 1);
+    const WideString beside = startMenu + TEXT("\\Escaped");
+    const WideString help = startMenu + TEXT("\\Help");
+    for (const char* name : {"..\\Escaped", "..", "x\\..\\..\\Escaped", "\\..\\Escaped"}) {
+        SCOPED_TRACE(name);
+        testbed::MakeDirectories(beside + TEXT("\\Help"));
+        testbed::WriteBytes(beside + TEXT("\\Help\\TALVO Help 18.2.lnk"), "L");
+        testbed::MakeDirectories(beside + TEXT("\\Empty"));
+        testbed::WriteBytes(help + TEXT("\\TALVO Help 18.2.lnk"), "L");
+        WriteInstallationFile(std::string(R"(<r startMenuShortcutAppendRevision="18.2" )") +
+                              "startMenuFolderName=\"" + name + "\"/>");
+        auto tree = Tree(startMenu);
+        EXPECT_EQ(Remove(), 0);
+        EXPECT_EQ(Tree(startMenu), tree);
+    }
+    testbed::Remove(beside);
+    testbed::Remove(help);
+}
+
+}  // namespace

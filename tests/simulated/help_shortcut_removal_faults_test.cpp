@@ -1,0 +1,108 @@
+// The remover's work where only the simulation can take the machine: the order of its steps,
+// rights other than the installer's, and steps that fail.
+#include "help_shortcut/install_help_shortcut.h"
+#include "help_shortcut/remove_help_shortcut.h"
+#include "shortcut_fixture.h"
+#include "simulated/machine.h"
+#include "simulated/tokens.h"
+
+namespace {
+
+using sim::tokens::Rights;
+
+class HelpShortcutRemovalFaults : public ShortcutTest {
+protected:
+    void SetUp() override {
+        ShortcutTest::SetUp();
+        WriteInstallationFile("<r startMenuFolderName=\"" + testbed::Narrow(ShortcutTest::Product()) +
+                              "\" startMenuShortcutAppendRevision=\"18.2\"/>");
+    }
+    static void Install() { AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
+    static int Remove() { return RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
+    static std::u16string Product(const char16_t* programs) {
+        return std::u16string(programs) + u"\\" + ShortcutTest::Product();
+    }
+    static std::u16string Link(const char16_t* programs) {
+        return Product(programs) + u"\\Help\\TALVO Help 18.2.lnk";
+    }
+};
+
+// The folder name (query and fill), the revision (query and fill), the link plain and in
+// quotes, then the Help folder, then the product folder (and whether it went).
+TEST_F(HelpShortcutRemovalFaults, TheStepsComeInTheirOrder) {
+    sim::fs::Write(Link(sim::shell::kUserPrograms), "L");
+    EXPECT_EQ(Remove(), 0);
+    EXPECT_EQ(sim::CallsAmong({"CreateFileW", "DeleteFileW", "PathFileExistsW", "_wrmdir"}),
+              (std::vector<std::string>{"CreateFileW", "CreateFileW", "CreateFileW",
+                                        "CreateFileW", "DeleteFileW", "DeleteFileW",
+                                        "PathFileExistsW", "_wrmdir", "PathFileExistsW",
+                                        "_wrmdir", "PathFileExistsW"}));
+    EXPECT_FALSE(sim::fs::Exists(Product(sim::shell::kUserPrograms)));
+}
+
+struct RightsCase {
+    const char* description;
+    Rights installer;
+    Rights remover;
+    const char16_t* installed;  // the Programs folder the installer used
+};
+
+TEST_F(HelpShortcutRemovalFaults, OtherRightsThanTheInstallersLookElsewhereAndRemoveNothing) {
+    const RightsCase cases[] = {
+        {"installed elevated, removed as a standard user", Rights::ElevatedAdministrator,
+         Rights::StandardUser, sim::shell::kCommonPrograms},
+        {"installed as a standard user, removed elevated", Rights::StandardUser,
+         Rights::ElevatedAdministrator, sim::shell::kUserPrograms},
+        {"installed elevated, removed not elevated", Rights::ElevatedAdministrator,
+         Rights::FilteredAdministrator, sim::shell::kCommonPrograms},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        sim::tokens::SetProcessRights(c.installer);
+        Install();
+        ASSERT_TRUE(sim::fs::Exists(Link(c.installed)));
+        sim::tokens::SetProcessRights(c.remover);
+        EXPECT_EQ(Remove(), 0);
+        EXPECT_TRUE(sim::fs::Exists(Link(c.installed)));
+        // With the installer's rights again, it all goes.
+        sim::tokens::SetProcessRights(c.installer);
+        EXPECT_EQ(Remove(), 0);
+        EXPECT_FALSE(sim::fs::Exists(Product(c.installed)));
+    }
+}
+
+// No step is skipped because an earlier one failed.
+TEST_F(HelpShortcutRemovalFaults, AFailingStepLeavesTheLaterStepsToRun) {
+    Install();
+    sim::FailCall("DeleteFileW");
+    EXPECT_EQ(Remove(), 0);
+    EXPECT_TRUE(sim::fs::Exists(Link(sim::shell::kUserPrograms)));
+    // The Help folder, then the product folder, which stays.
+    EXPECT_EQ(sim::CallsAmong({"PathFileExistsW", "IShellFolder::EnumObjects", "_wrmdir"}),
+              (std::vector<std::string>{"PathFileExistsW", "IShellFolder::EnumObjects",
+                                        "PathFileExistsW", "IShellFolder::EnumObjects",
+                                        "_wrmdir", "PathFileExistsW"}));
+    EXPECT_TRUE(sim::fs::IsDirectory(Product(sim::shell::kUserPrograms)));
+}
+
+TEST_F(HelpShortcutRemovalFaults, AFailingHelpFolderCheckStillLetsTheProductFolderBeChecked) {
+    Install();
+    sim::FailCall("IShellFolder::EnumObjects", 1, ERROR_ACCESS_DENIED);  // the Help folder's
+    EXPECT_EQ(Remove(), 0);
+    EXPECT_FALSE(sim::fs::Exists(Link(sim::shell::kUserPrograms)));
+    EXPECT_TRUE(sim::fs::IsDirectory(Product(sim::shell::kUserPrograms) + u"\\Help"));
+    EXPECT_EQ(sim::Calls("IShellFolder::EnumObjects"), 2);
+}
+
+TEST_F(HelpShortcutRemovalFaults, ANameOfTheReleaseInformationThatDoesNotFitRemovesNothing) {
+    // Programs folder, backslash and name past 519 characters.
+    std::u16string name(200, u'n');
+    name += u"\\" + std::u16string(200, u'n') + u"\\" + std::u16string(100, u'n');
+    std::u16string product = std::u16string(sim::shell::kUserPrograms) + u"\\" + name;
+    sim::fs::MakeDirectories(product);
+    WriteInstallationFile("<r startMenuFolderName=\"" + sim::Utf8(name) + "\"/>");
+    EXPECT_EQ(Remove(), 0);
+    EXPECT_TRUE(sim::fs::IsDirectory(product));
+}
+
+}  // namespace
