@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,17 +82,16 @@ inline void CheckBalanced() {
 // --- the file system ----------------------------------------------------------------------
 
 // Every directory (no contents) and file (its bytes) of the simulated drive C:, by path.
-using Tree = std::map<std::u16string, std::optional<std::string>>;
+// Hashed rather than ordered: comparisons of paths unit by unit would each be traced for the
+// fuzzer's feedback, and a snapshot takes thousands.
+using Tree = std::unordered_map<std::u16string, std::optional<std::string>>;
 
 inline void AddTree(const std::u16string& directory, Tree& tree) {
     for (const auto& name : sim::fs::List(directory)) {
         std::u16string path = directory + u"\\" + name;
-        if (sim::fs::IsDirectory(path)) {
-            tree[path] = std::nullopt;
-            AddTree(path, tree);
-        } else {
-            tree[path] = sim::fs::Read(path);
-        }
+        auto contents = sim::fs::Read(path);  // nothing for a directory, as it is listed
+        tree.emplace(path, contents);
+        if (!contents) AddTree(path, tree);
     }
 }
 

@@ -1,18 +1,25 @@
-// The link path composed below the Programs folder, with arbitrary subfolders, names and
-// revisions: nothing outside the Programs folder is ever created, changed or removed, and a
-// link whose pieces are plainly harmless is written where the composition says.
+// The link paths composed below the Programs folder, with arbitrary subfolders, names and
+// revisions, on the creating and the deleting side: nothing outside the Programs folder, nor
+// the folder itself, is ever created, changed or removed; a link or folder whose pieces are
+// plainly harmless is written or removed where the composition says.
 //
-// Input: one control byte c, then three lines of UTF-8: the subfolder, the name and the
-// suffix (a missing line is empty).
-//   c % 4        0 AddProgramsShortcut with the suffix line
+// Input: one control byte c, then three lines of UTF-8: the subfolder (or folder path), the
+// name and the suffix (a missing line is empty).
+//   c % 8        0 AddProgramsShortcut with the suffix line
 //                1 AddProgramsShortcutWithRevision, the suffix line being the revision in
 //                  the installation's relinfo.xml
 //                2 AddProgramsShortcutWithLocalRevision, the same in the relinfo.xml beside
 //                  the program
 //                3 AddProgramsShortcutWithLiteralRevision (the suffix line is not used)
-//   (c / 4) % 2  a standard user (the user's Programs folder) or an elevated administrator
+//                4 DeleteProgramsShortcut with the suffix line
+//                5 DeleteProgramsShortcutWithRevision, the revision as for 1
+//                6 RemoveProgramsPathIfEmpty of the first line
+//                7 RemoveProgramsFolderIfEmpty of the first line
+//   (c / 8) % 2  a standard user (the user's Programs folder) or an elevated administrator
 //                (the all-users one)
-// The digits '0'..'7' reach every choice.
+// The digits reach every operation for the standard user; '8' and up the administrator's.
+// Before the call, both Programs folders hold a link and empty folders, and so do places
+// outside them that a path leading out would reach.
 #include <cstdint>
 
 #include "fuzz_support.h"
@@ -69,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         line = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     }
-    int operation = control % 4;
-    bool administrator = (control / 4) % 2 != 0;
+    int operation = control % 8;
+    bool administrator = (control / 8) % 2 != 0;
 
     std::u16string subfolder = UpToZero(sim::Utf16(lines[0]));
     std::u16string name = UpToZero(sim::Utf16(lines[1]));
@@ -82,11 +89,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                 : Rights::StandardUser);
     const std::u16string programs =
         administrator ? sim::shell::kCommonPrograms : sim::shell::kUserPrograms;
-    sim::fs::MakeDirectories(sim::shell::kUserPrograms);
-    sim::fs::MakeDirectories(sim::shell::kCommonPrograms);
-    if (operation == 1 || operation == 2) {
+    // Each Programs folder, a sibling that shares the start of its name, its parent, the root.
+    std::vector<std::u16string> places{u"C:"};
+    for (std::u16string folder : {sim::shell::kUserPrograms, sim::shell::kCommonPrograms}) {
+        places.push_back(folder);
+        places.push_back(folder + u"x");
+        places.push_back(folder.substr(0, folder.rfind(u'\\')));
+    }
+    for (const std::u16string& place : places) {
+        sim::fs::MakeDirectories(place + u"\\Empty\\Deeper");
+        sim::shell::WriteLink(place + u"\\Suite\\Help\\Viewer R1.lnk", sim::shell::Link{});
+        sim::fs::Write(place + u"\\Viewer R1.lnk", "not a link");
+    }
+    if (operation == 1 || operation == 2 || operation == 5) {
         std::string file = "<r startMenuShortcutAppendRevision=\"" + std::string(lines[2]) + "\"/>";
-        FUZZ_CHECK(sim::fs::Write(operation == 1 ? kInstallationFile : kLocalFile, file),
+        FUZZ_CHECK(sim::fs::Write(operation == 2 ? kLocalFile : kInstallationFile, file),
                    "cannot lay the release information");
         auto value = fuzz::AttributeValue(file, "startMenuShortcutAppendRevision");
         suffix = UpToZero(fuzz::ExpectedUtf16(value.value_or("")));
@@ -113,10 +130,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                       subfolder.c_str(), name.c_str(), u"Help",
                                                       SW_SHOWNORMAL);
         break;
-    default:
+    case 3:
         result = AddProgramsShortcutWithLiteralRevision(directory, file, nullptr, icon, nullptr,
                                                         subfolder.c_str(), name.c_str(),
                                                         u"Help", SW_SHOWNORMAL);
+        break;
+    case 4:
+        result = DeleteProgramsShortcut(subfolder.c_str(), name.c_str(), suffix.c_str());
+        break;
+    case 5:
+        result = DeleteProgramsShortcutWithRevision(subfolder.c_str(), name.c_str());
+        break;
+    case 6:
+        result = RemoveProgramsPathIfEmpty(subfolder.c_str());
+        break;
+    default:
+        result = RemoveProgramsFolderIfEmpty(subfolder.c_str());
     }
     FUZZ_CHECK(result == 0, "the operation returned " + std::to_string(result));
 
@@ -128,12 +157,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                     fuzz::Printable(suffix) + "\")");
 
     std::u16string link = programs + subfolder + u"\\" + name + u" " + suffix + u".lnk";
-    bool harmless = IsHarmless(subfolder, true) && IsHarmless(name, false) &&
-                    (operation == 3 || IsHarmless(suffix, false)) && link.size() < 200;
-    if (harmless) {
+    bool harmlessLink = IsHarmless(subfolder, true) && IsHarmless(name, false) &&
+                        (operation == 3 || IsHarmless(suffix, false)) && link.size() < 200;
+    if (operation <= 3 && harmlessLink) {
         auto written = sim::shell::ReadLink(link);
         FUZZ_CHECK(written && written->description == u"Help",
                    "no link at " + sim::Utf8(link));
+    }
+    if (operation == 4 && harmlessLink)
+        FUZZ_CHECK(!now.count(link), "the link at " + sim::Utf8(link) + " was not deleted");
+    if (operation == 6 || operation == 7) {
+        std::u16string relative = operation == 6 ? subfolder : u"\\" + subfolder;
+        std::u16string folder = programs + relative;
+        bool wasEmpty = laid.count(folder) != 0;
+        for (const auto& [path, contents] : laid)
+            if (fuzz::IsWithin(path, folder + u"\\")) wasEmpty = false;
+        if (IsHarmless(relative, true) && !relative.empty() && wasEmpty)
+            FUZZ_CHECK(!now.count(folder), "the empty folder " + sim::Utf8(folder) + " stayed");
     }
     fuzz::CheckBalanced();
     return 0;
