@@ -35,7 +35,7 @@ TEST_F(TextFilesBranches, AWordThatFillsTheBufferIsWholeOnlyBeforeWhiteSpace) {
     };
     const Case cases[] = {
         {" ", true},     {"\t", true},  {"\n", true},  {"\v", true},  {"\f", true},
-        {"\r\n", true},  {"\xA0", true}, {"x", false},  {"=", false},
+        {"\r", true},    {"\r\n", true}, {"\xA0", true}, {"x", false},  {"=", false},
         {"\x01", false}, {"\xA1", false},
     };
     for (const auto& c : cases) {
