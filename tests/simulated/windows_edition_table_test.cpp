@@ -129,6 +129,24 @@ TEST_F(WindowsEditionTable, ProductInfoIsBoundByNameAndAskedForTheVersionRead) {
     EXPECT_EQ(sim::Calls("GetVersionExW"), 2);
 }
 
+// Without a handle of kernel32 there is no product information to bind: an HPC product type
+// is not seen, and only the registry can tell.
+TEST_F(WindowsEditionTable, WithoutKernel32TheProductInfoIsNotAsked) {
+    sim::version::WindowsVersion version;
+    version.major = 6;
+    version.minor = 1;
+    version.productType = VER_NT_SERVER;
+    sim::version::SetWindowsVersion(version);
+    sim::version::SetProductInfo(18);
+    sim::FailCall("GetModuleHandleW", 0, ERROR_MOD_NOT_FOUND);
+    WindowsEdition edition;
+    EXPECT_FALSE(edition.IsWindowsHpcServer());
+    EXPECT_TRUE(edition.IsWindowsServer2008R2());
+    EXPECT_EQ(sim::Calls("GetProcAddress"), 0);
+    EXPECT_TRUE(sim::version::ProductInfoQueries().empty());
+    EXPECT_GT(sim::Calls("RegCreateKeyExW"), 0);
+}
+
 TEST_F(WindowsEditionTable, AVersionThatCannotBeReadSetsNoFlagAndHasNoServicePack) {
     sim::FailCall("GetVersionExW");
     WindowsEdition edition;
