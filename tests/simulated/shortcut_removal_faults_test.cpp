@@ -5,7 +5,7 @@
 
 #include "shortcut_fixture.h"
 #include "simulated/machine.h"
-#include "simulated/special_folders.h"
+#include "simulated/shell_folders.h"
 #include "simulated/tokens.h"
 #include "support/shortcuts.h"
 
