@@ -23,6 +23,8 @@ UINT StringId(int base, int offset) {
 // Characters outside Windows-1252 become the platform's default character.
 char* StoredBytes(const WCHAR* stored) {
     int count = WideCharToMultiByte(kStoredCodePage, 0, stored, -1, nullptr, 0, nullptr, nullptr);
+    // The conversion gives a count, never a negative one: this only keeps the size below
+    // from ever being taken from a sign-converted value, and no test can reach it.
     if (count < 0) count = 0;
     char* bytes = AllocateBytes(static_cast<std::size_t>(count) + 1);
     // A conversion that fails leaves the empty text, never bytes that were not written.
@@ -56,7 +58,8 @@ void ShowSystemMessage(DWORD code) {
         FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
         nullptr, code, LANG_USER_DEFAULT, reinterpret_cast<WCHAR*>(&text), 0, nullptr);
     // Without a text of the system's there is nothing to tell the user: no box is shown, and
-    // only a buffer that the system handed out is released.
+    // only a buffer that the system handed out is released. A length without a buffer is not
+    // a result the system gives (nor the test machine); the check keeps a null from the box.
     if (length != 0 && text) ShowInformation(text);
     if (text) LocalFree(text);
 }

@@ -11,6 +11,53 @@ namespace {
 
 constexpr char kFolderNameAttribute[] = "startMenuFolderName";
 constexpr char kRevisionAttribute[] = "startMenuShortcutAppendRevision";
+// FindFirst's table holds moves of up to a name's length, in bytes.
+static_assert(sizeof kFolderNameAttribute - 1 >= 2 && sizeof kFolderNameAttribute - 1 <= 255);
+static_assert(sizeof kRevisionAttribute - 1 >= 2 && sizeof kRevisionAttribute - 1 <= 255);
+
+// The first place of name in text, or npos. Horspool's search over pairs of bytes: the pair
+// that ends a window tells how far the window may move on before name could stand there. A
+// release file is mostly other text with name's letters all through it, where a search that
+// looks at one letter at a time stops every few bytes; pairs of name are rarer, and on every
+// other pair the window moves a whole name's length less one, by a step the processor can
+// run ahead of.
+unsigned PairSlot(const char* pair) {
+    return ((static_cast<unsigned>(static_cast<unsigned char>(pair[0])) << 3) ^
+            static_cast<unsigned char>(pair[1])) & 0xFFu;
+}
+
+// name is 2 to 255 bytes long.
+std::size_t FindFirst(std::string_view text, std::string_view name) {
+    const std::size_t length = name.size();
+    if (text.size() < length) return std::string_view::npos;
+
+    // For each slot, the latest place in name where a pair of that slot ends (0: none). Pairs
+    // that share a slot share the shortest move, which is always a safe one.
+    unsigned char endsAt[256] = {};
+    for (std::size_t end = 1; end + 1 < length; ++end)
+        endsAt[PairSlot(name.data() + end - 1)] = static_cast<unsigned char>(end);
+    const unsigned lastPair = PairSlot(name.data() + length - 2);
+    const std::size_t afterMismatch = length - 1 - endsAt[lastPair];
+    endsAt[lastPair] = static_cast<unsigned char>(length - 1);
+
+    const char* const begin = text.data();
+    const char* const lastByte = begin + text.size() - 1;
+    const char* end = begin + length - 1;  // the last byte of the window
+    while (end <= lastByte) {
+        std::size_t at = endsAt[PairSlot(end - 1)];
+        if (at == 0) {
+            end += length - 1;  // no pair of name: only a window that begins at end may match
+        } else if (at < length - 1) {
+            end += length - 1 - at;  // the next window that puts that pair where name has it
+        } else {
+            const char* start = end - (length - 1);
+            if (std::memcmp(start, name.data(), length) == 0)
+                return static_cast<std::size_t>(start - begin);
+            end += afterMismatch;
+        }
+    }
+    return std::string_view::npos;
+}
 
 // The installation's relinfo.xml, or null when the program's path is not available.
 WCHAR* InstallationReleaseFile() {
@@ -44,7 +91,7 @@ int LookUp(WCHAR* releaseFile, const char* attribute, WCHAR** buffer) {
 
     // The search stops at the first zero byte, as a search of a C string does.
     std::string_view text(contents.get(), std::strlen(contents.get()));
-    std::size_t name = text.find(attribute);
+    std::size_t name = FindFirst(text, attribute);
     if (name == std::string_view::npos) return 1;
     std::size_t open = text.find('"', name);
     if (open == std::string_view::npos) return 1;

@@ -91,6 +91,8 @@ bool NamesSomethingBelowPrograms(const WCHAR* below) {
 // backslash after an empty folder name ("\" "" "\Help\") would otherwise never be parsed.
 void CollapseSeparators(WCHAR* text, std::size_t from) {
     WCHAR* out = text + from;
+    // Callers start after a Programs folder that is never empty, so out > text holds from
+    // the first character on; it keeps out[-1] inside the text for a start at 0.
     for (const WCHAR* in = out; *in; ++in) {
         if (*in == '\\' && out > text && out[-1] == '\\') continue;
         *out++ = *in;
@@ -102,6 +104,8 @@ void CollapseSeparators(WCHAR* text, std::size_t from) {
 // had (GetProgramsFolder then gives the empty text).
 bool TakeProgramsFolder(OwnedString& folder) {
     int capacity = GetProgramsFolder(nullptr, 0);
+    // The query gives the length and the terminator, at least 1; a capacity that is not
+    // positive cannot come back, and is refused rather than allocated.
     if (capacity <= 0) return false;
     *folder.address() = AllocateString(static_cast<std::size_t>(capacity));
     return GetProgramsFolder(folder.get(), static_cast<unsigned>(capacity)) == 0 &&
@@ -123,6 +127,9 @@ void DeleteProgramsLinks(const WCHAR* subfolder, const WCHAR* name, const WCHAR*
     OwnedString blank(blankForm && !hasSuffix
                           ? JoinStrings(4, subfolder, TEXT("\\"), name, TEXT(" .lnk"))
                           : nullptr);
+    // The blank form differs from the one checked above by a blank inside its last component,
+    // before ".lnk": it passes whenever that one did, and the refusal is never taken in the
+    // tests. It is checked all the same, being a path of its own to delete.
     if (blank.get() && !NamesSomethingBelowPrograms(blank.get())) return;
 
     OwnedString programs;
@@ -149,6 +156,8 @@ WCHAR* TakeRevision(Lookup lookup) {
 int DeleteLinkFile(const WCHAR* path) {
     OwnedString quoted(JoinStrings(3, TEXT("\""), path, TEXT("\"")));
     BOOL plain = DeleteFileW(path);
+    // A quoted path names no file (a name cannot hold quotes, and the test machine refuses
+    // them alike), so this second try only ever fails in the tests.
     BOOL inQuotes = DeleteFileW(quoted.get());
     return plain || inQuotes ? 0 : E_FAIL;
 }
@@ -260,6 +269,8 @@ int RemoveProgramsFolderIfEmpty(const WCHAR* folderName) {
     if (!SHGetSpecialFolderPathW(nullptr, folder.get(), csidl, FALSE)) return 0;
     std::size_t programsLength = TextLength(folder.get());
     std::size_t belowLength = TextLength(below.get());
+    // The shell does not report success with the empty text, so the first test is never
+    // true in the tests; it keeps the composition from starting at the drive's root.
     if (programsLength == 0 || programsLength + belowLength + 1 > kFolderPathCapacity) return 0;
     WideTraits::copy(folder.get() + programsLength, below.get(), belowLength + 1);
     CollapseSeparators(folder.get(), programsLength);
@@ -267,6 +278,9 @@ int RemoveProgramsFolderIfEmpty(const WCHAR* folderName) {
     // A folder name of several components ("Suite\Product") has the installer create each
     // of them; they go the same way, deepest first, each only once the one below it was
     // removed and when the shell lists nothing in it. The Programs folder itself stays.
+    // The Programs folder is followed by a backslash and a component that is not one, so the
+    // first two walks back below always stop before reaching it (end > programsLength is
+    // never false there); only the third can reach it, and ends the pruning.
     WCHAR* path = folder.get();
     while (RemoveFolderIfEmpty(path) == 0 && !PathFileExistsW(path)) {
         std::size_t end = TextLength(path);

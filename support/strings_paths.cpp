@@ -112,6 +112,8 @@ int ReadFileWhole(const WCHAR* path, char*& contents) {
     // failed read of nothing: allocating what the failure value says would be 4 GiB.
     SetLastError(ERROR_SUCCESS);
     DWORD size = SetFilePointer(file.get(), 0, nullptr, FILE_END);
+    // INVALID_SET_FILE_POINTER with ERROR_SUCCESS is the true size of a file of 4 GiB less one
+    // byte, which the tests do not make.
     bool sized = !(size == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS);
     if (!sized) size = 0;
     SetFilePointer(file.get(), 0, nullptr, FILE_BEGIN);

@@ -39,6 +39,11 @@ bool ReadFirstWord(const WCHAR* path, WCHAR* word, int capacity) {
 
     WCHAR format[24];
     ComposeFormat(capacity - 1, format);
+    // The scan puts its terminator in the last place only when the word filled the buffer.
+    // That place is marked first, with a character no byte reads as: a zero byte of the file
+    // is a character of the word, so the text's length cannot tell.
+    constexpr WCHAR kUnwritten = 0xFFFF;
+    word[capacity - 1] = kUnwritten;
     WCHAR next = 0;
     int fields = fwscanf(file.get(), format, word, &next);
     if (fields < 1) {
@@ -46,8 +51,8 @@ bool ReadFirstWord(const WCHAR* path, WCHAR* word, int capacity) {
         return false;
     }
     // A word that filled the buffer and is followed by more than white space is longer.
-    if (fields == 2 && TextLength(word) == static_cast<std::size_t>(capacity - 1) &&
-        !IsWhiteSpace(next)) {
+    bool filled = word[capacity - 1] != kUnwritten;
+    if (fields == 2 && filled && !IsWhiteSpace(next)) {
         word[0] = 0;
         return false;
     }

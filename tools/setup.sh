@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the builds and tests need and is missing, from Debian's archive. Quiet when
 # everything is there already; safe to run any number of times.
+#
+#   tools/setup.sh [group...]   also the packages of the named groups (fuzz, bench, coverage),
+#                               which only the commands that need them ask for
 set -euo pipefail
 
 packages=(
@@ -10,6 +13,14 @@ packages=(
     liblnk-utils icoutils python3-pefile
     xvfb xauth imagemagick
 )
+for group in "$@"; do
+    case "$group" in
+        fuzz) packages+=(clang libclang-rt-14-dev) ;;
+        bench) packages+=(libbenchmark-dev) ;;
+        coverage) packages+=(gcovr) ;;
+        *) echo "setup: unknown group '$group'" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

@@ -67,6 +67,10 @@ TEST_F(Language, SettingsValueIsTheTextAfterTheFirstEqualsSignOfTheFirstWord) {
         {"a word of 50 characters", word49 + "v", 0, ""},
         {"a word of 50 characters whose head would pass",
          std::string(45, 'x') + "=de" + "xx", 0, ""},
+        // A zero byte is a character of the word, and the value's text ends before it.
+        {"a zero byte in a word of 50 characters",
+         std::string("lang=de", 7) + '\0' + std::string(42, 'x'), 0, ""},
+        {"a zero byte in a short word", std::string("lang=de\0x", 9), 3, "de"},
         {"each byte one character", "lang=\xe4", 2, "\xc3\xa4"},
         {"empty file", "", 0, ""},
         {"white space only", "  \r\n\t\r\n", 0, ""},

@@ -129,6 +129,30 @@ TEST_F(ReleaseTags, MediumTagIsTheFirstWordOfTheTagFile) {
     }
 }
 
+// A zero byte is a character of the word: it counts towards the word's length, and the
+// tag's text ends before it.
+TEST_F(ReleaseTags, AZeroByteInTheMediumTagCountsAsACharacter) {
+    const WideString directory = testbed::Scratch() + TEXT("\\medium");
+    const struct {
+        std::string contents;
+        const char* tag;
+    } cases[] = {
+        {std::string("AB\0CDEFGHIJ", 11), ""},
+        {std::string("AB\0CDEFGH", 9), "AB"},
+        {std::string("AB\0CD EFGHIJKLMNOP", 19), "AB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        testbed::WriteBytes(directory + TEXT("\\182-1.dvd"), c.contents);
+        const WideString tag = Wide(c.tag);
+        const int needed = static_cast<int>(tag.size()) + 1;
+        EXPECT_EQ(ReadMediumTag(directory.c_str(), nullptr, 0), needed);
+        MarkedBuffer exact;
+        EXPECT_EQ(ReadMediumTag(directory.c_str(), exact.text, needed), 0);
+        EXPECT_EQ(WideString(exact.text), tag);
+    }
+}
+
 TEST_F(ReleaseTags, MediumTagDirectoryIsTakenAsItIs) {
     const WideString directory = testbed::Scratch() + TEXT("\\medium");
     testbed::WriteBytes(directory + TEXT("\\182-1.dvd"), "TAG7");

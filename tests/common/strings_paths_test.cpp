@@ -32,6 +32,19 @@ TEST_F(StringsPaths, JoinStringsGivesANewBufferOfExactlyTheTextsCapacity) {
     EXPECT_EQ(empty.get()[0], 0);
 }
 
+// A buffer for nothing is still a buffer: one the caller can hold, fill with the empty
+// string and release.
+TEST_F(StringsPaths, AllocatingNothingGivesABufferAllTheSame) {
+    WCHAR* text = AllocateString(0);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text[0], 0);
+    EXPECT_GE(StringCapacity(text), 1u);
+    ReleaseString(text);
+    char* bytes = AllocateBytes(0);
+    EXPECT_NE(bytes, nullptr);
+    ReleaseBytes(bytes);
+}
+
 TEST_F(StringsPaths, ReleaseStringNullsThePointerAndIgnoresNull) {
     WCHAR* text = JoinStrings(1, TEXT("x"));
     ReleaseString(text);

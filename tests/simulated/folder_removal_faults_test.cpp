@@ -110,6 +110,35 @@ TEST_F(FolderRemovalFaults, AFailingStepEndsTheCheckAndRemovesNothing) {
     }
 }
 
+struct EmptyHandedStep {
+    const char* call;       // reports S_OK and hands out nothing
+    const char* notCalled;  // the next step, which must not be taken
+};
+
+// A step that reports success without handing out its object or list ends the check as a
+// failure, E_FAIL, and what was obtained before it is still given back.
+TEST_F(FolderRemovalFaults, AStepThatSucceedsWithoutItsObjectCountsAsFailed) {
+    const EmptyHandedStep steps[] = {
+        {"CoCreateInstance", "SysAllocString"},
+        {"SHGetDesktopFolder", "IShellFolder::ParseDisplayName"},
+        {"IShellFolder::ParseDisplayName", "IShellFolder::BindToObject"},
+        {"IShellFolder::BindToObject", "SHGetMalloc"},
+        {"SHGetMalloc", "IShellFolder::EnumObjects"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.call);
+        sim::Reset();
+        sim::fs::MakeDirectories(kFolder);
+        sim::shell::SucceedEmptyHanded(step.call);
+        EXPECT_EQ(RemoveFolderIfEmpty(kFolder), E_FAIL);
+        EXPECT_TRUE(sim::fs::IsDirectory(kFolder));
+        EXPECT_EQ(sim::Calls(step.notCalled), 0);
+        EXPECT_EQ(sim::Calls("_wrmdir"), 0);
+        EXPECT_EQ(sim::ComInitializationDepth(), 0);
+        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+    }
+}
+
 // Without the shell's allocator the parsed list goes back through the COM task allocator.
 TEST_F(FolderRemovalFaults, WithoutTheAllocatorTheParsedListStillGoesBack) {
     sim::FailCall("SHGetMalloc", 0, static_cast<DWORD>(E_OUTOFMEMORY));

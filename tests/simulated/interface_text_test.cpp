@@ -82,6 +82,9 @@ TEST_F(InterfaceText, AFillNeedsTheTextAndItsTerminatorAndNoMore) {
     EXPECT_EQ(buffer[0], 0) << "a fill that does not fit leaves the empty text";
     EXPECT_EQ(buffer.substr(3), std::u16string(5, u'\xAAAA')) << "nothing beyond the capacity";
     EXPECT_EQ(LoadResourceText(7, module_, 0, buffer.data(), 0), 5) << "capacity 0 is a query";
+    buffer.assign(8, u'\xAAAA');
+    EXPECT_EQ(LoadResourceText(7, module_, 0, buffer.data(), -1), 1);
+    EXPECT_EQ(buffer, std::u16string(8, u'\xAAAA')) << "a negative capacity writes nothing";
 }
 
 TEST_F(InterfaceText, AStringIsUsedUpTo4159CharactersAndASplitSequenceStillDecodes) {

@@ -140,4 +140,46 @@ TEST_F(LanguageLocale, AProfileVariableThatGrowsAfterItsQueryGivesNoUserFile) {
     EXPECT_EQ(GetLanguageSetting(Root(), nullptr, 0), 3);
 }
 
+TEST_F(LanguageLocale, AProfileVariableGoneByItsFillGivesNoUserFile) {
+    sim::fs::Write(UserFile(), "lang=ja");
+    sim::fs::Write(CommonFile(), "lang=fra");
+    const int before = sim::Calls("GetEnvironmentVariableW");  // the fixture's own
+    sim::FailCall("GetEnvironmentVariableW", before + 2, ERROR_ENVVAR_NOT_FOUND);
+    EXPECT_EQ(GetLanguageSetting(Root(), nullptr, 0), 4);
+    EXPECT_EQ(GetLanguageSetting(Root(), nullptr, 0), 3);
+}
+
+// Without a settings file the locale's code goes to the caller under the size query: into a
+// buffer only when it fits, and the capacity it needs otherwise.
+TEST_F(LanguageLocale, TheLocalesCodeIsDeliveredOnlyIntoABufferItFits) {
+    struct Case {
+        LCID locale;
+        int capacity;
+        int result;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {0x0407, 2, 3, u""},    {0x0407, 3, 0, u"de"},     {0x0411, 3, 0, u"ja"},
+        {0x0409, 5, 6, u""},    {0x0409, 6, 0, u"en-us"},  {0x0410, 2, 6, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.locale << " into " << c.capacity);
+        sim::locale::SetUserDefault(c.locale);
+        WCHAR buffer[8] = {'x', 'x', 'x', 'x', 'x', 'x', 'x', 0};
+        WCHAR* text = buffer;
+        EXPECT_EQ(GetLanguageSetting(Root(), &text, c.capacity), c.result);
+        EXPECT_EQ(text, buffer);
+        EXPECT_EQ(std::u16string(buffer), c.text);
+    }
+}
+
+// A null code is no code: the locale's index, stored when asked to.
+TEST_F(LanguageLocale, ANullCodeGivesTheLocalesIndex) {
+    sim::locale::SetUserDefault(0x040C);
+    EXPECT_EQ(LanguageIndexFromCode(nullptr, false), 2);
+    EXPECT_FALSE(sim::fs::Exists(UserFile()));
+    EXPECT_EQ(LanguageIndexFromCode(nullptr, true), 2);
+    EXPECT_EQ(sim::fs::Read(UserFile()), "lang=fr");
+}
+
 }  // namespace

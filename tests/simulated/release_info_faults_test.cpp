@@ -46,6 +46,7 @@ TEST_F(ReleaseInfoFaults, AFailingProgramPathIsUnavailable) {
     sim::FailCall("GetModuleFileNameW");
     EXPECT_EQ(GetModulePath(nullptr, 0), 1);
     EXPECT_EQ(QueryAndFill(GetShortcutRevision), std::make_pair(1, std::u16string()));
+    EXPECT_EQ(QueryAndFill(GetLocalShortcutRevision), std::make_pair(1, std::u16string()));
     EXPECT_EQ(sim::Calls("CreateFileW"), 0);
 }
 
@@ -80,13 +81,28 @@ TEST_F(ReleaseInfoFaults, AProgramFewerThanFiveLevelsDownHasTheDriveRootAsRoot) 
 // The fill relies on the query's capacity; a file that grew in between is cut to the
 // buffer's room (the sanitizers would see a write past it).
 TEST_F(ReleaseInfoFaults, AFileThatGrowsBetweenQueryAndFillIsCutToTheBuffer) {
-    WriteInstallationFile(R"(startMenuFolderName="ab")");
-    int capacity = GetStartMenuFolderName();
-    ASSERT_EQ(capacity, 3);
-    WriteInstallationFile(R"(startMenuFolderName="abcdefghijklmnop")");
-    OwnedString buffer(AllocateString(3));
-    EXPECT_EQ(GetStartMenuFolderName(buffer.address()), 17);
-    EXPECT_EQ(std::u16string(buffer.get()), u"ab");
+    struct Case {
+        const char* before;
+        const char* after;
+        int queried, filled;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {R"(startMenuFolderName="ab")", R"(startMenuFolderName="abcdefghijklmnop")", 3, 17, u"ab"},
+        // Room for the terminator only: the value that appeared leaves the empty string.
+        {R"(no value yet)", R"(startMenuFolderName="abc")", 1, 4, u""},
+        {R"(startMenuFolderName="")", R"(startMenuFolderName="abc")", 1, 4, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after);
+        WriteInstallationFile(c.before);
+        int capacity = GetStartMenuFolderName();
+        ASSERT_EQ(capacity, c.queried);
+        WriteInstallationFile(c.after);
+        OwnedString buffer(AllocateString(static_cast<std::size_t>(capacity)));
+        EXPECT_EQ(GetStartMenuFolderName(buffer.address()), c.filled);
+        EXPECT_EQ(std::u16string(buffer.get()), c.text);
+    }
 }
 
 TEST_F(ReleaseInfoFaults, AFileThatChangesDuringTheQueryAndFillPairStaysInBounds) {
@@ -115,6 +131,19 @@ TEST_F(ReleaseInfoFaults, AReadThatFailsHalfWayLeavesWhatWasRead) {
     EXPECT_EQ(ReadFileWhole(u"C:\\f.bin", contents.ref()), 0);
     ASSERT_NE(contents.get(), nullptr);
     EXPECT_EQ(std::string(contents.get()), "0123");
+}
+
+// A file cut short while it is read ends the reading with the bytes it gave, as a success:
+// nothing failed, there is simply no more.
+TEST_F(ReleaseInfoFaults, AFileThatShrinksWhileReadGivesWhatItStillHeld) {
+    testbed::WriteBytes(u"C:\\f.bin", "0123456789");
+    sim::fs::SetReadChunk(4);
+    sim::BeforeCall("ReadFile", 2, [] { testbed::WriteBytes(u"C:\\f.bin", "0123ab"); });
+    OwnedBytes contents;
+    EXPECT_EQ(ReadFileWhole(u"C:\\f.bin", contents.ref()), 1);
+    ASSERT_NE(contents.get(), nullptr);
+    EXPECT_EQ(std::string(contents.get()), "0123ab");
+    EXPECT_EQ(sim::Calls("ReadFile"), 3);
 }
 
 TEST_F(ReleaseInfoFaults, TheLookupSearchesTheBytesAPartialReadGave) {

@@ -5,7 +5,7 @@
 
 #include "shortcut_fixture.h"
 #include "simulated/machine.h"
-#include "simulated/special_folders.h"
+#include "simulated/shell_folders.h"
 #include "simulated/tokens.h"
 #include "support/shortcuts.h"
 
@@ -146,6 +146,55 @@ TEST_F(ShortcutRemovalFaults, WithoutAProgramsFolderNothingAtAllIsTouched) {
         EXPECT_TRUE(sim::fs::Exists(Link(sim::shell::kCommonPrograms)));
         EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
     }
+}
+
+// The Programs folder is read under the size query; one that has grown by the fill is taken
+// as not had, rather than used cut or unterminated.
+TEST_F(ShortcutRemovalFaults, AProgramsFolderThatGrowsBetweenQueryAndFillIsNotUsed) {
+    const std::u16string longer = std::u16string(sim::shell::kUserPrograms) + u" and more";
+    LayInBoth();
+    sim::fs::Write(longer + kSubfolder + u"N R.lnk", "L");
+    sim::fs::MakeDirectories(longer + u"\\Empty");
+    sim::fs::MakeDirectories(std::u16string(sim::shell::kUserPrograms) + u"\\Empty");
+    const std::function<void()> operations[] = {
+        [] { EXPECT_EQ(DeleteProgramsShortcut(kSubfolder, u"N", u"R"), 0); },
+        [] { EXPECT_EQ(RemoveProgramsPathIfEmpty(u"\\Empty"), 0); },
+    };
+    for (const auto& operation : operations) {
+        sim::shell::SetSpecialFolder(CSIDL_PROGRAMS, std::u16string(sim::shell::kUserPrograms));
+        int before = sim::Calls("SHGetSpecialFolderPathW");
+        sim::BeforeCall("SHGetSpecialFolderPathW", before + 2,
+                        [&] { sim::shell::SetSpecialFolder(CSIDL_PROGRAMS, longer); });
+        operation();
+        EXPECT_EQ(sim::Calls("SHGetSpecialFolderPathW"), before + 2);
+    }
+    EXPECT_EQ(sim::Calls("DeleteFileW"), 0);
+    EXPECT_EQ(sim::Calls("PathFileExistsW"), 0);
+    EXPECT_TRUE(sim::fs::Exists(Link(sim::shell::kUserPrograms)));
+    EXPECT_TRUE(sim::fs::Exists(longer + kSubfolder + u"N R.lnk"));
+    EXPECT_TRUE(sim::fs::IsDirectory(longer + u"\\Empty"));
+    EXPECT_TRUE(sim::fs::IsDirectory(std::u16string(sim::shell::kUserPrograms) + u"\\Empty"));
+    sim::fs::Remove(longer);
+}
+
+// A missing relative path names nothing: no Programs folder is even asked for.
+TEST_F(ShortcutRemovalFaults, ANullRelativePathRemovesNothing) {
+    int before = sim::Calls("SHGetSpecialFolderPathW");
+    EXPECT_EQ(RemoveProgramsPathIfEmpty(nullptr), 0);
+    EXPECT_EQ(sim::Calls("SHGetSpecialFolderPathW"), before);
+    EXPECT_EQ(sim::Calls("PathFileExistsW"), 0);
+}
+
+// A folder name with a trailing backslash still has its parents pruned, one by one, up to
+// and without the Programs folder.
+TEST_F(ShortcutRemovalFaults, AFolderNameEndingInABackslashIsPrunedLikeWithout) {
+    const std::u16string product = std::u16string(sim::shell::kUserPrograms) + u"\\S\\Product";
+    sim::fs::MakeDirectories(product);
+    EXPECT_EQ(RemoveProgramsFolderIfEmpty(u"S\\Product\\"), 0);
+    EXPECT_FALSE(sim::fs::Exists(product));
+    EXPECT_FALSE(sim::fs::Exists(std::u16string(sim::shell::kUserPrograms) + u"\\S"));
+    EXPECT_TRUE(sim::fs::IsDirectory(sim::shell::kUserPrograms));
+    EXPECT_EQ(sim::Calls("_wrmdir"), 2);
 }
 
 // The Programs folder of the given length, and a folder name of the given length below it

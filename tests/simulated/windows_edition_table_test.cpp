@@ -7,38 +7,12 @@
 #include "simulated/system_info.h"
 #include "support/strings_paths.h"
 #include "support/windows_edition.h"
+#include "edition_flags.h"
 #include "testbed.h"
 
 namespace {
 
 class WindowsEditionTable : public PlatformTest {};
-
-enum Edition {
-    kNone = -1,
-    kWindows2000,
-    kWindowsXP,
-    kWindowsServer2003,
-    kWindowsVista,
-    kWindowsServer2008,
-    kWindowsServer2008R2,
-    kWindowsHpcServer,
-    kWindows7,
-    kWindows8,
-};
-
-std::array<bool, 9> FlagsOf(const WindowsEdition& edition) {
-    return {edition.IsWindows2000(),       edition.IsWindowsXP(),
-            edition.IsWindowsServer2003(), edition.IsWindowsVista(),
-            edition.IsWindowsServer2008(), edition.IsWindowsServer2008R2(),
-            edition.IsWindowsHpcServer(),  edition.IsWindows7(),
-            edition.IsWindows8()};
-}
-
-std::array<bool, 9> Only(Edition edition) {
-    std::array<bool, 9> flags{};
-    if (edition != kNone) flags[static_cast<std::size_t>(edition)] = true;
-    return flags;
-}
 
 constexpr int kAbsent = -1;  // kernel32 without GetProductInfo
 constexpr int kFails = -2;   // GetProductInfo present, its call failing
@@ -153,6 +127,24 @@ TEST_F(WindowsEditionTable, ProductInfoIsBoundByNameAndAskedForTheVersionRead) {
     EXPECT_TRUE(first.IsWindowsHpcServer());
     EXPECT_FALSE(first.IsWindowsServer2008R2());
     EXPECT_EQ(sim::Calls("GetVersionExW"), 2);
+}
+
+// Without a handle of kernel32 there is no product information to bind: an HPC product type
+// is not seen, and only the registry can tell.
+TEST_F(WindowsEditionTable, WithoutKernel32TheProductInfoIsNotAsked) {
+    sim::version::WindowsVersion version;
+    version.major = 6;
+    version.minor = 1;
+    version.productType = VER_NT_SERVER;
+    sim::version::SetWindowsVersion(version);
+    sim::version::SetProductInfo(18);
+    sim::FailCall("GetModuleHandleW", 0, ERROR_MOD_NOT_FOUND);
+    WindowsEdition edition;
+    EXPECT_FALSE(edition.IsWindowsHpcServer());
+    EXPECT_TRUE(edition.IsWindowsServer2008R2());
+    EXPECT_EQ(sim::Calls("GetProcAddress"), 0);
+    EXPECT_TRUE(sim::version::ProductInfoQueries().empty());
+    EXPECT_GT(sim::Calls("RegCreateKeyExW"), 0);
 }
 
 TEST_F(WindowsEditionTable, AVersionThatCannotBeReadSetsNoFlagAndHasNoServicePack) {

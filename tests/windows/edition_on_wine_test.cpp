@@ -5,6 +5,7 @@
 
 #include "support/strings_paths.h"
 #include "support/windows_edition.h"
+#include "edition_flags.h"
 #include "testbed.h"
 
 namespace {
@@ -12,32 +13,6 @@ namespace {
 using testbed::Narrow;
 
 class EditionOnWine : public PlatformTest {};
-
-enum Edition {
-    kWindows2000,
-    kWindowsXP,
-    kWindowsServer2003,
-    kWindowsVista,
-    kWindowsServer2008,
-    kWindowsServer2008R2,
-    kWindowsHpcServer,
-    kWindows7,
-    kWindows8,
-};
-
-std::array<bool, 9> FlagsOf(const WindowsEdition& edition) {
-    return {edition.IsWindows2000(),       edition.IsWindowsXP(),
-            edition.IsWindowsServer2003(), edition.IsWindowsVista(),
-            edition.IsWindowsServer2008(), edition.IsWindowsServer2008R2(),
-            edition.IsWindowsHpcServer(),  edition.IsWindows7(),
-            edition.IsWindows8()};
-}
-
-std::array<bool, 9> Only(Edition edition) {
-    std::array<bool, 9> flags{};
-    flags[static_cast<std::size_t>(edition)] = true;
-    return flags;
-}
 
 struct ReportedVersion {
     const char* name;  // as winecfg -v takes it; "" for a prefix as wineboot makes it

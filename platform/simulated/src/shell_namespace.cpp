@@ -46,6 +46,7 @@ struct ShellState {
     std::map<const void*, SIZE_T> blocks;
     bool listWithoutEnumerator = false;
     HRESULT listWithoutEnumeratorResult = S_OK;
+    std::string emptyHanded;  // the next call of this name succeeds and hands out nothing
 };
 
 ShellState& State() {
@@ -115,6 +116,13 @@ std::vector<std::u16string> NamesOf(const ITEMIDLIST* list) {
 }
 
 bool IsLiveBlock(const void* block) { return State().blocks.count(block) != 0; }
+
+// True, once, for the call named by sim::shell::SucceedEmptyHanded.
+bool EmptyHanded(std::string_view call) {
+    if (State().emptyHanded.empty() || State().emptyHanded != call) return false;
+    State().emptyHanded.clear();
+    return true;
+}
 
 // --- paths ------------------------------------------------------------------------------------
 
@@ -213,12 +221,23 @@ public:
     // path: the directory, or "" for the desktop.
     Folder(std::u16string path, std::string label) : Logged(std::move(label)), path_(std::move(path)) {}
 
+    // CoCreateInstance hands out what the object's query gives; an object that answers S_OK
+    // and gives nothing stands for the desktop object by class handed out empty.
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (object && EmptyHanded("CoCreateInstance")) {
+            *object = nullptr;
+            return S_OK;
+        }
+        return Logged::QueryInterface(iid, object);
+    }
+
     HRESULT STDMETHODCALLTYPE ParseDisplayName(HWND, IBindCtx*, LPWSTR displayName, ULONG* eaten,
                                                PIDLIST_RELATIVE* items,
                                                ULONG* attributes) override {
         if (!items) return E_INVALIDARG;
         *items = nullptr;
         if (Enter("IShellFolder::ParseDisplayName")) return InjectedResult();
+        if (EmptyHanded("IShellFolder::ParseDisplayName")) return S_OK;
         if (!displayName) return E_INVALIDARG;
         std::u16string path;
         std::u16string_view name(displayName);
@@ -244,6 +263,7 @@ public:
         if (!object) return E_INVALIDARG;
         *object = nullptr;
         if (Enter("IShellFolder::BindToObject")) return InjectedResult();
+        if (EmptyHanded("IShellFolder::BindToObject")) return S_OK;
         if (!items || !IsLiveBlock(items)) return E_INVALIDARG;
         if (iid != IID_IShellFolder) return E_NOINTERFACE;
         std::u16string path = path_;
@@ -294,6 +314,8 @@ const bool desktopRegistered = [] {
 
 namespace shell {
 
+void SucceedEmptyHanded(std::string call) { State().emptyHanded = std::move(call); }
+
 void ListNextWithoutEnumerator(HRESULT result) {
     State().listWithoutEnumerator = true;
     State().listWithoutEnumeratorResult = result;
@@ -306,6 +328,7 @@ HRESULT WINAPI SHGetDesktopFolder(IShellFolder** folder) {
     if (!folder) return E_INVALIDARG;
     *folder = nullptr;
     if (sim::Enter("SHGetDesktopFolder")) return sim::InjectedResult();
+    if (sim::EmptyHanded("SHGetDesktopFolder")) return S_OK;
     *folder = new sim::Folder(u"", "Release:desktop folder");
     return S_OK;
 }
@@ -314,6 +337,7 @@ HRESULT WINAPI SHGetMalloc(IMalloc** allocator) {
     if (!allocator) return E_INVALIDARG;
     *allocator = nullptr;
     if (sim::Enter("SHGetMalloc")) return sim::InjectedResult();
+    if (sim::EmptyHanded("SHGetMalloc")) return S_OK;
     *allocator = new sim::Allocator();
     return S_OK;
 }

@@ -11,6 +11,8 @@
 // can check the order in which a caller lets go of them.
 #pragma once
 
+#include <string>
+
 #include "simulated/com.h"
 
 // Item identifier lists: a run of items, each led by its size in bytes (the size field
@@ -82,5 +84,10 @@ namespace sim::shell {
 // The next EnumObjects that is not failed hands out no enumerator and returns this result
 // (an implementation may answer S_FALSE and no enumerator when no child matches).
 void ListNextWithoutEnumerator(HRESULT result);
+
+// The next call of this name reports S_OK and hands out nothing (a null object or list):
+// "SHGetDesktopFolder", "SHGetMalloc", "IShellFolder::ParseDisplayName",
+// "IShellFolder::BindToObject", or "CoCreateInstance" for the desktop object by class.
+void SucceedEmptyHanded(std::string call);
 
 }  // namespace sim::shell

@@ -24,7 +24,7 @@
 #include "simulated/system_info.h"
 #include "simulated/locale.h"
 #include "simulated/streams.h"
-#include "simulated/special_folders.h"
+#include "simulated/shell_folders.h"
 #include "simulated/shell_link.h"
 #include "simulated/tokens.h"
 #include "simulated/shell_namespace.h"

@@ -3,7 +3,7 @@
 
 #include "file_tree.h"
 #include "simulated/machine.h"
-#include "simulated/special_folders.h"
+#include "simulated/shell_folders.h"
 
 namespace {
 

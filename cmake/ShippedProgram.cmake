@@ -1,0 +1,21 @@
+# A shipped program: a small static Windows program of the graphical subsystem carrying the
+# shared manifest and icon (its resource script includes resources/program_resources.rc).
+#
+#   add_shipped_program(NAME SOURCES... RESOURCE script.rc)
+function(add_shipped_program name)
+  cmake_parse_arguments(PARSE_ARGV 1 program "" "RESOURCE" "")
+  add_executable(${name} WIN32 ${program_UNPARSED_ARGUMENTS} ${program_RESOURCE})
+
+  # The shared manifest and icon, found by the resource compiler on its include path.
+  target_include_directories(${name} PRIVATE $<$<COMPILE_LANGUAGE:RC>:${PROGRAM_RESOURCE_DIRS}>)
+  set_source_files_properties(${program_RESOURCE} PROPERTIES
+    OBJECT_DEPENDS "${PROGRAM_RESOURCE_DEPENDS}")
+  add_dependencies(${name} program_icon)
+
+  # Small and self-contained: no exceptions or type information, unused sections dropped,
+  # symbols stripped, the runtime linked in.
+  target_compile_options(${name} PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:-Os -fno-exceptions -fno-rtti -ffunction-sections -fdata-sections
+    ${PROJECT_WARNINGS}>)
+  target_link_options(${name} PRIVATE -static -mwindows -Wl,--gc-sections -s)
+endfunction()
