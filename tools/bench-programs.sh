@@ -12,8 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target AddHelpShortcut RemoveHelpShortcut LeastInstaller LeastRemover \
-    LeastInstallerImports LeastRemoverImports ProbeCosts >/dev/null
+cmake --build --preset windows --target AddHelpShortcut RemoveHelpShortcut LeastInstaller \
+    LeastRemover LeastInstallerImports LeastRemoverImports ProbeCosts >/dev/null
 
 build=$PWD/build/windows
 bench=$build/bench-programs
@@ -21,7 +21,11 @@ export WINE_RUN_DIR=$build/tests/wine-runs
 export WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
 export WINEPREFIX=$bench/prefix HOME=$bench/home
 
+# The measuring process first (a run it started after the server had gone would start a
+# server of its own), then the server.
+measurer=""
 end_server() {
+    if [ -n "$measurer" ]; then kill "$measurer" 2>/dev/null || true; wait "$measurer" || true; fi
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
     if [ "${BENCH_KEEP:-0}" != 1 ]; then rm -rf "$bench"; fi
@@ -33,4 +37,9 @@ rm -rf "$bench"
 tools/wine-run --new-prefix "$bench"
 # One server for every run: without it each run would start and end a server of its own.
 wineserver -p
-/usr/bin/python3 bench/programs/bench_programs.py --prefix-dir "$bench" --build "$build" "$@"
+/usr/bin/python3 bench/programs/bench_programs.py --prefix-dir "$bench" --build "$build" "$@" &
+measurer=$!
+status=0
+wait "$measurer" || status=$?
+measurer=""
+exit $status

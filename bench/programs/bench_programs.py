@@ -170,9 +170,9 @@ class Bench:
 
 
 # Now and then a run under Wine ends with status 1 and no output, whichever program it runs
-# (the shipped programs and the least installer never return 1). Such a run is repeated and
-# reported, with whether the job got done; a run that returns 0 without doing the job ends
-# the benchmark.
+# (none of the programs here returns 1; one such run was seen to end 4 ms after its start with
+# nothing done). Such a run is repeated and reported, with whether the job got done; a run
+# that returns 0 without doing the job ends the benchmark.
 REPEATS = 2
 
 
@@ -291,6 +291,10 @@ def main():
             parser.error(f"--variant {variant}: the job is installer or remover")
         variants[job].append(pathlib.Path(exe).resolve())
 
+    files = [add, remove, least_add, least_remove, probe, *variants["installer"],
+             *variants["remover"]]
+    if len({path.name for path in files}) != len(files):
+        parser.error("a variant has the name of another program: give it a name of its own")
     bench = Bench(args.prefix_dir)
     laid = bench.lay([add, remove, least_add, least_remove, probe,
                       scripts / "AddHelpShortcut.js", scripts / "RemoveHelpShortcut.js",
