@@ -8,46 +8,6 @@
 
 namespace {
 
-// While it lives, the calling thread runs as a standard user.
-class StandardUserThread {
-public:
-    StandardUserThread() {
-        HANDLE process = nullptr;
-        EXPECT_TRUE(OpenProcessToken(GetCurrentProcess(),
-                                     TOKEN_DUPLICATE | TOKEN_QUERY | TOKEN_ASSIGN_PRIMARY,
-                                     &process));
-        SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
-        PSID administrators = nullptr;
-        EXPECT_TRUE(AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID,
-                                             DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
-                                             &administrators));
-        SID_AND_ATTRIBUTES disabled = {administrators, 0};
-        HANDLE restricted = nullptr;
-        EXPECT_TRUE(CreateRestrictedToken(process, 0, 1, &disabled, 0, nullptr, 0, nullptr,
-                                          &restricted));
-        EXPECT_TRUE(DuplicateToken(restricted, SecurityImpersonation, &impersonation_));
-        EXPECT_TRUE(SetThreadToken(nullptr, impersonation_));
-        CloseHandle(restricted);
-        FreeSid(administrators);
-        CloseHandle(process);
-    }
-    ~StandardUserThread() {
-        SetThreadToken(nullptr, nullptr);
-        CloseHandle(impersonation_);
-    }
-    StandardUserThread(const StandardUserThread&) = delete;
-    StandardUserThread& operator=(const StandardUserThread&) = delete;
-
-private:
-    HANDLE impersonation_ = nullptr;
-};
-
-WideString SpecialFolder(int csidl) {
-    WCHAR path[MAX_PATH + 1] = {};
-    EXPECT_TRUE(SHGetSpecialFolderPathW(nullptr, path, csidl, FALSE));
-    return path;
-}
-
 class RemovalRights : public ShortcutTest {
 protected:
     void SetUp() override {

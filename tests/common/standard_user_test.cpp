@@ -1,6 +1,8 @@
 // The standard user's branch: the calling thread impersonates the process's own token with
 // BUILTIN\Administrators kept for denial only, as CreateRestrictedToken makes it (which is
 // also what an administrator's token is when the program is not elevated).
+#include <optional>
+
 #include "help_shortcut/install_help_shortcut.h"
 #include "shortcut_fixture.h"
 
@@ -25,37 +27,8 @@ protected:
         ShortcutTest::TearDown();
     }
 
-    static WideString SpecialFolder(int csidl) {
-        WCHAR path[MAX_PATH + 1] = {};
-        EXPECT_TRUE(SHGetSpecialFolderPathW(nullptr, path, csidl, FALSE));
-        return path;
-    }
-
-    // The thread impersonates the process token less the Administrators group.
-    void ImpersonateStandardUser() {
-        OwnedHandle process, restricted, impersonation;
-        ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(),
-                                     TOKEN_DUPLICATE | TOKEN_QUERY | TOKEN_IMPERSONATE,
-                                     process.address()));
-        SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
-        OwnedSid administrators;
-        ASSERT_TRUE(AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID,
-                                             DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
-                                             administrators.address()));
-        SID_AND_ATTRIBUTES disable = {administrators.get(), 0};
-        ASSERT_TRUE(CreateRestrictedToken(process.get(), 0, 1, &disable, 0, nullptr, 0, nullptr,
-                                          restricted.address()));
-        ASSERT_TRUE(DuplicateToken(restricted.get(), SecurityImpersonation,
-                                   impersonation.address()));
-        ASSERT_TRUE(SetThreadToken(nullptr, impersonation.get()));
-        impersonating_ = true;
-    }
-    void Revert() {
-        if (impersonating_) {
-            EXPECT_TRUE(RevertToSelf());
-        }
-        impersonating_ = false;
-    }
+    void ImpersonateStandardUser() { standardUser_.emplace(); }
+    void Revert() { standardUser_.reset(); }
     void RemoveProduct() {
         for (const auto& folder : {userPrograms_, commonPrograms_})
             if (!folder.empty()) testbed::Remove(folder + TEXT("\\") + Product());
@@ -64,7 +37,7 @@ protected:
     WideString userPrograms_, commonPrograms_;
 
 private:
-    bool impersonating_ = false;
+    std::optional<StandardUserThread> standardUser_;
 };
 
 TEST_F(StandardUser, FailsTheAdministratorTestAndGetsTheirOwnProgramsFolder) {

@@ -99,6 +99,43 @@ inline bool LoadLink(const WideString& file, LinkFields& fields) {
     return loaded;
 }
 
+// The path the shell gives for a special folder, such as CSIDL_PROGRAMS.
+inline WideString SpecialFolder(int csidl) {
+    WCHAR path[MAX_PATH + 1] = {};
+    EXPECT_TRUE(SHGetSpecialFolderPathW(nullptr, path, csidl, FALSE));
+    return path;
+}
+
+// While it lives, the calling thread runs as a standard user: it impersonates a restricted
+// copy of the process token in which BUILTIN\Administrators is kept for denial only (which is
+// also what an administrator's token is when the program is not elevated).
+class StandardUserThread {
+public:
+    StandardUserThread() {
+        OwnedHandle process, restricted;
+        EXPECT_TRUE(OpenProcessToken(GetCurrentProcess(),
+                                     TOKEN_DUPLICATE | TOKEN_QUERY | TOKEN_IMPERSONATE,
+                                     process.address()));
+        SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+        OwnedSid administrators;
+        EXPECT_TRUE(AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID,
+                                             DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                                             administrators.address()));
+        SID_AND_ATTRIBUTES disabled = {administrators.get(), 0};
+        EXPECT_TRUE(CreateRestrictedToken(process.get(), 0, 1, &disabled, 0, nullptr, 0,
+                                          nullptr, restricted.address()));
+        EXPECT_TRUE(DuplicateToken(restricted.get(), SecurityImpersonation,
+                                   impersonation_.address()));
+        EXPECT_TRUE(SetThreadToken(nullptr, impersonation_.get()));
+    }
+    ~StandardUserThread() { EXPECT_TRUE(RevertToSelf()); }
+    StandardUserThread(const StandardUserThread&) = delete;
+    StandardUserThread& operator=(const StandardUserThread&) = delete;
+
+private:
+    OwnedHandle impersonation_;
+};
+
 class ShortcutTest : public ReleaseInfoTest {
 protected:
     void SetUp() override {
