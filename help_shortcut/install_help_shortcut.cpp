@@ -1,7 +1,7 @@
 #include "help_shortcut/install_help_shortcut.h"
 
 #include "help_shortcut/help_shortcut.h"
-#include "support/holders.h"
+#include "support/internal/holders.h"
 #include "support/release_info.h"
 #include "support/shortcuts.h"
 #include "support/strings_paths.h"

@@ -1,7 +1,7 @@
 #include "support/directories_registry.h"
 
-#include "support/holders.h"
-#include "support/text.h"
+#include "support/internal/holders.h"
+#include "support/internal/text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "support/interface_text.h"
 
-#include "support/holders.h"
+#include "support/internal/holders.h"
 #include "support/strings_paths.h"
-#include "support/text.h"
+#include "support/internal/text.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "support/language.h"
 
-#include "support/holders.h"
+#include "support/internal/holders.h"
 #include "support/release_tags.h"
 #include "support/strings_paths.h"
-#include "support/text.h"
-#include "support/text_files.h"
+#include "support/internal/text.h"
+#include "support/internal/text_files.h"
 
 namespace {
 

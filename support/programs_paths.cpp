@@ -1,6 +1,6 @@
-#include "support/programs_paths.h"
+#include "support/internal/programs_paths.h"
 
-#include "support/text.h"
+#include "support/internal/text.h"
 
 namespace {
 

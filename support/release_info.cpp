@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "support/holders.h"
+#include "support/internal/holders.h"
 #include "support/strings_paths.h"
-#include "support/text.h"
+#include "support/internal/text.h"
 
 namespace {
 

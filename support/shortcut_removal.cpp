@@ -1,10 +1,10 @@
 // Deleting Start Menu links and removing the folders they leave empty.
-#include "support/holders.h"
-#include "support/programs_paths.h"
+#include "support/internal/holders.h"
+#include "support/internal/programs_paths.h"
 #include "support/release_info.h"
 #include "support/shortcuts.h"
 #include "support/strings_paths.h"
-#include "support/text.h"
+#include "support/internal/text.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstdarg>
 
-#include "support/holders.h"
-#include "support/text.h"
+#include "support/internal/holders.h"
+#include "support/internal/text.h"
 
 namespace {
 

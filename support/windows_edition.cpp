@@ -1,8 +1,8 @@
 #include "support/windows_edition.h"
 
-#include "support/holders.h"
+#include "support/internal/holders.h"
 #include "support/strings_paths.h"
-#include "support/text.h"
+#include "support/internal/text.h"
 
 static_assert(sizeof(WindowsEdition) == 9, "nine one-byte flags and nothing else");
 static_assert(sizeof(OSVERSIONINFOEXW) == 284, "the size GetVersionExW is told");

@@ -1,7 +1,7 @@
 // Deleting a link file and removing a folder when the shell lists nothing in it, on the
 // machine at hand. The same table runs against the simulation and against Windows (Wine),
 // so that the simulation's shell cannot drift from the real one.
-#include "support/holders.h"
+#include "support/internal/holders.h"
 #include "support/shortcuts.h"
 #include "testbed.h"
 

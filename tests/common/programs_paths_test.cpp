@@ -1,5 +1,5 @@
 // The rule for what may be put below the Programs folder.
-#include "support/programs_paths.h"
+#include "support/internal/programs_paths.h"
 
 #include "testbed.h"
 

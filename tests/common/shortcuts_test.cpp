@@ -3,7 +3,7 @@
 #include "support/shortcuts.h"
 
 #include "shortcut_fixture.h"
-#include "support/programs_paths.h"
+#include "support/internal/programs_paths.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The simulation's own rules for what a new file or directory inherits from its parent's
 // access list, which the library's tests rely on.
 #include "simulated/machine.h"
-#include "support/holders.h"
+#include "support/internal/holders.h"
 #include "testbed.h"
 
 namespace {

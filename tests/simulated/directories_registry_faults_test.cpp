@@ -5,7 +5,7 @@
 
 #include "simulated/machine.h"
 #include "support/directories_registry.h"
-#include "support/holders.h"
+#include "support/internal/holders.h"
 #include "testbed.h"
 
 namespace {

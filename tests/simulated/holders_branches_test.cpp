@@ -1,6 +1,6 @@
 // The holders let go of what they held when they are given something else.
 #include "simulated/machine.h"
-#include "support/holders.h"
+#include "support/internal/holders.h"
 #include "testbed.h"
 
 namespace {

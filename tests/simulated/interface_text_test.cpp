@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "simulated/machine.h"
-#include "support/holders.h"
+#include "support/internal/holders.h"
 #include "support/interface_text.h"
 #include "testbed.h"
 

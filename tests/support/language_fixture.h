@@ -6,7 +6,7 @@
 #include <string>
 
 #include "scoped_variable.h"
-#include "support/holders.h"
+#include "support/internal/holders.h"
 #include "support/language.h"
 #include "testbed.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "release_fixture.h"
-#include "support/holders.h"
+#include "support/internal/holders.h"
 #include "support/shortcuts.h"
 
 #ifndef _WIN32

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "string_cases.h"
-#include "support/holders.h"
+#include "support/internal/holders.h"
 #include "support/interface_text.h"
 #include "testbed.h"
 
