@@ -12,7 +12,7 @@ int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder) {
     OwnedString trimmedRoot(JoinStrings(1, root));
     PathRemoveBackslashW(trimmedRoot.get());
     OwnedString targetDirectory(JoinStrings(2, trimmedRoot.get(), HelpViewerDirectory));
-    ReleaseString(*trimmedRoot.address());
+    trimmedRoot.reset();
 
     OwnedString iconPath(JoinStrings(2, root, HelpViewerIcon));
     OwnedString subfolder(ComposeHelpSubfolder(folder));
@@ -29,7 +29,7 @@ int AddHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
 
     int folderCapacity = GetStartMenuFolderName();
     OwnedString folder(AllocateString(static_cast<std::size_t>(folderCapacity)));
-    GetStartMenuFolderName(folder.address());
+    GetStartMenuFolderName(folder.addressof());
 
     InstallHelpShortcut(root.get(), folder.get());
     return 0;

@@ -86,7 +86,7 @@ int LookUp(WCHAR* releaseFile, const char* attribute, WCHAR** buffer) {
     if (!file.get()) return 1;
 
     OwnedBytes contents;
-    ReadFileWhole(file.get(), contents.ref());
+    ReadFileWhole(file.get(), *contents.put());
     if (!contents.get()) return 1;
 
     // The search stops at the first zero byte, as a search of a C string does.

@@ -19,58 +19,21 @@ constexpr IID kShellFolder = {0x000214E6, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 
 // A call that reported success but handed out nothing counts as failed with E_FAIL.
 HRESULT NotObtained(HRESULT result) { return FAILED(result) ? result : E_FAIL; }
 
-// What RemoveFolderIfEmpty holds, let go of in one fixed order: first the item identifier
-// lists (freed with the shell's allocator), then the interfaces (the enumerator, the
-// directory's folder, the allocator, the desktop folder, the desktop object), and last the
-// balance of the COM initialisation.
-class ShellListing {
-public:
-    ShellListing() { initialized_ = SUCCEEDED(CoInitialize(nullptr)); }
-    ~ShellListing() { Release(); }
+// What the shell check of RemoveFolderIfEmpty holds.
+struct ShellListing {
+    ShellListing() = default;
     ShellListing(const ShellListing&) = delete;
     ShellListing& operator=(const ShellListing&) = delete;
 
-    void Release() {
-        FreeItems(parsed);
-        FreeItems(fetched);
-        ReleaseInterface(enumerator);
-        ReleaseInterface(directory);
-        ReleaseInterface(allocator);
-        ReleaseInterface(desktop);
-        ReleaseInterface(created);
-        if (initialized_) CoUninitialize();
-        initialized_ = false;
-    }
-
-    IShellFolder* created = nullptr;  // the desktop object made by class
-    IShellFolder* desktop = nullptr;  // the desktop folder, the one that is used
-    LPITEMIDLIST parsed = nullptr;    // the directory's item identifier list
-    IShellFolder* directory = nullptr;
-    IMalloc* allocator = nullptr;
-    IEnumIDList* enumerator = nullptr;
-    LPITEMIDLIST fetched = nullptr;   // the first item listed
-
-private:
-    void FreeItems(LPITEMIDLIST& items) {
-        if (!items) return;
-        // Without the shell's allocator (SHGetMalloc failed), the list goes back through the
-        // COM task allocator, which is the allocator the shell hands out.
-        if (allocator) {
-            allocator->Free(items);
-        } else {
-            CoTaskMemFree(items);
-        }
-        items = nullptr;
-    }
-
-    template <class Interface>
-    static void ReleaseInterface(Interface*& object) {
-        if (!object) return;
-        object->Release();
-        object = nullptr;
-    }
-
-    bool initialized_ = false;
+    ComInitialization com{CoInitialize(nullptr)};
+    ComPointer<IShellFolder> created;  // the desktop object made by class
+    ComPointer<IShellFolder> desktop;  // the desktop folder, the one that is used
+    ComPointer<IMalloc> allocator;
+    ComPointer<IShellFolder> directory;
+    ComPointer<IEnumIDList> enumerator;
+    OwnedItemList fetched{nullptr, ItemListTraits(&allocator)};  // the first item listed
+    // The directory's item identifier list.
+    OwnedItemList parsed{nullptr, ItemListTraits(&allocator)};
 };
 
 // True when a text to be put right after the Programs folder names something inside it and
@@ -107,7 +70,7 @@ bool TakeProgramsFolder(OwnedString& folder) {
     // The query gives the length and the terminator, at least 1; a capacity that is not
     // positive cannot come back, and is refused rather than allocated.
     if (capacity <= 0) return false;
-    *folder.address() = AllocateString(static_cast<std::size_t>(capacity));
+    folder.reset(AllocateString(static_cast<std::size_t>(capacity)));
     return GetProgramsFolder(folder.get(), static_cast<unsigned>(capacity)) == 0 &&
            folder.get()[0] != 0;
 }
@@ -162,6 +125,8 @@ int DeleteLinkFile(const WCHAR* path) {
     return plain || inQuotes ? 0 : E_FAIL;
 }
 
+namespace {
+
 // The failures the shell may give on the way are not all settled by the interface:
 // - the desktop object by class, the start of the listing: their failure code;
 // - the string copy of the path: E_OUTOFMEMORY;
@@ -170,12 +135,12 @@ int DeleteLinkFile(const WCHAR* path) {
 // - a listing that hands out no enumerator: S_FALSE is the shell's way of saying that no
 //   item matches, and the directory counts as empty; any other result gives E_FAIL.
 // In each of these cases nothing is removed and nothing not obtained is used.
-int RemoveFolderIfEmpty(const WCHAR* path) {
-    if (!PathFileExistsW(path)) return E_FAIL;
-
+// The listing gives 0 when the shell lists nothing in the folder, else the failure or
+// ERROR_FILE_EXISTS; what it obtained is given back when it returns.
+int ListsNothing(const WCHAR* path) {
     ShellListing held;
     HRESULT result = CoCreateInstance(kShellDesktop, nullptr, CLSCTX_INPROC_SERVER, kShellFolder,
-                                      reinterpret_cast<void**>(&held.created));
+                                      held.created.putVoid());
     if (FAILED(result)) return result;
     if (!held.created) return E_FAIL;
 
@@ -183,35 +148,40 @@ int RemoveFolderIfEmpty(const WCHAR* path) {
         // The string copy of the path lives only for the parsing.
         OwnedBstr copy(SysAllocString(path));
         if (!copy.get()) return E_OUTOFMEMORY;
-        result = SHGetDesktopFolder(&held.desktop);
+        result = SHGetDesktopFolder(held.desktop.put());
         if (FAILED(result) || !held.desktop) return NotObtained(result);
         result = held.desktop->ParseDisplayName(nullptr, nullptr, copy.get(), nullptr,
-                                                &held.parsed, nullptr);
+                                                held.parsed.put(), nullptr);
     }
     if (FAILED(result) || !held.parsed) return NotObtained(result);
 
-    result = held.desktop->BindToObject(held.parsed, nullptr, kShellFolder,
-                                        reinterpret_cast<void**>(&held.directory));
+    result = held.desktop->BindToObject(held.parsed.get(), nullptr, kShellFolder,
+                                        held.directory.putVoid());
     if (FAILED(result) || !held.directory) return NotObtained(result);
-    result = SHGetMalloc(&held.allocator);
+    result = SHGetMalloc(held.allocator.put());
     if (FAILED(result) || !held.allocator) return NotObtained(result);
 
-    result = held.directory->EnumObjects(nullptr, SHCONTF_NONFOLDERS, &held.enumerator);
+    result = held.directory->EnumObjects(nullptr, SHCONTF_NONFOLDERS, held.enumerator.put());
     if (FAILED(result)) return result;
     bool empty;
     if (held.enumerator) {
         ULONG count = 0;
-        HRESULT next = held.enumerator->Next(1, &held.fetched, &count);
-        if (count == 0) held.fetched = nullptr;  // nothing was handed out
+        HRESULT next = held.enumerator->Next(1, held.fetched.put(), &count);
+        if (count == 0) held.fetched.release();  // nothing was handed out
         empty = next == S_FALSE;
     } else if (result == S_FALSE) {
         empty = true;
     } else {
         return E_FAIL;
     }
-    if (!empty) return ERROR_FILE_EXISTS;
+    return empty ? 0 : ERROR_FILE_EXISTS;
+}
 
-    held.Release();
+}  // namespace
+
+int RemoveFolderIfEmpty(const WCHAR* path) {
+    if (!PathFileExistsW(path)) return E_FAIL;
+    if (int listed = ListsNothing(path)) return listed;
     _wrmdir(path);
     return 0;
 }

@@ -27,26 +27,23 @@ constexpr DWORD kReadWriteAccess = 3;
 
 }  // namespace
 
-// Holders are declared in the order things are obtained, so that they are released in the
-// reverse order: the access list, the descriptor, the group identifier, the impersonation
-// token, the first token.
 int IsUserAdmin() {
     const DWORD tokenAccess = TOKEN_QUERY | TOKEN_DUPLICATE;
     OwnedHandle token;
-    if (!OpenThreadToken(GetCurrentThread(), tokenAccess, TRUE, token.address())) {
+    if (!OpenThreadToken(GetCurrentThread(), tokenAccess, TRUE, token.put())) {
         if (GetLastError() != ERROR_NO_TOKEN) return 0;
-        if (!OpenProcessToken(GetCurrentProcess(), tokenAccess, token.address())) return 0;
+        if (!OpenProcessToken(GetCurrentProcess(), tokenAccess, token.put())) return 0;
     }
 
     // AccessCheck takes an impersonation token only.
     OwnedHandle impersonation;
-    if (!DuplicateToken(token.get(), SecurityImpersonation, impersonation.address())) return 0;
+    if (!DuplicateToken(token.get(), SecurityImpersonation, impersonation.put())) return 0;
 
     SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
     OwnedSid administrators;
     if (!AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID,
                                   DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
-                                  administrators.address()))
+                                  administrators.put()))
         return 0;
 
     // The descriptor's own size on this platform: 20 bytes in a 32-bit program, 40 in a
@@ -100,8 +97,7 @@ int GetProgramsFolder(WCHAR* buffer, unsigned int capacity) {
 int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arguments,
                     const WCHAR* workingDirectory, const WCHAR* description,
                     const WCHAR* iconPath, int iconIndex, int showCommand) {
-    // Declared first, so that COM is uninitialised after everything else is released.
-    ComInitialization com;
+    ComInitialization com(CoInitialize(nullptr));
 
     OwnedString folder(JoinStrings(1, linkPath));
     StripLastComponent(folder.get());
@@ -110,7 +106,7 @@ int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arg
 
     ComPointer<IShellLinkW> link;
     if (FAILED(CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER,
-                                kShellLinkInterface, link.address())))
+                                kShellLinkInterface, link.putVoid())))
         return 0;
     link->SetPath(target);
     link->SetArguments(arguments);
@@ -120,7 +116,7 @@ int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arg
     link->SetShowCmd(showCommand);
 
     ComPointer<IPersistFile> file;
-    HRESULT queried = link->QueryInterface(kPersistFileInterface, file.address());
+    HRESULT queried = link->QueryInterface(kPersistFileInterface, file.putVoid());
     if (FAILED(queried)) return queried;
     {
         OwnedBstr savedPath(SysAllocString(linkPath));
@@ -166,7 +162,7 @@ int AddProgramsShortcutWithLookup(RevisionLookup lookup, const WCHAR* targetDire
                                   const WCHAR* description, int showCommand) {
     int capacity = lookup(nullptr);
     OwnedString revision(AllocateString(static_cast<std::size_t>(capacity)));
-    lookup(revision.address());
+    lookup(revision.addressof());
     return AddProgramsShortcut(targetDirectory, targetFile, arguments, iconPath,
                                workingDirectory, subfolder, name, description, showCommand,
                                revision.get());

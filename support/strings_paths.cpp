@@ -106,7 +106,7 @@ int EnsureDirectory(const WCHAR* path) {
 int ReadFileWhole(const WCHAR* path, char*& contents) {
     OwnedHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return 0;
+    if (!file) return 0;
 
     // A size that cannot be taken (the call failed, or the file is past 4 GiB) reads as a
     // failed read of nothing: allocating what the failure value says would be 4 GiB.

@@ -148,7 +148,7 @@ TEST_F(StringsPaths, ReadFileWholeDeliversTheBytesAndAZero) {
     const std::string bytes("a\0b\xff\r\nc", 7);
     testbed::WriteBytes(path, bytes);
     OwnedBytes contents;
-    EXPECT_EQ(ReadFileWhole(path.c_str(), contents.ref()), 1);
+    EXPECT_EQ(ReadFileWhole(path.c_str(), *contents.put()), 1);
     ASSERT_NE(contents.get(), nullptr);
     EXPECT_EQ(std::string(contents.get(), 7), bytes);
     EXPECT_EQ(contents.get()[7], 0);
@@ -157,7 +157,7 @@ TEST_F(StringsPaths, ReadFileWholeDeliversTheBytesAndAZero) {
 TEST_F(StringsPaths, ReadFileWholeCreatesAMissingFileEmpty) {
     WideString path = Scratch() + TEXT("\\absent.xml");
     OwnedBytes contents;
-    EXPECT_EQ(ReadFileWhole(path.c_str(), contents.ref()), 1);
+    EXPECT_EQ(ReadFileWhole(path.c_str(), *contents.put()), 1);
     ASSERT_NE(contents.get(), nullptr);
     EXPECT_EQ(contents.get()[0], 0);
     EXPECT_EQ(testbed::ReadBytes(path), "");

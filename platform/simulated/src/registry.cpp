@@ -219,8 +219,16 @@ LSTATUS WINAPI RegOpenKeyExW(HKEY key, LPCWSTR subkey, DWORD, REGSAM access, PHK
     return OpenKey("RegOpenKeyExW", key, subkey, access, result, false, nullptr);
 }
 
+// For a null or empty path RegOpenKeyW hands back the key it was given, not a new handle
+// (RegOpenKeyExW opens a new one): what it returns then is still the caller's to close.
 LSTATUS WINAPI RegOpenKeyW(HKEY key, LPCWSTR subkey, PHKEY result) {
-    return OpenKey("RegOpenKeyW", key, subkey, MAXIMUM_ALLOWED, result, false, nullptr);
+    if (subkey && *subkey)
+        return OpenKey("RegOpenKeyW", key, subkey, MAXIMUM_ALLOWED, result, false, nullptr);
+    if (!result) return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    if (sim::Enter("RegOpenKeyW")) return static_cast<LSTATUS>(GetLastError());
+    *result = key;
+    return ERROR_SUCCESS;
 }
 
 LSTATUS WINAPI RegCreateKeyExW(HKEY key, LPCWSTR subkey, DWORD, LPWSTR, DWORD, REGSAM access,
