@@ -12,6 +12,8 @@ packages=(
     g++-mingw-w64-x86-64 wine wine64
     liblnk-utils icoutils python3-pefile
     xvfb xauth imagemagick
+    # the sample installer (examples/msi) and the second compiler (preset windows-clang)
+    wixl clang
 )
 for group in "$@"; do
     case "$group" in
