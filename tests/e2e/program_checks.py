@@ -11,10 +11,12 @@ import pefile
 
 import wine_prefix
 
-# Windows' own DLLs that the programs may import; anything else would have to ship beside
-# them (and could be planted beside an elevated program).
-WINDOWS_DLLS = {"kernel32.dll", "advapi32.dll", "shell32.dll", "shlwapi.dll", "ole32.dll",
-                "oleaut32.dll", "user32.dll", "msvcrt.dll"}
+# The programs' static imports, all of them DLLs that Windows lists as known DLLs
+# (HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\KnownDLLs) and maps from the system
+# folder whatever lies beside the program. Any other import the loader would look for in the
+# program's own folder first, where someone could plant it beside an elevated program.
+KNOWN_DLLS = {"kernel32.dll", "advapi32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll",
+              "shell32.dll", "shlwapi.dll"}
 
 # (width, colour depth, stored as PNG) of the icon group's images, in order.
 ICON_IMAGES = [(32, 4, False), (16, 4, False), (48, 8, False), (32, 8, False), (16, 8, False),
@@ -48,10 +50,10 @@ class ProgramFileChecks:
         self.assertEqual(self.pe.OPTIONAL_HEADER.Subsystem,
                          pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"])
 
-    def test_imports_only_windows_own_dlls(self):
+    def test_imports_only_known_dlls(self):
         imported = {entry.dll.decode().lower() for entry in self.pe.DIRECTORY_ENTRY_IMPORT}
         self.assertTrue(imported, "no imports at all")
-        self.assertLessEqual(imported, WINDOWS_DLLS)
+        self.assertEqual(imported - KNOWN_DLLS, set())
         self.assertFalse(hasattr(self.pe, "DIRECTORY_ENTRY_DELAY_IMPORT"))
 
     def test_has_aslr_dep_and_high_entropy_addresses(self):
