@@ -37,7 +37,8 @@ def loaded_by(stderr, program):
 
 
 def run_traced(prefix, program):
-    """Runs the program in the prefix with the loader's trace on its standard error."""
+    """Runs the program in the prefix with the loader's trace on its standard error; its
+    current directory is the prefix's host folder (a Z: path), not the program's own."""
     env = dict(prefix.env(), WINEDEBUG="+pid,+loaddll")
     return subprocess.run(["wine", program], env=env, cwd=prefix.dir, stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, timeout=120, check=False)
@@ -69,7 +70,11 @@ class PlantedLibraries(unittest.TestCase):
             programs = prefix.lay_installation(
                 [wine_prefix.program(name) for name in PROGRAMS], release_info("Talvo", "9"))
             folder = programs[0].rsplit("\\", 1)[0]
+            # Beside the programs, and in the current directory that they run in.
             markers = [self.plant(prefix, folder, library) for library in ON_DEMAND]
+            for library in ON_DEMAND:
+                shutil.copy2(self.planted, prefix.dir / library)
+                markers.append(prefix.dir / (library + ".loaded"))
             for name, program in zip(PROGRAMS, programs):
                 with self.subTest(name):
                     run = run_traced(prefix, program)
