@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ python3
     googletest libgtest-dev libgmock-dev
-    g++-mingw-w64-x86-64 wine wine64
+    g++-mingw-w64-x86-64 clang lld wine wine64
     liblnk-utils icoutils python3-pefile
     xvfb xauth imagemagick
 )
