@@ -1,5 +1,6 @@
-"""Checks of a shipped program as a file: machine, subsystem, imports, hardening flags, size
-and resources, read with pefile. Mixed into a unittest.TestCase that names the program:
+"""Checks of a shipped program as a file: machine, subsystem, imports, load configuration,
+hardening flags, size and resources, read with pefile. Mixed into a unittest.TestCase that
+names the program:
 
     class AddHelpShortcutFile(ProgramFileChecks, unittest.TestCase):
         program = "AddHelpShortcut"
