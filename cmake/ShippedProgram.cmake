@@ -5,6 +5,8 @@
 #
 # Shipped programs are linked with LLVM's linker (cmake/link-with-lld), the one that fills in
 # their load configuration (resources/load_configuration.cpp).
+# ld.lld is what clang runs for -fuse-ld=lld; looked for here so that a machine without it
+# fails when the build is configured rather than at the first link.
 find_program(SHIPPED_PROGRAM_CLANG clang++ REQUIRED)
 find_program(SHIPPED_PROGRAM_LLD ld.lld REQUIRED)
 function(add_shipped_program name)
