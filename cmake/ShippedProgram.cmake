@@ -2,6 +2,13 @@
 # shared manifest, icon and version (its resource script includes resources/program_resources.rc).
 #
 #   add_shipped_program(NAME SOURCES... RESOURCE script.rc)
+#
+# Shipped programs are linked with LLVM's linker (cmake/link-with-lld), the one that fills in
+# their load configuration (resources/load_configuration.cpp).
+# ld.lld is what clang runs for -fuse-ld=lld; looked for here so that a machine without it
+# fails when the build is configured rather than at the first link.
+find_program(SHIPPED_PROGRAM_CLANG clang++ REQUIRED)
+find_program(SHIPPED_PROGRAM_LLD ld.lld REQUIRED)
 function(add_shipped_program name)
   cmake_parse_arguments(PARSE_ARGV 1 program "" "RESOURCE" "")
   add_executable(${name} WIN32 ${program_UNPARSED_ARGUMENTS} ${program_RESOURCE})
@@ -20,4 +27,8 @@ function(add_shipped_program name)
     $<$<COMPILE_LANGUAGE:CXX>:-Os -fno-exceptions -fno-rtti -ffunction-sections -fdata-sections
     ${PROJECT_WARNINGS}>)
   target_link_options(${name} PRIVATE -static -mwindows -Wl,--gc-sections -s)
+
+  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/resources/load_configuration.cpp)
+  set_target_properties(${name} PROPERTIES
+    CXX_LINKER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/link-with-lld;${SHIPPED_PROGRAM_CLANG}")
 endfunction()
