@@ -30,8 +30,10 @@ if(NOT IS_DIRECTORY "${mingw_gcc}/include/c++")
 endif()
 set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES
   ${mingw_gcc}/include/c++ ${mingw_gcc}/include/c++/${triple} ${mingw_gcc}/include/c++/backward)
-# A static runtime, as with gcc: the programs import only Windows' own DLLs.
+# A static runtime, as with gcc: the programs (and the tests' DLLs) import only Windows' own
+# DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-L${mingw_gcc} -static")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-L${mingw_gcc} -static")
 
 # Test programs run under Wine, each in a prefix of its own.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tools/wine-run)
