@@ -55,14 +55,18 @@ int CreateDirectoryForEveryone(const WCHAR* path) {
 
 void ReadRegistryText(HKEY rootKey, const WCHAR* subkeyPath, WCHAR* destination,
                       const WCHAR* valueName) {
+    HKEY opened = nullptr;
+    if (RegOpenKeyW(rootKey, subkeyPath, &opened) != ERROR_SUCCESS) return;
+    // For a null or empty subkey path RegOpenKeyW hands back the caller's own key, which is
+    // the caller's to close; only a key opened here is held.
     OwnedKey key;
-    if (RegOpenKeyW(rootKey, subkeyPath, key.address()) != ERROR_SUCCESS) return;
+    if (opened != rootKey) *key.address() = opened;
 
     WCHAR text[kRegistryTextBytes / sizeof(WCHAR)];
     DWORD type = REG_SZ;
     DWORD size = sizeof text;
     std::size_t length = 0;
-    if (RegQueryValueExW(key.get(), valueName, nullptr, &type, reinterpret_cast<BYTE*>(text),
+    if (RegQueryValueExW(opened, valueName, nullptr, &type, reinterpret_cast<BYTE*>(text),
                          &size) == ERROR_SUCCESS) {
         // The type is not checked: whatever the value holds is read as wide text up to its
         // first zero character or the end of its data. A multi-string gives its first string,

@@ -1,5 +1,6 @@
 #include "support/release_info.h"
 
+#include <climits>
 #include <cstring>
 #include <string_view>
 
@@ -99,6 +100,9 @@ int LookUp(WCHAR* releaseFile, const char* attribute, WCHAR** buffer) {
     if (close == std::string_view::npos) return 1;
 
     std::size_t length = close - open - 1;
+    // A value whose capacity the result cannot carry (2 GiB and more) is taken as absent:
+    // its cast would be a negative or cut capacity.
+    if (length >= static_cast<std::size_t>(INT_MAX)) return 1;
     if (destination && length != 0) {
         // n bytes of UTF-8 never make more than n UTF-16 units, so cutting the bytes to the
         // buffer's room keeps the conversion inside it, even when the file has grown since
