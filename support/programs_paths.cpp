@@ -131,8 +131,10 @@ WCHAR* Finish(WCHAR* below, bool isLink, std::size_t programsLength, PathCheck& 
     const PathPiece piece = isLink ? PathPiece::Link : PathPiece::Folder;
     if (isLink) {
         // The file name, where the name, the suffix and ".lnk" meet: "NUL .lnk" is a device.
-        std::size_t last = text.rfind(WCHAR('\\'));
-        check = CheckComponents(text.substr(last + 1), PathPiece::Link);
+        // (npos + 1 is 0: a text without a backslash is all file name.)
+        WideView fileName(text);
+        fileName.remove_prefix(text.rfind(WCHAR('\\')) + 1);
+        check = CheckComponents(fileName, PathPiece::Link);
     } else if (text.find_first_not_of(WCHAR('\\')) == WideView::npos) {
         check = Refused(PathRule::NothingBelow, piece, 0);
     }

@@ -153,7 +153,9 @@ HRESULT Resolve(const std::u16string& base, std::u16string_view name, std::u16st
         if (component.empty() || component == u"." || component == u"..") return NotFound();
         start = end;
     }
-    if (!fs::Find(fs::Parse(text))) return NotFound();
+    // Looked up as given: a name that ends in a blank or a dot does not find the folder the
+    // file functions made of it without them (measured under Wine).
+    if (!fs::Find(fs::Parse(text, fs::Rules::Exact))) return NotFound();
     path = text;
     return S_OK;
 }
