@@ -113,6 +113,9 @@ int LookUp(WCHAR* releaseFile, const char* attribute, WCHAR** buffer) {
                                                 destination, bytes)
                           : 0;
         destination[units] = 0;
+        // A value that could not be decoded is not delivered as the empty text under the
+        // value's capacity, which would pass for a complete fill: it counts as absent.
+        if (units == 0 && bytes != 0) return 1;
     }
     return static_cast<int>(length + 1);
 }
