@@ -110,12 +110,10 @@ TEST_F(FolderRemoval, ThePathIsTakenAsTheShellParsesIt) {
          HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), false},
         // A file is parsed, but has no folder to bind to.
         {"a file", file, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), false},
-        // The file functions drop a last component's trailing blanks and dots, so the folder
-        // exists by that name; the shell parses the name as given and finds nothing.
-        {"with a trailing blank", folder + TEXT(" "), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND),
-         false},
-        {"with a trailing dot and blank", folder + TEXT(". "),
-         HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), false},
+        // A last component loses its trailing blanks and dots, to the file functions and to
+        // the shell's parsing alike (measured under Wine).
+        {"with a trailing blank", folder + TEXT(" "), 0, true},
+        {"with a trailing dot and blank", folder + TEXT(". "), 0, true},
         // Before a separator the blank stays: a folder "Product " that is not there.
         {"with a trailing blank and backslash", folder + TEXT(" \\"), E_FAIL, false},
     };
@@ -142,6 +140,10 @@ TEST_F(FolderRemoval, TrailingDotsAndBlanksGoFromTheLastComponentOnly) {
     EXPECT_TRUE(PathFileExistsW((Scratch() + TEXT("\\Works \\")).c_str()));
     EXPECT_FALSE(PathFileExistsW((Scratch() + TEXT("\\Acme \\")).c_str()));
     EXPECT_TRUE(PathFileExistsW((Scratch() + TEXT("\\Acme  . ")).c_str()));
+    // Named with the separator that keeps its blank: the runtime's recursive removal of the
+    // scratch folder would not find it by its listed name.
+    EXPECT_TRUE(RemoveDirectoryW((Scratch() + TEXT("\\Works \\")).c_str()));
+    EXPECT_FALSE(testbed::Exists(Scratch() + TEXT("\\Works \\")));
 }
 
 TEST_F(FolderRemoval, ANestedFolderGoesOnlyOnceItsOwnFolderHasGone) {

@@ -33,13 +33,11 @@ struct Path {
     bool IsRoot() const { return parts.empty(); }
 };
 
-// The Win32 file functions' rules (Windows' path normalisation): a component followed by a
-// separator loses one trailing dot, the last one (with no separator after it) all its
-// trailing dots and blanks, so that "x\Acme " names x\Acme while "x\Acme \" and
-// "x\Acme \y" name a folder "Acme " with the blank. Exact: every component as given (the
-// shell's parsing of a display name, which does not normalise).
-enum class Rules { Win32, Exact };
-Path Parse(std::u16string_view path, Rules rules = Rules::Win32);
+// By Windows' path normalisation: a component followed by a separator loses one trailing
+// dot, the last one (with no separator after it) all its trailing dots and blanks, so that
+// "x\Acme " names x\Acme while "x\Acme \" and "x\Acme \y" name a folder "Acme " with the
+// blank.
+Path Parse(std::u16string_view path);
 std::u16string Fold(std::u16string_view name);  // case folding for comparisons
 
 std::shared_ptr<Node> Find(const Path& path);        // the node, or null

@@ -91,7 +91,7 @@ std::u16string Fold(std::u16string_view name) {
     return folded;
 }
 
-Path Parse(std::u16string_view text, Rules rules) {
+Path Parse(std::u16string_view text) {
     Path path;
     std::size_t at = 0;
     if (text.size() >= 2 && text[1] == u':' &&
@@ -106,7 +106,7 @@ Path Parse(std::u16string_view text, Rules rules) {
     }
     std::u16string part;
     auto trimmed = [&](bool last) {
-        if (rules == Rules::Exact || part == u"." || part == u"..") return;
+        if (part == u"." || part == u"..") return;
         if (!last) {
             // One dot, and only from a name that is not all dots ("..." is a name).
             if (!part.empty() && part.back() == u'.' &&

@@ -153,9 +153,9 @@ HRESULT Resolve(const std::u16string& base, std::u16string_view name, std::u16st
         if (component.empty() || component == u"." || component == u"..") return NotFound();
         start = end;
     }
-    // Looked up as given: a name that ends in a blank or a dot does not find the folder the
-    // file functions made of it without them (measured under Wine).
-    if (!fs::Find(fs::Parse(text, fs::Rules::Exact))) return NotFound();
+    // By the file functions' rules: a last component's trailing blanks and dots go, an inner
+    // one's blank stays (measured under Wine).
+    if (!fs::Find(fs::Parse(text))) return NotFound();
     path = text;
     return S_OK;
 }
