@@ -111,6 +111,7 @@ class HelpShortcutPair(unittest.TestCase):
             with self.subTest(program[-22:]):
                 self.run_program(program)
                 self.assertEqual(self.trees(), before)
+                self.assertEqual((own_help / "TALVO Help .lnk").read_bytes(), b"another product's")
                 self.assertFalse(self.prefix.host("C:\\commonfiles").exists())
 
     def test_a_release_file_that_a_writer_holds_open_is_still_read(self):
@@ -133,6 +134,7 @@ class HelpShortcutPair(unittest.TestCase):
         finally:
             holder.stdin.close()
             self.assertEqual(holder.wait(timeout=60), 0)
+            holder.stdout.close()
 
 
 if __name__ == "__main__":
