@@ -1,10 +1,10 @@
 #include "support/release_info.h"
 
-#include <climits>
 #include <cstring>
 #include <string_view>
 
 #include "support/internal/holders.h"
+#include "support/internal/release_values.h"
 #include "support/strings_paths.h"
 #include "support/internal/text.h"
 
@@ -100,9 +100,8 @@ int LookUp(WCHAR* releaseFile, const char* attribute, WCHAR** buffer) {
     if (close == std::string_view::npos) return 1;
 
     std::size_t length = close - open - 1;
-    // A value whose capacity the result cannot carry (2 GiB and more) is taken as absent:
-    // its cast would be a negative or cut capacity.
-    if (length >= static_cast<std::size_t>(INT_MAX)) return 1;
+    const int capacity = ValueCapacity(length);
+    if (capacity == 1) return 1;  // empty, or too long to be reported
     if (destination && length != 0) {
         // n bytes of UTF-8 never make more than n UTF-16 units, so cutting the bytes to the
         // buffer's room keeps the conversion inside it, even when the file has grown since
@@ -117,7 +116,7 @@ int LookUp(WCHAR* releaseFile, const char* attribute, WCHAR** buffer) {
         // value's capacity, which would pass for a complete fill: it counts as absent.
         if (units == 0 && bytes != 0) return 1;
     }
-    return static_cast<int>(length + 1);
+    return capacity;
 }
 
 }  // namespace
