@@ -29,12 +29,8 @@
 
 namespace {
 
-using sim::tokens::Rights;
-
-constexpr const char16_t* kProgram = u"C:\\Talvo Suite\\root\\d1\\d2\\d3\\d4\\program.exe";
-constexpr const char16_t* kInstallationFile =
-    u"C:\\Talvo Suite\\root\\commonfiles\\globalsettings\\relinfo.xml";
-constexpr const char16_t* kLocalFile = u"C:\\Talvo Suite\\root\\d1\\d2\\d3\\d4\\relinfo.xml";
+using fuzz::kInstallationFile;
+using fuzz::kLocalFile;
 
 bool IsLettersAndDigits(std::string_view text) {
     if (text.empty()) return false;
@@ -42,11 +38,7 @@ bool IsLettersAndDigits(std::string_view text) {
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
             return false;
     // A device's name would be refused by both sides.
-    std::string head;
-    for (char c : text.substr(0, 3)) head.push_back(c >= 'a' && c <= 'z' ? char(c - 32) : c);
-    for (const char* device : {"CON", "PRN", "AUX", "NUL", "COM", "LPT"})
-        if (head == device) return false;
-    return true;
+    return !fuzz::BeginsWithDeviceName(sim::Utf16(text));
 }
 
 int Install() { return AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
@@ -69,12 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static constexpr int kSwapPoints[] = {1, 2, 5, 6};
     const int swapBefore = kSwapPoints[input.Control(1) % 4];
 
-    sim::Reset();
-    sim::SetModulePath(kProgram);
-    sim::tokens::SetProcessRights(administrator ? Rights::ElevatedAdministrator
-                                                : Rights::StandardUser);
-    const std::u16string programs =
-        administrator ? sim::shell::kCommonPrograms : sim::shell::kUserPrograms;
+    const std::u16string programs = fuzz::FreshMachine(administrator);
     // What other products keep in both Programs folders; no composition names a text file.
     for (const char16_t* folder : {sim::shell::kUserPrograms, sim::shell::kCommonPrograms})
         sim::fs::Write(std::u16string(folder) + u"\\Other\\keep.txt", "kept");
