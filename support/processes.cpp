@@ -101,7 +101,9 @@ int RunProgramWithTimeout(const WCHAR* applicationName, const WCHAR* commandLine
 int ShellExecuteAndWait(const WCHAR* file, const WCHAR* parameters, WORD showState) {
     SHELLEXECUTEINFOW execute{};
     execute.cbSize = sizeof(execute);
-    execute.fMask = SEE_MASK_NOCLOSEPROCESS;
+    // No error box: the shell would show one for a program that cannot be started, and the
+    // caller would wait until someone closed it.
+    execute.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
     execute.lpFile = file;
     execute.lpParameters = parameters;
     execute.nShow = showState;
@@ -115,6 +117,7 @@ int ShellExecuteAndWait(const WCHAR* file, const WCHAR* parameters, WORD showSta
 int ShellOpen(const WCHAR* file, const WCHAR* parameters, WORD showState) {
     SHELLEXECUTEINFOW execute{};
     execute.cbSize = sizeof(execute);
+    execute.fMask = SEE_MASK_FLAG_NO_UI;
     execute.lpVerb = TEXT("open");
     execute.lpFile = file;
     execute.lpParameters = parameters;

@@ -122,7 +122,9 @@ int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arg
         OwnedBstr savedPath(SysAllocString(linkPath));
         // Without a copy there is nothing to save to: Save(null) would mean the object's
         // current file, and a new link object has none.
-        if (savedPath.get()) file->Save(savedPath.get(), TRUE);
+        if (!savedPath.get()) return E_OUTOFMEMORY;
+        HRESULT saved = file->Save(savedPath.get(), TRUE);
+        if (FAILED(saved)) return saved;
     }
     return 0;
 }
@@ -139,11 +141,12 @@ int AddProgramsShortcut(const WCHAR* targetDirectory, const WCHAR* targetFile,
     std::size_t programsLength = TextLength(programs.get());
     if (programsLength == 0) return 0;
 
-    OwnedString linkPath(JoinStrings(7, programs.get(), subfolder, TEXT("\\"), name, TEXT(" "),
-                                     suffix, TEXT(".lnk")));
-    if (!IsPlainRelativePath(linkPath.get() + programsLength) || !IsPlainLinkName(name) ||
-        !IsPlainLinkName(suffix))
-        return 0;
+    // The same composition as the deleting side's, which takes away only what it composes.
+    PathCheck check;
+    OwnedString below(ComposeLinkBelowPrograms(subfolder, name, suffix, true, programsLength,
+                                               check));
+    if (!below.get()) return 0;
+    OwnedString linkPath(JoinStrings(2, programs.get(), below.get()));
 
     OwnedString target(JoinStrings(4, TEXT("\""), targetDirectory, targetFile, TEXT("\"")));
     CreateShellLink(linkPath.get(), target.get(), arguments, workingDirectory, description,

@@ -158,4 +158,21 @@ TEST_F(RegistryText, ValuesOfOtherTypesAreReadAsTextWithinTheRoom) {
     }
 }
 
+// With no subkey path RegOpenKeyW hands back the caller's own key (documented for that
+// call): the value is read from it, and the key is still the caller's, open, afterwards.
+TEST_F(RegistryText, WithNoSubkeyPathTheCallersKeyIsReadAndLeftOpen) {
+    registry_scratch::SetText(HKEY_CURRENT_USER, kKey, TEXT("Name"), TEXT("mine"));
+    for (const WCHAR* subkey : {static_cast<const WCHAR*>(nullptr), TEXT("")}) {
+        SCOPED_TRACE(subkey ? "empty" : "null");
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+        ReadRegistryText(key, subkey, destination_.data(), TEXT("Name"));
+        EXPECT_EQ(WideString(destination_.c_str()), TEXT("mine"));
+        DWORD size = 0;
+        EXPECT_EQ(RegQueryValueExW(key, TEXT("Name"), nullptr, nullptr, nullptr, &size),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    }
+}
+
 }  // namespace

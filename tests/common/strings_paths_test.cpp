@@ -172,4 +172,23 @@ TEST_F(StringsPaths, ReadFileWholeLeavesThePointerWhenTheFileCannotBeOpened) {
     EXPECT_FALSE(testbed::Exists(Scratch() + TEXT("\\no such dir")));
 }
 
+// A file that another process holds open for reading and writing (sharing both) is still
+// read; an open that shares reading only is what such a holder refuses.
+TEST_F(StringsPaths, ReadFileWholeReadsAFileThatAWriterHoldsOpen) {
+    WideString path = Scratch() + TEXT("\\held.xml");
+    testbed::WriteBytes(path, "<r/>");
+    OwnedHandle writer(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(writer);
+    OwnedHandle readOnlySharing(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    EXPECT_FALSE(readOnlySharing);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    OwnedBytes contents;
+    EXPECT_EQ(ReadFileWhole(path.c_str(), *contents.addressof()), 1);
+    ASSERT_NE(contents.get(), nullptr);
+    EXPECT_EQ(std::string(contents.get()), "<r/>");
+}
+
 }  // namespace

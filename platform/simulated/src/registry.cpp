@@ -219,16 +219,18 @@ LSTATUS WINAPI RegOpenKeyExW(HKEY key, LPCWSTR subkey, DWORD, REGSAM access, PHK
     return OpenKey("RegOpenKeyExW", key, subkey, access, result, false, nullptr);
 }
 
-// For a null or empty path RegOpenKeyW hands back the key it was given, not a new handle
-// (RegOpenKeyExW opens a new one): what it returns then is still the caller's to close.
+// With no subkey path (null or empty) the caller's own handle comes back, as documented for
+// this call: nothing new is opened, and nothing is the caller's to close twice.
 LSTATUS WINAPI RegOpenKeyW(HKEY key, LPCWSTR subkey, PHKEY result) {
-    if (subkey && *subkey)
-        return OpenKey("RegOpenKeyW", key, subkey, MAXIMUM_ALLOWED, result, false, nullptr);
-    if (!result) return ERROR_INVALID_PARAMETER;
-    *result = nullptr;
-    if (sim::Enter("RegOpenKeyW")) return static_cast<LSTATUS>(GetLastError());
-    *result = key;
-    return ERROR_SUCCESS;
+    if (result && (!subkey || !subkey[0])) {
+        *result = nullptr;
+        if (sim::Enter("RegOpenKeyW")) return static_cast<LSTATUS>(GetLastError());
+        auto base = Base(key);
+        if (!base || base->deleted) return ERROR_INVALID_HANDLE;
+        *result = key;
+        return ERROR_SUCCESS;
+    }
+    return OpenKey("RegOpenKeyW", key, subkey, MAXIMUM_ALLOWED, result, false, nullptr);
 }
 
 LSTATUS WINAPI RegCreateKeyExW(HKEY key, LPCWSTR subkey, DWORD, LPWSTR, DWORD, REGSAM access,
