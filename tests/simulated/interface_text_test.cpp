@@ -230,7 +230,7 @@ TEST_F(InterfaceText, ShowSystemMessageShowsTheSystemsTextInTheUsersLanguage) {
               (std::vector<std::string>{"FormatMessageW", "MessageBoxW", "LocalFree"}));
     // The system's buffer is released even when no box could be shown.
     sim::FailCall("MessageBoxW");
-    ShowSystemMessage(2);
+    ShowSystemMessage(5);
     EXPECT_EQ(sim::AccountOf("local"), 0);
 }
 

@@ -36,9 +36,13 @@ std::string Narrow(WideStringView wide) { return sim::Utf8(wide); }
 
 }  // namespace testbed
 
-void PlatformTest::SetUp() { sim::Reset(); }
+void PlatformTest::SetUp() {
+    sim::Reset();
+    sim::ForgetUnfiredRules();
+}
 
 void PlatformTest::TearDown() {
     EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}))
         << "what the library obtained was not all given back";
+    for (const auto& rule : sim::UnfiredRules()) ADD_FAILURE() << rule;
 }
