@@ -38,6 +38,10 @@ bool MachineKeyExists(WideStringView path);
 // root\d1\d2\d3\d4\<program>.exe. In the simulation this also places the program there.
 WideString InstallRoot();
 
+// Whether the machine is Wine rather than Windows or the simulation: for the cases where
+// Wine's answer differs from Windows' documented one, which the simulation follows.
+bool OnWine();
+
 // UTF-8 of tests' texts to the platform's wide text and back.
 WideString Wide(std::string_view utf8);
 std::string Narrow(WideStringView wide);

@@ -31,6 +31,8 @@ WideString InstallRoot() {
     return u"C:\\Talvo Suite\\root";
 }
 
+bool OnWine() { return false; }
+
 WideString Wide(std::string_view utf8) { return sim::Utf16(utf8); }
 std::string Narrow(WideStringView wide) { return sim::Utf8(wide); }
 

@@ -102,6 +102,12 @@ WideString InstallRoot() {
     return root ? Wide(root) : WideString();
 }
 
+// Wine's ntdll exports its version; Windows' does not.
+bool OnWine() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
 WideString Wide(std::string_view utf8) {
     if (utf8.empty()) return {};
     int count = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
