@@ -400,4 +400,35 @@ TEST_F(PlatformFidelity, EnvironmentVariablesAnswerWithTheCapacityTheyNeed) {
     });
 }
 
+// --- processes ------------------------------------------------------------------------------
+
+TEST_F(PlatformFidelity, AProcessThatHasEndedCannotBeTerminated) {
+    const WideString program = testbed::ProgramThatEnds();
+    WideString commandLine = testbed::ProgramThatEndsCommandLine();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
+                               nullptr, nullptr, &startup, &started))
+        << GetLastError();
+    CloseHandle(started.hThread);
+    const HANDLE process = started.hProcess;
+    Check({
+        {"WaitForSingleObject until it ends",
+         [&] { return Answer{WaitForSingleObject(process, 10000), 0}; }, {WAIT_OBJECT_0, 0}},
+        {"GetExitCodeProcess",
+         [&] {
+             DWORD code = 0;
+             BOOL ok = GetExitCodeProcess(process, &code);
+             return Answer{ok ? static_cast<long long>(code) : -1, ok ? 0 : GetLastError()};
+         },
+         {7, 0}},
+        // Windows' documentation: terminating a process that has ended fails with access
+        // denied. Wine returns success; the simulation follows the documentation.
+        {"TerminateProcess after it ended", [&] { return Win32(TerminateProcess(process, 1)); },
+         {FALSE, ERROR_ACCESS_DENIED}, {{TRUE, 0}}},
+    });
+    CloseHandle(process);
+}
+
 }  // namespace

@@ -38,6 +38,11 @@ bool MachineKeyExists(WideStringView path);
 // root\d1\d2\d3\d4\<program>.exe. In the simulation this also places the program there.
 WideString InstallRoot();
 
+// A program of the tests' own, and the command line with which it ends at once with exit
+// code 7. In the simulation this also installs it.
+WideString ProgramThatEnds();
+WideString ProgramThatEndsCommandLine();
+
 // Whether the machine is Wine rather than Windows or the simulation: for the cases where
 // Wine's answer differs from Windows' documented one, which the simulation follows.
 bool OnWine();

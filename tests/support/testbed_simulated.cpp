@@ -1,4 +1,5 @@
 #include "simulated/machine.h"
+#include "simulated/processes.h"
 #include "testbed.h"
 
 namespace testbed {
@@ -30,6 +31,13 @@ WideString InstallRoot() {
     sim::SetModulePath(u"C:\\Talvo Suite\\root\\d1\\d2\\d3\\d4\\tests.exe");
     return u"C:\\Talvo Suite\\root";
 }
+
+WideString ProgramThatEnds() {
+    constexpr const char16_t* kProgram = u"C:\\tests\\child.exe";
+    sim::proc::InstallProgram(kProgram, {0, 7});
+    return kProgram;
+}
+WideString ProgramThatEndsCommandLine() { return u"\"C:\\tests\\child.exe\" exit 7"; }
 
 bool OnWine() { return false; }
 

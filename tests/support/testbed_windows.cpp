@@ -102,6 +102,14 @@ WideString InstallRoot() {
     return root ? Wide(root) : WideString();
 }
 
+// The tests' child program lies in the build tree, which Wine shows as drive Z:.
+WideString ProgramThatEnds() {
+    WideString path = L"Z:" + Wide(TEST_CHILD_PROGRAM);
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    return path;
+}
+WideString ProgramThatEndsCommandLine() { return L"\"" + ProgramThatEnds() + L"\" exit 7"; }
+
 // Wine's ntdll exports its version; Windows' does not.
 bool OnWine() {
     HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
