@@ -43,6 +43,15 @@ WideString InstallRoot();
 WideString ProgramThatEnds();
 WideString ProgramThatEndsCommandLine();
 
+// A program of the test's own that runs until it is ended, started hidden at the path (its
+// folders are made): a copy of the tests' child program on Windows, an installed program in
+// the simulation. Those still running when the test ends are ended then, and their handles
+// closed. Returns the process handle, null when it could not be started.
+HANDLE StartRunningProgram(WideStringView path);
+
+// Whether the process has ended within that many milliseconds.
+bool EndsWithin(HANDLE process, DWORD milliseconds);
+
 // Whether the machine is Wine rather than Windows or the simulation: for the cases where
 // Wine's answer differs from Windows' documented one, which the simulation follows.
 bool OnWine();
