@@ -38,6 +38,7 @@ constexpr std::string_view kKnownCalls[] = {
     "GetLengthSid",
     "GetModuleFileNameW",
     "GetModuleHandleW",
+    "GetNamedSecurityInfoW",
     "GetProcAddress",
     "GetProductInfo",
     "GetTickCount",
