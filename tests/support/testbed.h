@@ -52,6 +52,10 @@ HANDLE StartRunningProgram(WideStringView path);
 // Whether the process has ended within that many milliseconds.
 bool EndsWithin(HANDLE process, DWORD milliseconds);
 
+// The module that holds the tests' string table (string_cases.h): the test program itself on
+// Windows, a module of the simulation filled with the table's stored texts.
+HMODULE StringModule();
+
 // Whether the machine is Wine rather than Windows or the simulation: for the cases where
 // Wine's answer differs from Windows' documented one, which the simulation follows.
 bool OnWine();

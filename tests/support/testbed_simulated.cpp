@@ -1,5 +1,6 @@
 #include "simulated/machine.h"
 #include "simulated/processes.h"
+#include "string_cases.h"
 #include "testbed.h"
 
 namespace testbed {
@@ -63,6 +64,13 @@ HANDLE StartRunningProgram(WideStringView path) {
 // The simulation's processes end only when told; its clock runs no other way.
 bool EndsWithin(HANDLE process, DWORD milliseconds) {
     return WaitForSingleObject(process, milliseconds) == WAIT_OBJECT_0;
+}
+
+HMODULE StringModule() {
+    HMODULE module = sim::resources::Module(u"tests.exe");
+    for (const auto& stored : kStoredStrings)
+        sim::resources::SetString(module, static_cast<WORD>(stored.id), stored.text);
+    return module;
 }
 
 bool OnWine() { return false; }

@@ -137,6 +137,8 @@ bool EndsWithin(HANDLE process, DWORD milliseconds) {
     return WaitForSingleObject(process, milliseconds) == WAIT_OBJECT_0;
 }
 
+HMODULE StringModule() { return GetModuleHandleW(nullptr); }
+
 // Wine's ntdll exports its version; Windows' does not.
 bool OnWine() {
     HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
