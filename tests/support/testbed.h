@@ -52,6 +52,14 @@ HANDLE StartRunningProgram(WideStringView path);
 // Whether the process has ended within that many milliseconds.
 bool EndsWithin(HANDLE process, DWORD milliseconds);
 
+// Ends the programs StartRunningProgram started that still run, and closes their handles:
+// at the end of every test.
+void EndStartedPrograms();
+
+// The ring's own part of StartRunningProgram: puts a program that runs until it is ended at
+// the path and gives the command line to start it with; empty when it could not.
+WideString InstallRunningProgram(const WideString& path);
+
 // The module that holds the tests' string table (string_cases.h): the test program itself on
 // Windows, a module of the simulation filled with the table's stored texts.
 HMODULE StringModule();

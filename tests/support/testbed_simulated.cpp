@@ -40,30 +40,10 @@ WideString ProgramThatEnds() {
 }
 WideString ProgramThatEndsCommandLine() { return u"\"C:\\tests\\child.exe\" exit 7"; }
 
-namespace {
-std::vector<HANDLE>& Started() {
-    static std::vector<HANDLE> started;
-    return started;
-}
-}  // namespace
-
-HANDLE StartRunningProgram(WideStringView path) {
-    WideString program(path), commandLine = u"\"" + program + u"\" wait";
-    sim::proc::InstallProgram(program);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &started))
-        return nullptr;
-    CloseHandle(started.hThread);
-    Started().push_back(started.hProcess);
-    return started.hProcess;
-}
-
-// The simulation's processes end only when told; its clock runs no other way.
-bool EndsWithin(HANDLE process, DWORD milliseconds) {
-    return WaitForSingleObject(process, milliseconds) == WAIT_OBJECT_0;
+// The simulation's programs run until they are ended, whatever their command line.
+WideString InstallRunningProgram(const WideString& path) {
+    sim::proc::InstallProgram(path);
+    return u"\"" + path + u"\" wait";
 }
 
 HMODULE StringModule() {
@@ -86,8 +66,7 @@ void PlatformTest::SetUp() {
 }
 
 void PlatformTest::TearDown() {
-    for (HANDLE process : testbed::Started()) CloseHandle(process);
-    testbed::Started().clear();
+    testbed::EndStartedPrograms();
     EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}))
         << "what the library obtained was not all given back";
     for (const auto& rule : sim::UnfiredRules()) ADD_FAILURE() << rule;

@@ -110,31 +110,11 @@ WideString ProgramThatEnds() {
 }
 WideString ProgramThatEndsCommandLine() { return L"\"" + ProgramThatEnds() + L"\" exit 7"; }
 
-namespace {
-std::vector<HANDLE>& Started() {
-    static std::vector<HANDLE> started;
-    return started;
-}
-}  // namespace
-
-HANDLE StartRunningProgram(WideStringView path) {
-    WideString program(path);
-    fs::create_directories(fs::path{program}.parent_path());
-    if (!CopyFileW(ProgramThatEnds().c_str(), program.c_str(), TRUE)) return nullptr;
-    WideString commandLine = L"\"" + program + L"\" wait";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &started))
-        return nullptr;
-    CloseHandle(started.hThread);
-    Started().push_back(started.hProcess);
-    return started.hProcess;
-}
-
-bool EndsWithin(HANDLE process, DWORD milliseconds) {
-    return WaitForSingleObject(process, milliseconds) == WAIT_OBJECT_0;
+// A copy of the tests' child program, which waits until it is ended when told "wait".
+WideString InstallRunningProgram(const WideString& path) {
+    fs::create_directories(fs::path{path}.parent_path());
+    if (!CopyFileW(ProgramThatEnds().c_str(), path.c_str(), TRUE)) return {};
+    return L"\"" + path + L"\" wait";
 }
 
 HMODULE StringModule() { return GetModuleHandleW(nullptr); }
@@ -170,13 +150,7 @@ std::string Narrow(WideStringView wide) {
 void PlatformTest::SetUp() {}
 
 void PlatformTest::TearDown() {
-    // The programs the test started and left running end before their folder goes.
-    for (HANDLE process : testbed::Started()) {
-        if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) TerminateProcess(process, 1);
-        WaitForSingleObject(process, 10000);
-        CloseHandle(process);
-    }
-    testbed::Started().clear();
+    testbed::EndStartedPrograms();  // before their folder goes
     auto& scratch = testbed::CurrentScratch();
     if (!scratch.empty()) {
         std::error_code error;
