@@ -3,7 +3,9 @@
 // left behind. The same rows run against the simulation and under Wine, so the two cannot
 // drift apart. Where Windows' documentation says otherwise than Wine, a row holds both: the
 // simulation answers as the documentation says, and Wine's own answer is checked under Wine.
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -260,6 +262,64 @@ TEST_F(PlatformFidelity, TheRuntimesFileCallsAnswerWithErrno) {
     });
 }
 
+// A file is read whole: its size from the pointer moved to the end, then read from the start.
+TEST_F(PlatformFidelity, AFileIsSizedByItsPointerAndReadToItsEnd) {
+    const WideString path = Scratch() + TEXT("\\five.txt");
+    testbed::WriteBytes(path, "12345");
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+    auto read = [file](DWORD count) {
+        return [file, count] {
+            char bytes[16] = {};
+            DWORD got = 99;
+            BOOL ok = ReadFile(file, bytes, count, &got, nullptr);
+            return Answer{ok ? static_cast<long long>(got) : -1, ok ? 0 : GetLastError(),
+                          std::string(bytes, ok ? got : 0)};
+        };
+    };
+    auto move = [file](LONG distance, DWORD method) {
+        return [=] {
+            DWORD position = SetFilePointer(file, distance, nullptr, method);
+            return Failing(position, position == INVALID_SET_FILE_POINTER);
+        };
+    };
+    Check({
+        {"SetFilePointer to the end", move(0, FILE_END), {5, 0}},
+        {"ReadFile at the end", read(4), {0, 0}},
+        {"SetFilePointer to the start", move(0, FILE_BEGIN), {0, 0}},
+        {"ReadFile of more than is left", read(8), {5, 0, "12345"}},
+    });
+    CloseHandle(file);
+}
+
+// The program's own path into a buffer that fits and into one that does not: the latter gets
+// what fits, terminated, and the error.
+TEST_F(PlatformFidelity, TheProgramsPathIsCutToTheBuffer) {
+    testbed::InstallRoot();
+    WCHAR whole[520] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, whole, 520);
+    ASSERT_GT(length, 5u);
+    ASSERT_LT(length, 520u);
+    auto path = [](DWORD capacity) {
+        return [capacity] {
+            WCHAR buffer[520];
+            std::fill(std::begin(buffer), std::end(buffer), WCHAR(0xAAAA));
+            DWORD got = GetModuleFileNameW(nullptr, buffer, capacity);
+            return Answer{got, got == capacity ? GetLastError() : 0,
+                          Narrow(WideString(buffer, got < capacity ? got : capacity - 1))};
+        };
+    };
+    const std::string name = Narrow(whole);
+    Check({
+        {"GetModuleFileNameW into a buffer that fits", path(520), {length, 0, name}},
+        {"GetModuleFileNameW into a buffer one short", path(length),
+         {length, ERROR_INSUFFICIENT_BUFFER, name.substr(0, length - 1)}},
+        {"GetModuleFileNameW into five characters", path(5),
+         {5, ERROR_INSUFFICIENT_BUFFER, name.substr(0, 4)}},
+    });
+}
+
 // --- the registry -------------------------------------------------------------------------
 
 constexpr const WCHAR* kScratchKey = TEXT("Software\\InstallSupport tests\\fidelity");
@@ -356,6 +416,47 @@ TEST_F(RegistryFidelity, ValuesAnswerWithTheirSizesAndStatus) {
         {"RegDeleteValueW of a missing value",
          [key] { return Answer{0, static_cast<unsigned long>(RegDeleteValueW(key, TEXT("missing")))}; },
          {0, ERROR_FILE_NOT_FOUND}},
+    });
+    RegCloseKey(key);
+}
+
+// The subkeys are counted and enumerated by index, their names into a buffer of a length.
+TEST_F(RegistryFidelity, SubkeysAreCountedAndEnumeratedByIndex) {
+    const WideString scratch = kScratchKey;
+    for (const WCHAR* name : {TEXT("\\a"), TEXT("\\bbb")}) {
+        HKEY created = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (scratch + name).c_str(), 0, nullptr,
+                                  REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &created,
+                                  nullptr),
+                  ERROR_SUCCESS);
+        RegCloseKey(created);
+    }
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kScratchKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+    auto enumerate = [key](DWORD index, DWORD capacity) {
+        return [=] {
+            WCHAR name[16] = {};
+            DWORD length = capacity;
+            LSTATUS status = RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr,
+                                           nullptr);
+            return Answer{length, static_cast<unsigned long>(status),
+                          status == ERROR_SUCCESS ? Narrow(name) : std::string()};
+        };
+    };
+    Check({
+        {"RegQueryInfoKeyW: subkeys and the longest name",
+         [key] {
+             DWORD subkeys = 0, longest = 0;
+             LSTATUS status = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, &longest,
+                                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+             return Answer{subkeys * 100 + longest, static_cast<unsigned long>(status)};
+         },
+         {203, ERROR_SUCCESS}},
+        {"RegEnumKeyExW of the first", enumerate(0, 16), {1, ERROR_SUCCESS, "a"}},
+        {"RegEnumKeyExW of the second", enumerate(1, 16), {3, ERROR_SUCCESS, "bbb"}},
+        {"RegEnumKeyExW of the second into a buffer for its name alone", enumerate(1, 3),
+         {3, ERROR_MORE_DATA}},
+        {"RegEnumKeyExW past the last", enumerate(2, 16), {16, ERROR_NO_MORE_ITEMS}},
     });
     RegCloseKey(key);
 }
