@@ -233,6 +233,20 @@ TEST_F(PlatformFidelity, AReadOnlyDirectoryStillTakesNewEntries) {
     SetFileAttributesW(dir.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// A descriptor that was never initialised (revision 0) is refused, and nothing is made.
+TEST_F(PlatformFidelity, AnInvalidDescriptorCreatesNoDirectory) {
+    const WideString path = Scratch() + TEXT("\\bad");
+    SECURITY_DESCRIPTOR descriptor{};
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
+    Check({
+        {"CreateDirectoryW with a descriptor of revision 0",
+         [&] { return Win32(CreateDirectoryW(path.c_str(), &attributes)); },
+         {FALSE, ERROR_UNKNOWN_REVISION}},
+        {"PathFileExistsW of it", [&] { return Answer{PathFileExistsW(path.c_str()), 0}; },
+         {FALSE, 0}},
+    });
+}
+
 TEST_F(PlatformFidelity, TheRuntimesFileCallsAnswerWithErrno) {
     const WideString base = Scratch();
     testbed::WriteBytes(base + TEXT("\\dir\\inner.txt"), "y");

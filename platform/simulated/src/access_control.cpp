@@ -210,7 +210,7 @@ bool AcceptsSecurity(const SECURITY_ATTRIBUTES* attributes, bool directory) {
     if (!descriptor) return true;
     if (descriptor->Control & SE_SELF_RELATIVE) std::abort();  // not simulated
     if (descriptor->Revision != SECURITY_DESCRIPTOR_REVISION) {
-        SetLastError(ERROR_INVALID_SECURITY_DESCR);
+        SetLastError(ERROR_UNKNOWN_REVISION);  // as Wine answers; the documentation is silent
         return false;
     }
     if ((descriptor->Control & SE_DACL_PRESENT) && descriptor->Dacl && !ListIsSound(descriptor->Dacl)) {
