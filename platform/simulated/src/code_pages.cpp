@@ -104,19 +104,26 @@ constexpr BestFit kBestFit[] = {
     {0xFF5C, 0x7C}, {0xFF5D, 0x7D}, {0xFF5E, 0x7E},
 };
 
+int LookAlikeOf(char16_t c) {
+    auto fit = std::lower_bound(std::begin(kBestFit), std::end(kBestFit), c,
+                                [](const BestFit& entry, char16_t key) { return entry.character < key; });
+    return fit != std::end(kBestFit) && fit->character == c ? fit->byte : -1;
+}
+
 // The byte of the character, or -1 when the code page has none (nor a look-alike, where
 // allowed).
 int ByteOf(char16_t c, bool bestFit) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
     for (int i = 0; i < 32; ++i)
         if (kHighControls[i] == c) return 0x80 + i;
-    if (!bestFit) return -1;
-    auto fit = std::lower_bound(std::begin(kBestFit), std::end(kBestFit), c,
-                                [](const BestFit& entry, char16_t key) { return entry.character < key; });
-    return fit != std::end(kBestFit) && fit->character == c ? fit->byte : -1;
+    return bestFit ? LookAlikeOf(c) : -1;
 }
 
 }  // namespace
+
+namespace sim::code_pages {
+int LookAlike(char16_t character) { return LookAlikeOf(character); }
+}  // namespace sim::code_pages
 
 int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int count, LPSTR bytes,
                                int capacity, LPCSTR defaultChar, BOOL* usedDefaultChar) {
