@@ -398,6 +398,8 @@ TEST_F(RegistryFidelity, ASubkeyIsRelativeAndALeadingBackslashIsABadPath) {
          {FALSE, ERROR_FILE_NOT_FOUND}},
         {"RegOpenKeyExW with a trailing backslash", openEx(scratch + TEXT("\\")),
          {TRUE, ERROR_SUCCESS}},
+        {"RegOpenKeyExW with a doubled backslash inside",
+         openEx(TEXT("Software\\\\InstallSupport tests\\fidelity")), {TRUE, ERROR_SUCCESS}},
         {"RegOpenKeyExW with the key's name in other case", openEx(TEXT("SOFTWARE\\installsupport TESTS\\Fidelity")),
          {TRUE, ERROR_SUCCESS}},
     });
