@@ -334,6 +334,28 @@ TEST_F(PlatformFidelity, TheProgramsPathIsCutToTheBuffer) {
     });
 }
 
+// The Programs folders of the Start Menu, for the user and for all users, asked for without
+// creating them: they are there, and their paths end alike.
+TEST_F(PlatformFidelity, TheProgramsFoldersAreThere) {
+    auto folder = [](int csidl) {
+        return [csidl] {
+            WCHAR path[MAX_PATH] = {};
+            BOOL ok = SHGetSpecialFolderPathW(nullptr, path, csidl, FALSE);
+            const std::string text = Narrow(path);
+            const std::string tail = "\\Microsoft\\Windows\\Start Menu\\Programs";
+            bool endsAlike = text.size() > tail.size() &&
+                             text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+            return Answer{ok, ok ? 0 : GetLastError(), endsAlike ? tail : text};
+        };
+    };
+    const std::string tail = "\\Microsoft\\Windows\\Start Menu\\Programs";
+    Check({
+        {"SHGetSpecialFolderPathW CSIDL_PROGRAMS", folder(CSIDL_PROGRAMS), {TRUE, 0, tail}},
+        {"SHGetSpecialFolderPathW CSIDL_COMMON_PROGRAMS", folder(CSIDL_COMMON_PROGRAMS),
+         {TRUE, 0, tail}},
+    });
+}
+
 // --- the registry -------------------------------------------------------------------------
 
 constexpr const WCHAR* kScratchKey = TEXT("Software\\InstallSupport tests\\fidelity");

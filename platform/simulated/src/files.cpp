@@ -5,6 +5,7 @@
 
 #include "directory_security.h"
 #include "file_tree.h"
+#include "simulated/shell_folders.h"
 #include "simulated/files.h"
 #include "simulated/machine.h"
 
@@ -27,6 +28,10 @@ void FreshDisk() {
     root->name = u"C:";
     root->directory = true;
     State().drives[u'C'] = root;
+    // Every installed Windows has its Start Menu's Programs folders, for the user and for all
+    // users.
+    sim::fs::MakeDirectories(sim::shell::kUserPrograms);
+    sim::fs::MakeDirectories(sim::shell::kCommonPrograms);
 }
 
 const bool registered = [] {
