@@ -5,8 +5,8 @@
 // simulation answers as the documentation says, and Wine's own answer is checked under Wine.
 #include <algorithm>
 #include <cerrno>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -42,8 +42,8 @@ void PrintTo(const Answer& answer, std::ostream* out) {
 struct Row {
     std::string call;  // the call and its input
     std::function<Answer()> ask;
-    Answer answer;                 // Windows', as Wine gives it unless noted
-    std::vector<Answer> wine = {};  // Wine's, where they differ from Windows' documentation
+    Answer answer;  // Windows': Wine's, unless the row notes what the documentation says
+    std::vector<Answer> wine = {};  // Wine's answers, where they differ from the documentation
 };
 
 void Check(const std::vector<Row>& rows) {
@@ -53,7 +53,8 @@ void Check(const std::vector<Row>& rows) {
         errno = 0;
         Answer given = row.ask();
         if (testbed::OnWine() && !row.wine.empty())
-            EXPECT_THAT(row.wine, ::testing::Contains(given)) << "Windows: " << ::testing::PrintToString(row.answer);
+            EXPECT_THAT(row.wine, ::testing::Contains(given))
+                << "Windows: " << ::testing::PrintToString(row.answer);
         else
             EXPECT_EQ(given, row.answer);
     }
