@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/win32.h"
+#include "simulated/code_pages.h"
 #include "simulated/machine.h"
 
 namespace fuzz {
@@ -273,7 +274,8 @@ inline char16_t Windows1252Character(unsigned char byte) {
     return byte >= 0x80 && byte <= 0x9F ? high[byte - 0x80] : byte;
 }
 
-// The Windows-1252 bytes of wide text, '?' for a character the code page does not have.
+// The Windows-1252 bytes of wide text: for a character the code page does not have, the
+// look-alike Windows' best fit gives it (the simulation's table, measured from Wine), else '?'.
 inline std::string Windows1252(std::u16string_view text) {
     static const std::vector<int> byteOf = [] {
         std::vector<int> table(0x10000, -1);
@@ -282,7 +284,10 @@ inline std::string Windows1252(std::u16string_view text) {
         return table;
     }();
     std::string bytes;
-    for (char16_t c : text) bytes.push_back(byteOf[c] < 0 ? '?' : static_cast<char>(byteOf[c]));
+    for (char16_t c : text) {
+        int byte = byteOf[c] >= 0 ? byteOf[c] : sim::code_pages::LookAlike(c);
+        bytes.push_back(byte < 0 ? '?' : static_cast<char>(byte));
+    }
     return bytes;
 }
 

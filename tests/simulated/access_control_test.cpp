@@ -1,5 +1,6 @@
 // The simulation's own rules for what a new file or directory inherits from its parent's
-// access list, which the library's tests rely on.
+// access list, which the library's tests rely on; Wine keeps no such lists. (An invalid
+// descriptor is refused in both rings: common/platform_fidelity_test.cpp.)
 #include "simulated/machine.h"
 #include "support/internal/holders.h"
 #include "testbed.h"
@@ -62,14 +63,6 @@ TEST_F(AccessInheritance, DirectoriesAndFilesInheritByTheirOwnRules) {
         EXPECT_EQ(FlagsOf(u"C:\\parent\\child"), c.directory);
         EXPECT_EQ(FlagsOf(u"C:\\parent\\file"), c.file);
     }
-}
-
-TEST_F(AccessInheritance, AnInvalidDescriptorCreatesNothing) {
-    SECURITY_DESCRIPTOR descriptor{};  // revision 0: never initialised
-    SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
-    EXPECT_FALSE(CreateDirectoryW(u"C:\\bad", &attributes));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_SECURITY_DESCR));
-    EXPECT_FALSE(sim::fs::Exists(u"C:\\bad"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "directory_security.h"
 #include "file_tree.h"
+#include "simulated/shell_folders.h"
 #include "simulated/files.h"
 #include "simulated/machine.h"
 #include "simulated/security.h"
@@ -28,6 +29,10 @@ void FreshDisk() {
     root->name = u"C:";
     root->directory = true;
     State().drives[u'C'] = root;
+    // Every installed Windows has its Start Menu's Programs folders, for the user and for all
+    // users.
+    sim::fs::MakeDirectories(sim::shell::kUserPrograms);
+    sim::fs::MakeDirectories(sim::shell::kCommonPrograms);
 }
 
 const bool registered = [] {
@@ -164,8 +169,10 @@ std::shared_ptr<Node> FindParent(const Path& path) {
     return node && node->directory ? node : nullptr;
 }
 
+// The read-only attribute is not honoured on directories: creating and deleting inside one
+// goes on as without it.
 bool MayWrite(const std::shared_ptr<Node>& node) {
-    return !node->denyWrites && !(node->attributes & FILE_ATTRIBUTE_READONLY);
+    return !node->denyWrites && (node->directory || !(node->attributes & FILE_ATTRIBUTE_READONLY));
 }
 
 std::shared_ptr<Node> AddChild(const std::shared_ptr<Node>& directory, std::u16string_view name,
@@ -279,11 +286,17 @@ HANDLE WINAPI CreateFileW(LPCWSTR text, DWORD access, DWORD share, LPSECURITY_AT
                           DWORD disposition, DWORD, HANDLE) {
     if (sim::Enter("CreateFileW")) return INVALID_HANDLE_VALUE;
     Path path = Parse(View(text));
-    if (!path.valid || path.trailingSeparator || path.IsRoot()) {
+    if (!path.valid || path.IsRoot()) {
         SetLastError(path.valid ? ERROR_ACCESS_DENIED : ERROR_INVALID_NAME);
         return INVALID_HANDLE_VALUE;
     }
     auto node = Find(path);
+    // A trailing separator names a directory: after a file's name, or a name to be created,
+    // the name is invalid.
+    if (path.trailingSeparator && !(node && node->directory)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return INVALID_HANDLE_VALUE;
+    }
     bool writing = (access & GENERIC_WRITE) != 0;
     if (node && node->directory) {
         SetLastError(ERROR_ACCESS_DENIED);
@@ -425,7 +438,7 @@ BOOL WINAPI RemoveDirectoryW(LPCWSTR text) {
     Path path = Parse(View(text));
     auto node = Find(path);
     if (!node || !node->directory) {
-        SetLastError(node ? ERROR_DIRECTORY_NAME_INVALID : MissingError(path));
+        SetLastError(node ? ERROR_DIRECTORY : MissingError(path));
         return FALSE;
     }
     auto parent = node->parent.lock();
