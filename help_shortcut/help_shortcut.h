@@ -6,6 +6,9 @@
 
 #include "platform/win32.h"
 
+// The programs' version, as their trace gives it.
+inline constexpr const WCHAR* HelpShortcutVersion = TEXT("1.0");
+
 // Below the installation root, with the separators they are joined with.
 inline constexpr const WCHAR* HelpViewerDirectory = TEXT("\\commonfiles\\help\\HelpViewer\\");
 inline constexpr const WCHAR* HelpViewerIcon =
