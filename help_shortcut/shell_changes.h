@@ -5,8 +5,8 @@
 #include "platform/win32.h"
 
 // Tells the shell of one change to the item at the path (SHChangeNotify with SHCNF_PATHW):
-// SHCNE_DELETE for a deleted file, SHCNE_MKDIR and SHCNE_RMDIR for a created and a removed
-// folder. The notification is queued and this returns at once.
+// SHCNE_CREATE and SHCNE_DELETE for a written and a deleted file, SHCNE_MKDIR and
+// SHCNE_RMDIR for a created and a removed folder.
 void AnnounceChange(LONG event, const WCHAR* path);
 
 // Waits until the notifications queued so far are delivered (SHCNF_FLUSH): a program calls

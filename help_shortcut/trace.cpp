@@ -135,8 +135,11 @@ void ProgramRun::Observe(const OperationReport& report) {
             AnnounceChange(SHCNE_MKDIR, report.path);
             return;
         case OperationEvent::LinkSaved:
-            // The link object's save tells the shell of the new file itself.
+            // Windows does not document that the link object's save tells the shell, and
+            // Wine's does not: the new file is announced here (a second notice of the same
+            // creation costs the shell nothing).
             current->Say(TEXT("saved link"), report.path);
+            AnnounceChange(SHCNE_CREATE, report.path);
             return;
         case OperationEvent::LinkDeleted:
             current->Say(TEXT("deleted link"), report.path);

@@ -27,7 +27,7 @@ TEST_F(ProgramRunTest, EveryReportBecomesOneLineAndEveryChangeOneNotice) {
         {{OperationEvent::FolderCreated, u"C:\\P\\S"}, u"T: created folder \"C:\\P\\S\"",
          SHCNE_MKDIR},
         {{OperationEvent::LinkSaved, u"C:\\P\\S\\N.lnk"}, u"T: saved link \"C:\\P\\S\\N.lnk\"",
-         kNoNotice},
+         SHCNE_CREATE},
         {{OperationEvent::LinkDeleted, u"C:\\P\\S\\N.lnk"},
          u"T: deleted link \"C:\\P\\S\\N.lnk\"", SHCNE_DELETE},
         {{OperationEvent::FolderRemoved, u"C:\\P\\S"}, u"T: removed folder \"C:\\P\\S\"",
