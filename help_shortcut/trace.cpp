@@ -78,8 +78,8 @@ TraceLine& TraceLine::Code(unsigned long code, CodeKind kind) {
         case CodeKind::Errno:
             Text(TEXT("errno "));
             break;
-        case CodeKind::Win32Error:
         case CodeKind::None:
+        case CodeKind::Win32Error:
             Text(TEXT("error "));
             break;
     }
@@ -162,12 +162,13 @@ void ProgramRun::Observe(const OperationReport& report) {
             line.Emit();
             return;
         }
-        case OperationEvent::PlatformFailure:
-            current->Line()
-                .Name(report.call)
-                .Text(TEXT(" failed: "))
-                .Code(report.code, report.codeKind)
-                .Emit();
+        case OperationEvent::PlatformFailure: {
+            TraceLine line = current->Line();
+            line.Name(report.call).Text(TEXT(" failed"));
+            if (report.codeKind != CodeKind::None)
+                line.Text(TEXT(": ")).Code(report.code, report.codeKind);
+            line.Emit();
             return;
+        }
     }
 }

@@ -12,6 +12,8 @@ OperationObserver SetOperationObserver(OperationObserver next) {
     return previous;
 }
 
+bool OperationObserved() { return observer != nullptr; }
+
 void ReportOperation(const OperationReport& report) {
     if (observer) observer(report);
 }

@@ -3,6 +3,7 @@
 #include <cstdarg>
 
 #include "support/internal/holders.h"
+#include "support/internal/operation_events.h"
 #include "support/internal/text.h"
 
 namespace {
@@ -83,11 +84,29 @@ int StripLastComponent(WCHAR* path) {
     return 1;
 }
 
-int CreateDirectoryChain(const WCHAR* path) {
+namespace {
+
+// The parents first, then the directory. An observer hears of every directory created (by
+// its path without a trailing separator) and of the failure to create the deepest one, for
+// which the failures of its parents are the reason; an existing directory is no failure.
+void CreateDirectoryAndParents(const WCHAR* path, bool deepest) {
     OwnedString parent(JoinStrings(1, path));
     StripLastComponent(parent.get());
-    if (WideView(parent.get()) != WideView(path)) CreateDirectoryChain(parent.get());
-    CreateDirectoryW(path, nullptr);
+    if (WideView(parent.get()) != WideView(path)) CreateDirectoryAndParents(parent.get(), false);
+    if (CreateDirectoryW(path, nullptr)) {
+        if (!OperationObserved()) return;
+        OwnedString created(JoinStrings(1, path));
+        PathRemoveBackslashW(created.get());
+        ReportPath(OperationEvent::FolderCreated, created.get());
+    } else if (deepest && GetLastError() != ERROR_ALREADY_EXISTS) {
+        ReportLastError("CreateDirectoryW");
+    }
+}
+
+}  // namespace
+
+int CreateDirectoryChain(const WCHAR* path) {
+    CreateDirectoryAndParents(path, true);
     return 0;
 }
 

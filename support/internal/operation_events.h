@@ -39,7 +39,9 @@ using OperationObserver = void (*)(const OperationReport& report);
 // The observer told of every report from now on (null: none); the one set before.
 OperationObserver SetOperationObserver(OperationObserver observer);
 
-// For the library's operations.
+// For the library's operations. OperationObserved: whether anybody listens, for a report
+// that costs work of its own.
+bool OperationObserved();
 void ReportOperation(const OperationReport& report);
 inline void ReportPath(OperationEvent event, const WCHAR* path) {
     ReportOperation({event, path});

@@ -41,6 +41,8 @@ TEST_F(ProgramRunTest, EveryReportBecomesOneLineAndEveryChangeOneNotice) {
          u"T: kept folder \"C:\\P\\S\": the shell's listing failed with 0x80070005", kNoNotice},
         {{OperationEvent::PlatformFailure, nullptr, "DeleteFileW", 5, CodeKind::Win32Error},
          u"T: DeleteFileW failed: error 5", kNoNotice},
+        {{OperationEvent::PlatformFailure, nullptr, "SHGetSpecialFolderPathW", 0, CodeKind::None},
+         u"T: SHGetSpecialFolderPathW failed", kNoNotice},
     };
     for (const Case& c : cases) {
         sim::Reset();
