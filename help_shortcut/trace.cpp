@@ -106,14 +106,16 @@ ProgramRun::ProgramRun(const WCHAR* program) : program_(program) {
 ProgramRun::~ProgramRun() {
     FlushChanges();
     SetOperationObserver(previous_);
-    current = nullptr;
     Say(TEXT("ends"));
+    current = nullptr;
 }
 
-void ProgramRun::Say(const WCHAR* words) const { Line().Text(words).Emit(); }
+void Say(const WCHAR* words) {
+    if (current) current->Line().Text(words).Emit();
+}
 
-void ProgramRun::Say(const WCHAR* words, const WCHAR* value) const {
-    Line().Text(words).Text(TEXT(" ")).Value(value).Emit();
+void Say(const WCHAR* words, const WCHAR* value) {
+    if (current) current->Line().Text(words).Text(TEXT(" ")).Value(value).Emit();
 }
 
 void ProgramRun::Observe(const OperationReport& report) {
@@ -121,32 +123,32 @@ void ProgramRun::Observe(const OperationReport& report) {
     switch (report.event) {
         case OperationEvent::ProgramsFolder:
             if (report.path) {
-                current->Say(TEXT("Programs folder"), report.path);
+                Say(TEXT("Programs folder"), report.path);
             } else {
-                current->Say(TEXT("no Programs folder could be had: nothing is written or "
+                Say(TEXT("no Programs folder could be had: nothing is written or "
                                   "deleted"));
             }
             return;
         case OperationEvent::LinkComposed:
-            current->Say(TEXT("link"), report.path);
+            Say(TEXT("link"), report.path);
             return;
         case OperationEvent::FolderCreated:
-            current->Say(TEXT("created folder"), report.path);
+            Say(TEXT("created folder"), report.path);
             AnnounceChange(SHCNE_MKDIR, report.path);
             return;
         case OperationEvent::LinkSaved:
             // Windows does not document that the link object's save tells the shell, and
             // Wine's does not: the new file is announced here (a second notice of the same
             // creation costs the shell nothing).
-            current->Say(TEXT("saved link"), report.path);
+            Say(TEXT("saved link"), report.path);
             AnnounceChange(SHCNE_CREATE, report.path);
             return;
         case OperationEvent::LinkDeleted:
-            current->Say(TEXT("deleted link"), report.path);
+            Say(TEXT("deleted link"), report.path);
             AnnounceChange(SHCNE_DELETE, report.path);
             return;
         case OperationEvent::FolderRemoved:
-            current->Say(TEXT("removed folder"), report.path);
+            Say(TEXT("removed folder"), report.path);
             AnnounceChange(SHCNE_RMDIR, report.path);
             return;
         case OperationEvent::FolderKept: {

@@ -58,9 +58,6 @@ public:
 
     // A line of this program's trace, to be filled and emitted.
     TraceLine Line() const { return TraceLine(program_); }
-    // The words, and the value after them when one is given.
-    void Say(const WCHAR* words) const;
-    void Say(const WCHAR* words, const WCHAR* value) const;
 
 private:
     static void Observe(const OperationReport& report);
@@ -68,3 +65,8 @@ private:
     const WCHAR* program_;
     OperationObserver previous_;
 };
+
+// A line of the trace of the program that runs: the words, and the value after them when one
+// is given. Nothing outside a ProgramRun.
+void Say(const WCHAR* words);
+void Say(const WCHAR* words, const WCHAR* value);

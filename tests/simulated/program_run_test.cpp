@@ -101,6 +101,7 @@ TEST_F(ProgramRunTest, OutsideARunNothingIsToldAndTheObserverBeforeItComesBack) 
     const std::size_t lines = DebugOutput().size();
     const std::size_t notices = ShellNotices().size();
     ReportPath(OperationEvent::LinkDeleted, u"C:\\P\\L.lnk");
+    Say(u"words", u"value");
     EXPECT_EQ(DebugOutput().size(), lines);
     EXPECT_EQ(ShellNotices().size(), notices);
 }
