@@ -20,7 +20,21 @@ inline constexpr const WCHAR* HelpLinkDescription = TEXT("TALVO Help");
 // Stored as it stands, to be expanded when the link is opened.
 inline constexpr const WCHAR* HelpWorkingDirectory = TEXT("%HOMEDRIVE%%HOMEPATH%");
 
+// How often a release information value is asked for before it is given up as unsettled.
+inline constexpr int HelpLookupAttempts = 4;
+
 // "\", the Start Menu folder name, "\Help\": the subfolder of the Programs folder that holds
 // the link (with no folder name, "\\Help\", which the platform takes as \Help). A new buffer
 // for the caller to release.
 WCHAR* ComposeHelpSubfolder(const WCHAR* folder);
+
+// The installation root of the running program (GetInstallRoot), or null when the program's
+// path is not available. A new buffer for the caller to release.
+WCHAR* TakeInstallRoot();
+
+// A release information value by one of its lookups (release_info.h), or null when it did
+// not settle: the lookup is asked again while its fill reports another capacity than the
+// buffer's (the file changed in between), at most HelpLookupAttempts times. A value read
+// while the file changed is neither version of it, and the programs act on none. A new
+// buffer for the caller to release.
+WCHAR* TakeSettledValue(int (*lookup)(WCHAR**));

@@ -35,28 +35,25 @@ constexpr DWORD kReadWriteAccess = 3;
 
 }  // namespace
 
-// Holders are declared in the order things are obtained, so that they are released in the
-// reverse order: the access list, the descriptor, the group identifier, the impersonation
-// token, the first token.
 int IsUserAdmin() {
     const DWORD tokenAccess = TOKEN_QUERY | TOKEN_DUPLICATE;
     OwnedHandle token;
-    if (!OpenThreadToken(GetCurrentThread(), tokenAccess, TRUE, token.address())) {
+    if (!OpenThreadToken(GetCurrentThread(), tokenAccess, TRUE, token.put())) {
         if (GetLastError() != ERROR_NO_TOKEN) return Refused("OpenThreadToken");
-        if (!OpenProcessToken(GetCurrentProcess(), tokenAccess, token.address()))
+        if (!OpenProcessToken(GetCurrentProcess(), tokenAccess, token.put()))
             return Refused("OpenProcessToken");
     }
 
     // AccessCheck takes an impersonation token only.
     OwnedHandle impersonation;
-    if (!DuplicateToken(token.get(), SecurityImpersonation, impersonation.address()))
+    if (!DuplicateToken(token.get(), SecurityImpersonation, impersonation.put()))
         return Refused("DuplicateToken");
 
     SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
     OwnedSid administrators;
     if (!AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID,
                                   DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
-                                  administrators.address()))
+                                  administrators.put()))
         return Refused("AllocateAndInitializeSid");
 
     // The descriptor's own size on this platform: 20 bytes in a 32-bit program, 40 in a
@@ -117,8 +114,7 @@ int GetProgramsFolder(WCHAR* buffer, unsigned int capacity) {
 int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arguments,
                     const WCHAR* workingDirectory, const WCHAR* description,
                     const WCHAR* iconPath, int iconIndex, int showCommand) {
-    // Declared first, so that COM is uninitialised after everything else is released.
-    ComInitialization com;
+    ComInitialization com(CoInitialize(nullptr));
 
     OwnedString folder(JoinStrings(1, linkPath));
     StripLastComponent(folder.get());
@@ -127,7 +123,7 @@ int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arg
 
     ComPointer<IShellLinkW> link;
     if (FAILED(CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER,
-                                kShellLinkInterface, link.address())))
+                                kShellLinkInterface, link.putVoid())))
         return 0;
     link->SetPath(target);
     link->SetArguments(arguments);
@@ -137,13 +133,15 @@ int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arg
     link->SetShowCmd(showCommand);
 
     ComPointer<IPersistFile> file;
-    HRESULT queried = link->QueryInterface(kPersistFileInterface, file.address());
+    HRESULT queried = link->QueryInterface(kPersistFileInterface, file.putVoid());
     if (FAILED(queried)) return queried;
     {
         OwnedBstr savedPath(SysAllocString(linkPath));
         // Without a copy there is nothing to save to: Save(null) would mean the object's
         // current file, and a new link object has none.
-        if (savedPath.get()) file->Save(savedPath.get(), TRUE);
+        if (!savedPath.get()) return E_OUTOFMEMORY;
+        HRESULT saved = file->Save(savedPath.get(), TRUE);
+        if (FAILED(saved)) return saved;
     }
     return 0;
 }
@@ -160,11 +158,12 @@ int AddProgramsShortcut(const WCHAR* targetDirectory, const WCHAR* targetFile,
     std::size_t programsLength = TextLength(programs.get());
     if (programsLength == 0) return 0;
 
-    OwnedString linkPath(JoinStrings(7, programs.get(), subfolder, TEXT("\\"), name, TEXT(" "),
-                                     suffix, TEXT(".lnk")));
-    if (!IsPlainRelativePath(linkPath.get() + programsLength) || !IsPlainLinkName(name) ||
-        !IsPlainLinkName(suffix))
-        return 0;
+    // The same composition as the deleting side's, which takes away only what it composes.
+    PathCheck check;
+    OwnedString below(ComposeLinkBelowPrograms(subfolder, name, suffix, true, programsLength,
+                                               check));
+    if (!below.get()) return 0;
+    OwnedString linkPath(JoinStrings(2, programs.get(), below.get()));
 
     OwnedString target(JoinStrings(4, TEXT("\""), targetDirectory, targetFile, TEXT("\"")));
     CreateShellLink(linkPath.get(), target.get(), arguments, workingDirectory, description,
@@ -183,7 +182,7 @@ int AddProgramsShortcutWithLookup(RevisionLookup lookup, const WCHAR* targetDire
                                   const WCHAR* description, int showCommand) {
     int capacity = lookup(nullptr);
     OwnedString revision(AllocateString(static_cast<std::size_t>(capacity)));
-    lookup(revision.address());
+    lookup(revision.addressof());
     return AddProgramsShortcut(targetDirectory, targetFile, arguments, iconPath,
                                workingDirectory, subfolder, name, description, showCommand,
                                revision.get());

@@ -123,9 +123,12 @@ int EnsureDirectory(const WCHAR* path) {
 }
 
 int ReadFileWhole(const WCHAR* path, char*& contents) {
-    OwnedHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return 0;
+    // Shared for reading, writing and deletion: a file that another process holds open for
+    // writing (an installer updating it, say) is still read.
+    OwnedHandle file(CreateFileW(path, GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return 0;
 
     // A size that cannot be taken (the call failed, or the file is past 4 GiB) reads as a
     // failed read of nothing: allocating what the failure value says would be 4 GiB.

@@ -108,6 +108,24 @@ TEST_F(RegistryText, TheKeysDefaultValueIsReadByAnEmptyName) {
     EXPECT_EQ(Read(TEXT("")), TEXT("unnamed"));
 }
 
+// For an empty or null path RegOpenKeyW gives the caller's key itself back: the read leaves
+// it open for the caller.
+TEST_F(RegistryText, ACallersKeyReadWithoutAPathStaysOpen) {
+    registry_scratch::SetText(HKEY_CURRENT_USER, kKey, TEXT("Name"), TEXT("value"));
+    for (const WCHAR* path : {TEXT(""), static_cast<const WCHAR*>(nullptr)}) {
+        SCOPED_TRACE(path ? "empty path" : "null path");
+        HKEY callers = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_QUERY_VALUE, &callers),
+                  ERROR_SUCCESS);
+        ReadRegistryText(callers, path, destination_.data(), TEXT("Name"));
+        EXPECT_EQ(WideString(destination_.data()), TEXT("value"));
+        DWORD size = 0;
+        EXPECT_EQ(RegQueryValueExW(callers, TEXT("Name"), nullptr, nullptr, nullptr, &size),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegCloseKey(callers), ERROR_SUCCESS);
+    }
+}
+
 std::string Bytes(const WideString& text) {
     return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(WCHAR));
 }
@@ -137,6 +155,23 @@ TEST_F(RegistryText, ValuesOfOtherTypesAreReadAsTextWithinTheRoom) {
         registry_scratch::SetValue(HKEY_CURRENT_USER, kKey, TEXT("Value"), c.type, c.data);
         PresetDefault();
         EXPECT_EQ(Read(TEXT("Value")), c.text);
+    }
+}
+
+// With no subkey path RegOpenKeyW hands back the caller's own key (documented for that
+// call): the value is read from it, and the key is still the caller's, open, afterwards.
+TEST_F(RegistryText, WithNoSubkeyPathTheCallersKeyIsReadAndLeftOpen) {
+    registry_scratch::SetText(HKEY_CURRENT_USER, kKey, TEXT("Name"), TEXT("mine"));
+    for (const WCHAR* subkey : {static_cast<const WCHAR*>(nullptr), TEXT("")}) {
+        SCOPED_TRACE(subkey ? "empty" : "null");
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+        ReadRegistryText(key, subkey, destination_.data(), TEXT("Name"));
+        EXPECT_EQ(WideString(destination_.c_str()), TEXT("mine"));
+        DWORD size = 0;
+        EXPECT_EQ(RegQueryValueExW(key, TEXT("Name"), nullptr, nullptr, nullptr, &size),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
     }
 }
 

@@ -1,20 +1,25 @@
-"""Checks of a shipped program as a file: machine, subsystem, imports, hardening flags, size
-and resources, read with pefile. Mixed into a unittest.TestCase that names the program:
+"""Checks of a shipped program as a file: machine, subsystem, imports, load configuration,
+hardening flags, size and resources, read with pefile. Mixed into a unittest.TestCase that
+names the program:
 
     class AddHelpShortcutFile(ProgramFileChecks, unittest.TestCase):
         program = "AddHelpShortcut"
 """
 
+import os
 import xml.etree.ElementTree as ElementTree
 
 import pefile
 
 import wine_prefix
 
-# Windows' own DLLs that the programs may import; anything else would have to ship beside
-# them (and could be planted beside an elevated program).
-WINDOWS_DLLS = {"kernel32.dll", "advapi32.dll", "shell32.dll", "shlwapi.dll", "ole32.dll",
-                "oleaut32.dll", "user32.dll", "msvcrt.dll"}
+# The programs' static imports, all of them DLLs that Windows lists as known DLLs
+# (HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\KnownDLLs) and maps from the system
+# folder whatever lies beside the program. Any other import the loader would look for in the
+# program's own folder first, where someone could plant it beside an elevated program.
+KNOWN_DLLS = {"kernel32.dll", "advapi32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll",
+              "shell32.dll", "shlwapi.dll"}
+LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x800
 
 # (width, colour depth, stored as PNG) of the icon group's images, in order.
 ICON_IMAGES = [(32, 4, False), (16, 4, False), (48, 8, False), (32, 8, False), (16, 8, False),
@@ -48,11 +53,21 @@ class ProgramFileChecks:
         self.assertEqual(self.pe.OPTIONAL_HEADER.Subsystem,
                          pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"])
 
-    def test_imports_only_windows_own_dlls(self):
+    def test_imports_only_known_dlls(self):
         imported = {entry.dll.decode().lower() for entry in self.pe.DIRECTORY_ENTRY_IMPORT}
         self.assertTrue(imported, "no imports at all")
-        self.assertLessEqual(imported, WINDOWS_DLLS)
+        self.assertEqual(imported - KNOWN_DLLS, set())
         self.assertFalse(hasattr(self.pe, "DIRECTORY_ENTRY_DELAY_IMPORT"))
+
+    def test_load_configuration_has_dependencies_looked_for_in_the_system_folder(self):
+        directory = self.pe.OPTIONAL_HEADER.DATA_DIRECTORY[
+            pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_LOAD_CONFIG"]]
+        self.assertGreaterEqual(directory.Size, 80, "no load configuration")
+        record = self.pe.get_data(directory.VirtualAddress, directory.Size)
+        # The record's own size first; the dependent load flags are the 16 bits at offset 78
+        # of the 64-bit record (which older headers call Reserved1).
+        self.assertEqual(int.from_bytes(record[0:4], "little"), directory.Size)
+        self.assertEqual(int.from_bytes(record[78:80], "little"), LOAD_LIBRARY_SEARCH_SYSTEM32)
 
     def test_has_aslr_dep_and_high_entropy_addresses(self):
         flags = self.pe.OPTIONAL_HEADER.DllCharacteristics
@@ -85,13 +100,14 @@ class ProgramFileChecks:
                     found.append((kind.id, key, language.id, data))
         return found
 
-    def test_carries_exactly_the_manifest_and_the_icon_group_in_english(self):
+    def test_carries_exactly_the_manifest_the_icon_group_and_the_version_in_english(self):
         resources = self.resources()
         kinds = sorted({(kind, key if kind != pefile.RESOURCE_TYPE["RT_ICON"] else "image")
                         for kind, key, _, _ in resources})
         self.assertEqual(kinds, sorted([
             (pefile.RESOURCE_TYPE["RT_ICON"], "image"),
             (pefile.RESOURCE_TYPE["RT_GROUP_ICON"], "IDI_MYICON"),
+            (pefile.RESOURCE_TYPE["RT_VERSION"], 1),
             (pefile.RESOURCE_TYPE["RT_MANIFEST"], 1)]))
         self.assertEqual({language for _, _, language, _ in resources}, {1033})
         images = [r for r in resources if r[0] == pefile.RESOURCE_TYPE["RT_ICON"]]
@@ -123,6 +139,23 @@ class ProgramFileChecks:
                     bmp_depth = int.from_bytes(data[14:16], "little")
                     self.assertEqual((header, bmp_width, bmp_height, bmp_depth),
                                      (40, size, 2 * size, depth))
+
+    def test_file_and_product_version_are_the_project_version(self):
+        version = os.environ["INSTALL_SUPPORT_VERSION"]
+        numbers = [int(n) for n in version.split(".")] + [0]
+        fixed = self.pe.VS_FIXEDFILEINFO[0]
+        for high, low in ((fixed.FileVersionMS, fixed.FileVersionLS),
+                          (fixed.ProductVersionMS, fixed.ProductVersionLS)):
+            self.assertEqual([high >> 16, high & 0xFFFF, low >> 16, low & 0xFFFF], numbers)
+        self.assertEqual((fixed.FileOS, fixed.FileType), (0x40004, 1))  # NT, an application
+        tables = [table for info in self.pe.FileInfo for entry in info
+                  for table in getattr(entry, "StringTable", [])]
+        self.assertEqual([t.LangID for t in tables], [b"040904B0"])
+        strings = {k.decode(): v.decode() for k, v in tables[0].entries.items()}
+        self.assertEqual({k: strings.get(k) for k in ("FileVersion", "ProductVersion",
+                                                       "OriginalFilename")},
+                         {"FileVersion": version, "ProductVersion": version,
+                          "OriginalFilename": f"{self.program}.exe"})
 
     def test_manifest_asks_for_the_highest_available_level(self):
         manifest = next(data for kind, _, _, data in self.resources()

@@ -42,12 +42,12 @@ TEST_F(AccessInheritance, DirectoriesAndFilesInheritByTheirOwnRules) {
         sim::Reset();
         SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
         OwnedSid everyone;
-        ASSERT_TRUE(AllocateAndInitializeSid(&world, 1, 0, 0, 0, 0, 0, 0, 0, 0, everyone.address()));
+        ASSERT_TRUE(AllocateAndInitializeSid(&world, 1, 0, 0, 0, 0, 0, 0, 0, 0, everyone.put()));
         EXPLICIT_ACCESS_W entry{GENERIC_READ, GRANT_ACCESS, static_cast<DWORD>(c.parent),
                                 {nullptr, NO_MULTIPLE_TRUSTEE, TRUSTEE_IS_SID,
                                  TRUSTEE_IS_WELL_KNOWN_GROUP, static_cast<LPWSTR>(everyone.get())}};
         OwnedLocal<ACL> list;
-        ASSERT_EQ(SetEntriesInAclW(1, &entry, nullptr, list.address()), 0u);
+        ASSERT_EQ(SetEntriesInAclW(1, &entry, nullptr, list.put()), 0u);
         SECURITY_DESCRIPTOR descriptor;
         ASSERT_TRUE(InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION));
         ASSERT_TRUE(SetSecurityDescriptorDacl(&descriptor, TRUE, list.get(), FALSE));
@@ -58,7 +58,7 @@ TEST_F(AccessInheritance, DirectoriesAndFilesInheritByTheirOwnRules) {
         ASSERT_TRUE(CreateDirectoryW(u"C:\\parent\\child", nullptr));
         OwnedHandle file(CreateFileW(u"C:\\parent\\file", GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-        ASSERT_TRUE(file.valid());
+        ASSERT_TRUE(file);
         EXPECT_EQ(FlagsOf(u"C:\\parent\\child"), c.directory);
         EXPECT_EQ(FlagsOf(u"C:\\parent\\file"), c.file);
     }

@@ -309,16 +309,17 @@ TEST_F(ShortcutFaults, AFailingLinkObjectWritesNothingAndGivesBackEverything) {
         {"CoCreateInstance", 1, REGDB_E_CLASSNOTREG, 0, false, true},
         // CoCreateInstance's own query of the new object is the first.
         {"QueryInterface", 2, E_NOINTERFACE, E_NOINTERFACE, false, true},
-        {"SysAllocString", 1, E_OUTOFMEMORY, 0, false, true},
-        {"IPersistFile::Save", 1, E_ACCESSDENIED, 0, false, true},
+        {"SysAllocString", 1, E_OUTOFMEMORY, E_OUTOFMEMORY, false, true},
+        {"IPersistFile::Save", 1, E_ACCESSDENIED, E_ACCESSDENIED, false, true},
         // Setters are not examined: the link is still saved.
         {"IShellLinkW::SetPath", 1, E_FAIL, 0, true, true},
         {"IShellLinkW::SetDescription", 1, E_FAIL, 0, true, true},
         {"IShellLinkW::SetShowCmd", 1, E_FAIL, 0, true, true},
         // COM not initialised here: no link object, and no CoUninitialize to balance.
         {"CoInitialize", 1, E_OUTOFMEMORY, 0, false, false},
-        // A folder that cannot be created is not detected; the save then fails.
-        {"CreateDirectoryW", 0, ERROR_ACCESS_DENIED, 0, false, true},
+        // A folder that cannot be created is not detected; the save then fails, and says so.
+        {"CreateDirectoryW", 0, ERROR_ACCESS_DENIED, HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND),
+         false, true},
     };
     for (const auto& f : failures) {
         SCOPED_TRACE(f.api);

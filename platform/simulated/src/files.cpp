@@ -7,6 +7,7 @@
 #include "file_tree.h"
 #include "simulated/files.h"
 #include "simulated/machine.h"
+#include "simulated/security.h"
 
 namespace sim::fs {
 namespace {
@@ -46,7 +47,38 @@ struct OpenFile : Object {
     std::shared_ptr<Node> node;
     std::size_t position = 0;
     bool write = false;
+    DWORD access = 0;  // GENERIC_READ, GENERIC_WRITE, DELETE, as asked for
+    DWORD share = 0;   // FILE_SHARE_*, as given
 };
+
+// Every file open now, for the sharing check: an open is refused when it asks for access that
+// an open handle does not share, or shares less than an open handle holds.
+std::vector<std::weak_ptr<OpenFile>>& OpenFiles() {
+    static std::vector<std::weak_ptr<OpenFile>> files;
+    return files;
+}
+
+DWORD SharingNeeded(DWORD access) {
+    DWORD needed = 0;
+    if (access & (GENERIC_READ | GENERIC_ALL)) needed |= FILE_SHARE_READ;
+    if (access & (GENERIC_WRITE | GENERIC_ALL)) needed |= FILE_SHARE_WRITE;
+    if (access & (DELETE | GENERIC_ALL)) needed |= FILE_SHARE_DELETE;
+    return needed;
+}
+
+bool SharingAllows(const std::shared_ptr<Node>& node, DWORD access, DWORD share) {
+    auto& files = OpenFiles();
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [](const std::weak_ptr<OpenFile>& f) { return f.expired(); }),
+                files.end());
+    for (const auto& weak : files) {
+        auto other = weak.lock();
+        if (!other || other->node != node) continue;
+        DWORD wanted = SharingNeeded(access), held = SharingNeeded(other->access);
+        if ((wanted & ~other->share) || (held & ~share)) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -73,6 +105,17 @@ Path Parse(std::u16string_view text) {
         path.drive = u'C';  // rooted or relative: the current drive and directory, C:\ here
     }
     std::u16string part;
+    auto trimmed = [&](bool last) {
+        if (part == u"." || part == u"..") return;
+        if (!last) {
+            // One dot, and only from a name that is not all dots ("..." is a name).
+            if (!part.empty() && part.back() == u'.' &&
+                part.find_first_not_of(u'.') != std::u16string::npos)
+                part.pop_back();
+            return;
+        }
+        while (!part.empty() && (part.back() == u'.' || part.back() == u' ')) part.pop_back();
+    };
     auto flush = [&] {
         if (part.empty() || part == u".") {
         } else if (part == u"..") {
@@ -85,6 +128,7 @@ Path Parse(std::u16string_view text) {
     for (; at < text.size(); ++at) {
         char16_t c = text[at];
         if (IsSeparator(c)) {
+            trimmed(false);
             flush();
             continue;
         }
@@ -92,6 +136,7 @@ Path Parse(std::u16string_view text) {
         part.push_back(c);
     }
     path.trailingSeparator = !text.empty() && IsSeparator(text.back()) && part.empty();
+    trimmed(true);
     flush();
     path.valid = true;
     return path;
@@ -230,7 +275,7 @@ std::u16string_view View(LPCWSTR text) {
 
 }  // namespace
 
-HANDLE WINAPI CreateFileW(LPCWSTR text, DWORD access, DWORD, LPSECURITY_ATTRIBUTES security,
+HANDLE WINAPI CreateFileW(LPCWSTR text, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                           DWORD disposition, DWORD, HANDLE) {
     if (sim::Enter("CreateFileW")) return INVALID_HANDLE_VALUE;
     Path path = Parse(View(text));
@@ -246,6 +291,10 @@ HANDLE WINAPI CreateFileW(LPCWSTR text, DWORD access, DWORD, LPSECURITY_ATTRIBUT
     }
     if (node && writing && !MayWrite(node)) {
         SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (node && !SharingAllows(node, access, share)) {
+        SetLastError(ERROR_SHARING_VIOLATION);
         return INVALID_HANDLE_VALUE;
     }
     DWORD error = ERROR_SUCCESS;
@@ -277,6 +326,9 @@ HANDLE WINAPI CreateFileW(LPCWSTR text, DWORD access, DWORD, LPSECURITY_ATTRIBUT
     auto open = std::make_shared<OpenFile>();
     open->node = node;
     open->write = writing;
+    open->access = access;
+    open->share = share;
+    OpenFiles().push_back(open);
     HANDLE handle = sim::NewHandle(open);
     SetLastError(error);
     return handle;

@@ -219,7 +219,17 @@ LSTATUS WINAPI RegOpenKeyExW(HKEY key, LPCWSTR subkey, DWORD, REGSAM access, PHK
     return OpenKey("RegOpenKeyExW", key, subkey, access, result, false, nullptr);
 }
 
+// With no subkey path (null or empty) the caller's own handle comes back, as documented for
+// this call: nothing new is opened, and nothing is the caller's to close twice.
 LSTATUS WINAPI RegOpenKeyW(HKEY key, LPCWSTR subkey, PHKEY result) {
+    if (result && (!subkey || !subkey[0])) {
+        *result = nullptr;
+        if (sim::Enter("RegOpenKeyW")) return static_cast<LSTATUS>(GetLastError());
+        auto base = Base(key);
+        if (!base || base->deleted) return ERROR_INVALID_HANDLE;
+        *result = key;
+        return ERROR_SUCCESS;
+    }
     return OpenKey("RegOpenKeyW", key, subkey, MAXIMUM_ALLOWED, result, false, nullptr);
 }
 
