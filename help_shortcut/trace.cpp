@@ -12,9 +12,40 @@ constexpr std::size_t kLineCutLength = 11;
 
 const ProgramRun* current = nullptr;
 
+const WCHAR* PieceWords(PathPiece piece) {
+    switch (piece) {
+        case PathPiece::Subfolder: return TEXT("the subfolder");
+        case PathPiece::Name: return TEXT("the link's name");
+        case PathPiece::Suffix: return TEXT("the link's suffix");
+        case PathPiece::Link: return TEXT("the link's file name");
+        case PathPiece::Folder: return TEXT("the folder");
+    }
+    return TEXT("the text");
+}
+
+const WCHAR* RuleWords(PathRule rule) {
+    switch (rule) {
+        case PathRule::Accepted: return TEXT("accepted");
+        case PathRule::NoLeadingSeparator:
+            return TEXT("it does not begin with a backslash, so it would name a sibling of the "
+                        "Programs folder");
+        case PathRule::NothingBelow: return TEXT("it names the Programs folder itself");
+        case PathRule::ForbiddenCharacter:
+            return TEXT("it holds a drive colon, a slash or a character Windows forbids in "
+                        "names");
+        case PathRule::SeparatorInPiece:
+            return TEXT("it holds a backslash or a slash, where one name is wanted");
+        case PathRule::DotsAndBlanksOnly: return TEXT("it is made of dots and blanks alone");
+        case PathRule::DeviceName: return TEXT("it is a device name (CON, NUL, COM1...)");
+        case PathRule::PathTooLong:
+            return TEXT("the path would be longer than the deleting side and the shell take");
+    }
+    return TEXT("a rule was broken");
+}
+
 }  // namespace
 
-TraceLine::TraceLine(const WCHAR* program) {
+TraceLine::TraceLine(const WCHAR* program, bool silent) : silent_(silent) {
     text_[0] = 0;
     Text(program);
     Text(TEXT(": "));
@@ -110,12 +141,12 @@ ProgramRun::~ProgramRun() {
     current = nullptr;
 }
 
-void Say(const WCHAR* words) {
-    if (current) current->Line().Text(words).Emit();
-}
+TraceLine ProgramLine() { return current ? current->Line() : TraceLine(TEXT(""), true); }
+
+void Say(const WCHAR* words) { ProgramLine().Text(words).Emit(); }
 
 void Say(const WCHAR* words, const WCHAR* value) {
-    if (current) current->Line().Text(words).Text(TEXT(" ")).Value(value).Emit();
+    ProgramLine().Text(words).Text(TEXT(" ")).Value(value).Emit();
 }
 
 void ProgramRun::Observe(const OperationReport& report) {
@@ -129,6 +160,16 @@ void ProgramRun::Observe(const OperationReport& report) {
                                   "deleted"));
             }
             return;
+        case OperationEvent::CompositionRefused: {
+            TraceLine line = current->Line();
+            line.Text(TEXT("refused ")).Text(PieceWords(report.check->piece));
+            line.Text(TEXT(" ")).Value(report.path);
+            if (report.check->component != 0)
+                line.Text(TEXT(", component ")).Number(report.check->component);
+            line.Text(TEXT(": ")).Text(RuleWords(report.check->rule));
+            line.Text(TEXT("; nothing is written or deleted")).Emit();
+            return;
+        }
         case OperationEvent::LinkComposed:
             Say(TEXT("link"), report.path);
             return;
@@ -146,6 +187,13 @@ void ProgramRun::Observe(const OperationReport& report) {
         case OperationEvent::LinkDeleted:
             Say(TEXT("deleted link"), report.path);
             AnnounceChange(SHCNE_DELETE, report.path);
+            return;
+        case OperationEvent::LinkAbsent:
+            Say(TEXT("no link to delete at"), report.path);
+            return;
+        case OperationEvent::FileCreated:
+            Say(TEXT("created the missing file"), report.path);
+            AnnounceChange(SHCNE_CREATE, report.path);
             return;
         case OperationEvent::FolderRemoved:
             Say(TEXT("removed folder"), report.path);
@@ -166,7 +214,9 @@ void ProgramRun::Observe(const OperationReport& report) {
         }
         case OperationEvent::PlatformFailure: {
             TraceLine line = current->Line();
-            line.Name(report.call).Text(TEXT(" failed"));
+            line.Name(report.call);
+            if (report.path) line.Text(TEXT(" ")).Value(report.path);
+            line.Text(TEXT(" failed"));
             if (report.codeKind != CodeKind::None)
                 line.Text(TEXT(": ")).Code(report.code, report.codeKind);
             line.Emit();

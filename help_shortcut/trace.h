@@ -18,7 +18,8 @@ inline constexpr std::size_t kLongestTraceValue = MAX_PATH;
 
 class TraceLine {
 public:
-    explicit TraceLine(const WCHAR* program);
+    // silent: a line that Emit does not write.
+    explicit TraceLine(const WCHAR* program, bool silent = false);
 
     // The program's own words, as given.
     TraceLine& Text(const WCHAR* text);
@@ -33,7 +34,9 @@ public:
     TraceLine& Name(const char* name);
 
     const WCHAR* text() const { return text_; }
-    void Emit() const { OutputDebugStringW(text_); }
+    void Emit() const {
+        if (!silent_) OutputDebugStringW(text_);
+    }
 
 private:
     void Put(WCHAR character);
@@ -42,6 +45,7 @@ private:
     WCHAR text_[kTraceLineCapacity];
     std::size_t length_ = 0;
     bool full_ = false;
+    bool silent_;
 };
 
 // One run of a program as the trace and the shell see it, from its start to its end. While
@@ -70,3 +74,5 @@ private:
 // is given. Nothing outside a ProgramRun.
 void Say(const WCHAR* words);
 void Say(const WCHAR* words, const WCHAR* value);
+// A line of that trace to be filled and emitted; outside a ProgramRun, one that is not.
+TraceLine ProgramLine();

@@ -122,9 +122,12 @@ int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arg
     CreateDirectoryChain(folder.get());
 
     ComPointer<IShellLinkW> link;
-    if (FAILED(CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER,
-                                kShellLinkInterface, link.putVoid())))
+    HRESULT made = CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER,
+                                    kShellLinkInterface, link.putVoid());
+    if (FAILED(made)) {
+        ReportResult("CoCreateInstance", made);
         return 0;
+    }
     link->SetPath(target);
     link->SetArguments(arguments);
     link->SetWorkingDirectory(workingDirectory);
@@ -134,15 +137,16 @@ int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arg
 
     ComPointer<IPersistFile> file;
     HRESULT queried = link->QueryInterface(kPersistFileInterface, file.putVoid());
-    if (FAILED(queried)) return queried;
+    if (FAILED(queried)) return ReportResult("IShellLinkW::QueryInterface", queried);
     {
         OwnedBstr savedPath(SysAllocString(linkPath));
         // Without a copy there is nothing to save to: Save(null) would mean the object's
         // current file, and a new link object has none.
-        if (!savedPath.get()) return E_OUTOFMEMORY;
+        if (!savedPath.get()) return ReportResult("SysAllocString", E_OUTOFMEMORY);
         HRESULT saved = file->Save(savedPath.get(), TRUE);
-        if (FAILED(saved)) return saved;
+        if (FAILED(saved)) return ReportResult("IPersistFile::Save", saved);
     }
+    ReportPath(OperationEvent::LinkSaved, linkPath);
     return 0;
 }
 
@@ -156,7 +160,11 @@ int AddProgramsShortcut(const WCHAR* targetDirectory, const WCHAR* targetFile,
     // the buffer empty, as does a folder that cannot be had.
     GetProgramsFolder(programs.get(), capacity);
     std::size_t programsLength = TextLength(programs.get());
-    if (programsLength == 0) return 0;
+    if (programsLength == 0) {
+        ReportPath(OperationEvent::ProgramsFolder, nullptr);
+        return 0;
+    }
+    ReportPath(OperationEvent::ProgramsFolder, programs.get());
 
     // The same composition as the deleting side's, which takes away only what it composes.
     PathCheck check;
@@ -164,6 +172,7 @@ int AddProgramsShortcut(const WCHAR* targetDirectory, const WCHAR* targetFile,
                                                check));
     if (!below.get()) return 0;
     OwnedString linkPath(JoinStrings(2, programs.get(), below.get()));
+    ReportPath(OperationEvent::LinkComposed, linkPath.get());
 
     OwnedString target(JoinStrings(4, TEXT("\""), targetDirectory, targetFile, TEXT("\"")));
     CreateShellLink(linkPath.get(), target.get(), arguments, workingDirectory, description,

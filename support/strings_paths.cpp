@@ -94,10 +94,7 @@ void CreateDirectoryAndParents(const WCHAR* path, bool deepest) {
     StripLastComponent(parent.get());
     if (WideView(parent.get()) != WideView(path)) CreateDirectoryAndParents(parent.get(), false);
     if (CreateDirectoryW(path, nullptr)) {
-        if (!OperationObserved()) return;
-        OwnedString created(JoinStrings(1, path));
-        PathRemoveBackslashW(created.get());
-        ReportPath(OperationEvent::FolderCreated, created.get());
+        ReportFolder(OperationEvent::FolderCreated, path);
     } else if (deepest && GetLastError() != ERROR_ALREADY_EXISTS) {
         ReportLastError("CreateDirectoryW");
     }
@@ -128,7 +125,12 @@ int ReadFileWhole(const WCHAR* path, char*& contents) {
     OwnedHandle file(CreateFileW(path, GENERIC_READ,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return 0;
+    if (!file) {
+        ReportLastError("CreateFileW", path);
+        return 0;
+    }
+    // OPEN_ALWAYS creates a missing file, and says so by not reporting that it existed.
+    if (GetLastError() != ERROR_ALREADY_EXISTS) ReportPath(OperationEvent::FileCreated, path);
 
     // A size that cannot be taken (the call failed, or the file is past 4 GiB) reads as a
     // failed read of nothing: allocating what the failure value says would be 4 GiB.
@@ -137,7 +139,10 @@ int ReadFileWhole(const WCHAR* path, char*& contents) {
     // INVALID_SET_FILE_POINTER with ERROR_SUCCESS is the true size of a file of 4 GiB less one
     // byte, which the tests do not make.
     bool sized = !(size == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS);
-    if (!sized) size = 0;
+    if (!sized) {
+        ReportLastError("SetFilePointer", path);
+        size = 0;
+    }
     SetFilePointer(file.get(), 0, nullptr, FILE_BEGIN);
 
     contents = AllocateBytes(static_cast<std::size_t>(size) + 1);
@@ -146,6 +151,7 @@ int ReadFileWhole(const WCHAR* path, char*& contents) {
     while (got < size) {
         DWORD read = 0;
         if (!ReadFile(file.get(), contents + got, size - got, &read, nullptr)) {
+            ReportLastError("ReadFile", path);
             result = 0;
             break;
         }
