@@ -1,5 +1,7 @@
 #include "help_shortcut/help_shortcut.h"
 
+#include "help_shortcut/trace.h"
+#include "support/internal/text.h"
 #include "support/strings_paths.h"
 
 WCHAR* ComposeHelpSubfolder(const WCHAR* folder) {
@@ -23,4 +25,31 @@ WCHAR* TakeSettledValue(int (*lookup)(WCHAR**)) {
         capacity = filled;
     }
     return nullptr;
+}
+
+WCHAR* TakeTracedInstallRoot() {
+    WCHAR* root = TakeInstallRoot();
+    if (root) {
+        Say(TEXT("installation root"), root);
+    } else {
+        Say(TEXT("no installation root: the program's own path is not available; nothing is "
+                 "done"));
+    }
+    return root;
+}
+
+WCHAR* TakeTracedValue(int (*lookup)(WCHAR**), const WCHAR* attribute) {
+    WCHAR* value = TakeSettledValue(lookup);
+    if (!value) {
+        ProgramLine()
+            .Text(attribute)
+            .Text(TEXT(" did not settle: the release information changed while it was read; "
+                       "nothing is done"))
+            .Emit();
+    } else if (value[0] == 0) {
+        ProgramLine().Text(attribute).Text(TEXT(" is absent or empty")).Emit();
+    } else {
+        Say(attribute, value);
+    }
+    return value;
 }

@@ -6,6 +6,9 @@
 
 #include "platform/win32.h"
 
+// The programs' version, as their trace gives it.
+inline constexpr const WCHAR* HelpShortcutVersion = TEXT("1.0");
+
 // Below the installation root, with the separators they are joined with.
 inline constexpr const WCHAR* HelpViewerDirectory = TEXT("\\commonfiles\\help\\HelpViewer\\");
 inline constexpr const WCHAR* HelpViewerIcon =
@@ -16,6 +19,10 @@ inline constexpr const WCHAR* HelpLinkName = TEXT("TALVO Help");
 inline constexpr const WCHAR* HelpLinkDescription = TEXT("TALVO Help");
 // Stored as it stands, to be expanded when the link is opened.
 inline constexpr const WCHAR* HelpWorkingDirectory = TEXT("%HOMEDRIVE%%HOMEPATH%");
+
+// The release information's attributes the programs read, by name, for their trace.
+inline constexpr const WCHAR* HelpFolderAttribute = TEXT("startMenuFolderName");
+inline constexpr const WCHAR* HelpRevisionAttribute = TEXT("startMenuShortcutAppendRevision");
 
 // How often a release information value is asked for before it is given up as unsettled.
 inline constexpr int HelpLookupAttempts = 4;
@@ -35,3 +42,9 @@ WCHAR* TakeInstallRoot();
 // while the file changed is neither version of it, and the programs act on none. A new
 // buffer for the caller to release.
 WCHAR* TakeSettledValue(int (*lookup)(WCHAR**));
+
+// TakeInstallRoot and TakeSettledValue that say in the program's trace what they found:
+// the root or that there is none, the value by its attribute's name or that it did not
+// settle.
+WCHAR* TakeTracedInstallRoot();
+WCHAR* TakeTracedValue(int (*lookup)(WCHAR**), const WCHAR* attribute);

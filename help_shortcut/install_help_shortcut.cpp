@@ -1,6 +1,7 @@
 #include "help_shortcut/install_help_shortcut.h"
 
 #include "help_shortcut/help_shortcut.h"
+#include "help_shortcut/trace.h"
 #include "support/internal/holders.h"
 #include "support/release_info.h"
 #include "support/shortcuts.h"
@@ -21,8 +22,13 @@ bool IsAbsoluteRoot(const WCHAR* root) {
 }  // namespace
 
 int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder) {
-    if (!IsAbsoluteRoot(root)) return 0;
-    OwnedString revision(TakeSettledValue(GetShortcutRevision));
+    if (!IsAbsoluteRoot(root)) {
+        Say(TEXT("refused the installation root, which is not an absolute path; nothing is "
+                 "written:"),
+            root);
+        return 0;
+    }
+    OwnedString revision(TakeTracedValue(GetShortcutRevision, HelpRevisionAttribute));
     if (!revision.get()) return 0;
 
     // A root with a trailing backslash (a drive root, C:\) loses it before the directory is
@@ -41,10 +47,11 @@ int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder) {
 }
 
 int AddHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    ProgramRun run(TEXT("AddHelpShortcut"));
     // Without the program's path there is no installation to make a shortcut for.
-    OwnedString root(TakeInstallRoot());
+    OwnedString root(TakeTracedInstallRoot());
     if (!root.get()) return 0;
-    OwnedString folder(TakeSettledValue(GetStartMenuFolderName));
+    OwnedString folder(TakeTracedValue(GetStartMenuFolderName, HelpFolderAttribute));
     if (!folder.get()) return 0;
     InstallHelpShortcut(root.get(), folder.get());
     return 0;

@@ -1,21 +1,23 @@
 #include "help_shortcut/remove_help_shortcut.h"
 
 #include "help_shortcut/help_shortcut.h"
+#include "help_shortcut/trace.h"
 #include "support/internal/holders.h"
 #include "support/release_info.h"
 #include "support/shortcuts.h"
 #include "support/strings_paths.h"
 
 int RemoveHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    ProgramRun run(TEXT("RemoveHelpShortcut"));
     // Without the program's path there is no installation, and whatever a guess at its
     // shortcut would find is some other installation's.
-    OwnedString root(TakeInstallRoot());
+    OwnedString root(TakeTracedInstallRoot());
     if (!root.get()) return 0;
     // The folder name is the empty text when the release information has none; the Help
     // folder is then "\" "" "\Help\", right below the Programs folder.
-    OwnedString folder(TakeSettledValue(GetStartMenuFolderName));
+    OwnedString folder(TakeTracedValue(GetStartMenuFolderName, HelpFolderAttribute));
     if (!folder.get()) return 0;
-    OwnedString revision(TakeSettledValue(GetShortcutRevision));
+    OwnedString revision(TakeTracedValue(GetShortcutRevision, HelpRevisionAttribute));
     if (!revision.get()) return 0;
     OwnedString subfolder(ComposeHelpSubfolder(folder.get()));
 

@@ -1,5 +1,6 @@
 #include "support/internal/programs_paths.h"
 
+#include "support/internal/operation_events.h"
 #include "support/internal/text.h"
 #include "support/strings_paths.h"
 
@@ -142,6 +143,7 @@ WCHAR* Finish(WCHAR* below, bool isLink, std::size_t programsLength, PathCheck& 
                              (isLink && programsLength + text.size() > kLongestLinkPath)))
         check = Refused(PathRule::PathTooLong, piece, 0);
     if (check.accepted()) return below;
+    ReportRefusal(check, below);
     ReleaseString(below);
     return nullptr;
 }
@@ -154,7 +156,12 @@ WCHAR* ComposeLinkBelowPrograms(const WCHAR* subfolder, const WCHAR* name, const
     check = CheckRelativePath(subfolder);
     if (check.accepted()) check = CheckLinkPiece(name, PathPiece::Name);
     if (check.accepted()) check = CheckLinkPiece(suffix, PathPiece::Suffix);
-    if (!check.accepted()) return nullptr;
+    if (!check.accepted()) {
+        ReportRefusal(check, check.piece == PathPiece::Name     ? name
+                             : check.piece == PathPiece::Suffix ? suffix
+                                                                : subfolder);
+        return nullptr;
+    }
     const bool blank = blankBeforeEmptySuffix || TextLength(suffix) != 0;
     return Finish(JoinStrings(6, subfolder, TEXT("\\"), name, blank ? TEXT(" ") : nullptr,
                               suffix, TEXT(".lnk")),
@@ -166,6 +173,9 @@ WCHAR* ComposeFolderBelowPrograms(const WCHAR* relativePath, std::size_t program
     check = CheckRelativePath(relativePath);
     if (check.accepted() && TextLength(relativePath) == 0)
         check = Refused(PathRule::NothingBelow, PathPiece::Folder, 0);
-    if (!check.accepted()) return nullptr;
+    if (!check.accepted()) {
+        ReportRefusal(check, relativePath);
+        return nullptr;
+    }
     return Finish(JoinStrings(1, relativePath), false, programsLength, check);
 }

@@ -1,5 +1,8 @@
 // Deleting Start Menu links and removing the folders they leave empty.
+#include <cerrno>
+
 #include "support/internal/holders.h"
+#include "support/internal/operation_events.h"
 #include "support/internal/programs_paths.h"
 #include "support/release_info.h"
 #include "support/shortcuts.h"
@@ -18,6 +21,13 @@ constexpr IID kShellFolder = {0x000214E6, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 
 
 // A call that reported success but handed out nothing counts as failed with E_FAIL.
 HRESULT NotObtained(HRESULT result) { return FAILED(result) ? result : E_FAIL; }
+
+// A folder RemoveFolderIfEmpty leaves, with the reason it gives for it.
+HRESULT Kept(const WCHAR* path, HRESULT reason) {
+    ReportFolder(OperationEvent::FolderKept, path, static_cast<unsigned long>(reason),
+                 CodeKind::HResult);
+    return reason;
+}
 
 // What the shell check of RemoveFolderIfEmpty holds.
 struct ShellListing {
@@ -59,7 +69,11 @@ enum class LinkForms { Deleting, Both, Created };
 bool DeleteProgramsLinks(const WCHAR* subfolder, const WCHAR* name, const WCHAR* suffix,
                          LinkForms forms) {
     OwnedString programs;
-    if (!TakeProgramsFolder(programs)) return false;
+    if (!TakeProgramsFolder(programs)) {
+        ReportPath(OperationEvent::ProgramsFolder, nullptr);
+        return false;
+    }
+    ReportPath(OperationEvent::ProgramsFolder, programs.get());
     const std::size_t programsLength = TextLength(programs.get());
     PathCheck check;
     // The blank form differs from the deleting side's by a blank before ".lnk" for an empty
@@ -77,10 +91,12 @@ bool DeleteProgramsLinks(const WCHAR* subfolder, const WCHAR* name, const WCHAR*
     const bool sameForm = TextLength(suffix) != 0;
     if (forms != LinkForms::Created) {
         OwnedString link(JoinStrings(2, programs.get(), deleting.get()));
+        ReportPath(OperationEvent::LinkComposed, link.get());
         DeleteLinkFile(link.get());
     }
     if (withCreated && !(sameForm && forms == LinkForms::Both)) {
         OwnedString link(JoinStrings(2, programs.get(), created.get()));
+        ReportPath(OperationEvent::LinkComposed, link.get());
         DeleteLinkFile(link.get());
     }
     return true;
@@ -100,9 +116,21 @@ WCHAR* TakeRevision(Lookup lookup) {
 int DeleteLinkFile(const WCHAR* path) {
     OwnedString quoted(JoinStrings(3, TEXT("\""), path, TEXT("\"")));
     BOOL plain = DeleteFileW(path);
+    if (plain) {
+        ReportPath(OperationEvent::LinkDeleted, path);
+    } else {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            ReportPath(OperationEvent::LinkAbsent, path);
+        } else {
+            ReportLastError("DeleteFileW", path);
+        }
+    }
     // A quoted path names no file (a name cannot hold quotes, and the test machine refuses
-    // them alike), so this second try only ever fails in the tests.
+    // them alike), so this second try only ever fails in the tests: only what it deletes is
+    // told.
     BOOL inQuotes = DeleteFileW(quoted.get());
+    if (inQuotes) ReportPath(OperationEvent::LinkDeleted, quoted.get());
     return plain || inQuotes ? 0 : E_FAIL;
 }
 
@@ -122,28 +150,32 @@ int ListsNothing(const WCHAR* path) {
     ShellListing held;
     HRESULT result = CoCreateInstance(kShellDesktop, nullptr, CLSCTX_INPROC_SERVER, kShellFolder,
                                       held.created.putVoid());
-    if (FAILED(result)) return result;
-    if (!held.created) return E_FAIL;
+    if (FAILED(result)) return ReportResult("CoCreateInstance", result);
+    if (!held.created) return ReportResult("CoCreateInstance", E_FAIL);
 
     {
         // The string copy of the path lives only for the parsing.
         OwnedBstr copy(SysAllocString(path));
-        if (!copy.get()) return E_OUTOFMEMORY;
+        if (!copy.get()) return ReportResult("SysAllocString", E_OUTOFMEMORY);
         result = SHGetDesktopFolder(held.desktop.put());
-        if (FAILED(result) || !held.desktop) return NotObtained(result);
+        if (FAILED(result) || !held.desktop)
+            return ReportResult("SHGetDesktopFolder", NotObtained(result));
         result = held.desktop->ParseDisplayName(nullptr, nullptr, copy.get(), nullptr,
                                                 held.parsed.put(), nullptr);
     }
-    if (FAILED(result) || !held.parsed) return NotObtained(result);
+    if (FAILED(result) || !held.parsed)
+        return ReportResult("IShellFolder::ParseDisplayName", NotObtained(result));
 
     result = held.desktop->BindToObject(held.parsed.get(), nullptr, kShellFolder,
                                         held.directory.putVoid());
-    if (FAILED(result) || !held.directory) return NotObtained(result);
+    if (FAILED(result) || !held.directory)
+        return ReportResult("IShellFolder::BindToObject", NotObtained(result));
     result = SHGetMalloc(held.allocator.put());
-    if (FAILED(result) || !held.allocator) return NotObtained(result);
+    if (FAILED(result) || !held.allocator)
+        return ReportResult("SHGetMalloc", NotObtained(result));
 
     result = held.directory->EnumObjects(nullptr, SHCONTF_NONFOLDERS, held.enumerator.put());
-    if (FAILED(result)) return result;
+    if (FAILED(result)) return ReportResult("IShellFolder::EnumObjects", result);
     bool empty;
     if (held.enumerator) {
         ULONG count = 0;
@@ -153,7 +185,7 @@ int ListsNothing(const WCHAR* path) {
     } else if (result == S_FALSE) {
         empty = true;
     } else {
-        return E_FAIL;
+        return ReportResult("IShellFolder::EnumObjects", E_FAIL);
     }
     return empty ? 0 : ERROR_FILE_EXISTS;
 }
@@ -161,9 +193,17 @@ int ListsNothing(const WCHAR* path) {
 }  // namespace
 
 int RemoveFolderIfEmpty(const WCHAR* path) {
-    if (!PathFileExistsW(path)) return E_FAIL;
-    if (int listed = ListsNothing(path)) return listed;
-    _wrmdir(path);
+    if (!PathFileExistsW(path)) return Kept(path, E_FAIL);
+    if (int listed = ListsNothing(path)) {
+        // A failure of the listing has been told where it happened.
+        if (listed == ERROR_FILE_EXISTS) Kept(path, ERROR_FILE_EXISTS);
+        return listed;
+    }
+    if (_wrmdir(path) == 0) {
+        ReportFolder(OperationEvent::FolderRemoved, path);
+    } else {
+        ReportFailure("_wrmdir", static_cast<unsigned long>(errno), CodeKind::Errno);
+    }
     return 0;
 }
 

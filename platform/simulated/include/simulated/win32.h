@@ -29,3 +29,4 @@
 #include "simulated/shell_link.h"
 #include "simulated/tokens.h"
 #include "simulated/shell_namespace.h"
+#include "simulated/notices.h"
