@@ -1,5 +1,5 @@
 # A shipped program: a small static Windows program of the graphical subsystem carrying the
-# shared manifest, icon and version (its resource script includes resources/program_resources.rc).
+# shared manifest and icon (its resource script includes resources/program_resources.rc).
 #
 #   add_shipped_program(NAME SOURCES... RESOURCE script.rc)
 #
@@ -18,8 +18,6 @@ function(add_shipped_program name)
 
   # The shared manifest and icon, found by the resource compiler on its include path.
   target_include_directories(${name} PRIVATE $<$<COMPILE_LANGUAGE:RC>:${PROGRAM_RESOURCE_DIRS}>)
-  # The version resource's file names.
-  target_compile_definitions(${name} PRIVATE $<$<COMPILE_LANGUAGE:RC>:PROGRAM_NAME=${name}>)
   set_source_files_properties(${program_RESOURCE} PROPERTIES
     OBJECT_DEPENDS "${PROGRAM_RESOURCE_DEPENDS}")
   add_dependencies(${name} program_icon)

@@ -4,10 +4,13 @@
 // information.
 #pragma once
 
+#include "help_shortcut_version.h"
 #include "platform/win32.h"
 
-// The programs' version, as their trace gives it.
-inline constexpr const WCHAR* HelpShortcutVersion = TEXT("1.0");
+// The programs' version, the project's, as their trace gives it (the wide form of the
+// configured text: TEXT pastes its argument, so the macro is expanded one level up).
+#define HELP_SHORTCUT_WIDE(text) TEXT(text)
+inline constexpr const WCHAR* HelpShortcutVersion = HELP_SHORTCUT_WIDE(HELP_SHORTCUT_VERSION_TEXT);
 
 // Below the installation root, with the separators they are joined with.
 inline constexpr const WCHAR* HelpViewerDirectory = TEXT("\\commonfiles\\help\\HelpViewer\\");

@@ -6,7 +6,6 @@ names the program:
         program = "AddHelpShortcut"
 """
 
-import os
 import xml.etree.ElementTree as ElementTree
 
 import pefile
@@ -100,14 +99,13 @@ class ProgramFileChecks:
                     found.append((kind.id, key, language.id, data))
         return found
 
-    def test_carries_exactly_the_manifest_the_icon_group_and_the_version_in_english(self):
+    def test_carries_exactly_the_manifest_and_the_icon_group_in_english(self):
         resources = self.resources()
         kinds = sorted({(kind, key if kind != pefile.RESOURCE_TYPE["RT_ICON"] else "image")
                         for kind, key, _, _ in resources})
         self.assertEqual(kinds, sorted([
             (pefile.RESOURCE_TYPE["RT_ICON"], "image"),
             (pefile.RESOURCE_TYPE["RT_GROUP_ICON"], "IDI_MYICON"),
-            (pefile.RESOURCE_TYPE["RT_VERSION"], 1),
             (pefile.RESOURCE_TYPE["RT_MANIFEST"], 1)]))
         self.assertEqual({language for _, _, language, _ in resources}, {1033})
         images = [r for r in resources if r[0] == pefile.RESOURCE_TYPE["RT_ICON"]]
@@ -139,23 +137,6 @@ class ProgramFileChecks:
                     bmp_depth = int.from_bytes(data[14:16], "little")
                     self.assertEqual((header, bmp_width, bmp_height, bmp_depth),
                                      (40, size, 2 * size, depth))
-
-    def test_file_and_product_version_are_the_project_version(self):
-        version = os.environ["INSTALL_SUPPORT_VERSION"]
-        numbers = [int(n) for n in version.split(".")] + [0]
-        fixed = self.pe.VS_FIXEDFILEINFO[0]
-        for high, low in ((fixed.FileVersionMS, fixed.FileVersionLS),
-                          (fixed.ProductVersionMS, fixed.ProductVersionLS)):
-            self.assertEqual([high >> 16, high & 0xFFFF, low >> 16, low & 0xFFFF], numbers)
-        self.assertEqual((fixed.FileOS, fixed.FileType), (0x40004, 1))  # NT, an application
-        tables = [table for info in self.pe.FileInfo for entry in info
-                  for table in getattr(entry, "StringTable", [])]
-        self.assertEqual([t.LangID for t in tables], [b"040904B0"])
-        strings = {k.decode(): v.decode() for k, v in tables[0].entries.items()}
-        self.assertEqual({k: strings.get(k) for k in ("FileVersion", "ProductVersion",
-                                                       "OriginalFilename")},
-                         {"FileVersion": version, "ProductVersion": version,
-                          "OriginalFilename": f"{self.program}.exe"})
 
     def test_manifest_asks_for_the_highest_available_level(self):
         manifest = next(data for kind, _, _, data in self.resources()

@@ -1,6 +1,7 @@
 """The shipped programs' debug trace under Wine: a refused folder name says why, and a normal
 run names the link it writes. Read from the seh channel's warnings (wine_prefix.run_traced)."""
 
+import os
 import unittest
 
 import wine_prefix
@@ -26,7 +27,8 @@ class HelpShortcutTrace(unittest.TestCase):
             link = COMMON_PROGRAMS + r"\Talvo Suite 18\Help\TALVO Help 18.2.lnk"
             self.assertIn(f'AddHelpShortcut: link "{link}"', lines)
             self.assertIn(f'AddHelpShortcut: saved link "{link}"', lines)
-            self.assertEqual(lines[0], "AddHelpShortcut: version 1.0 starts")
+            version = os.environ["INSTALL_SUPPORT_VERSION"]
+            self.assertEqual(lines[0], f"AddHelpShortcut: version {version} starts")
             self.assertEqual(lines[-1], "AddHelpShortcut: ends")
 
 

@@ -18,10 +18,7 @@ class RemoveHelpShortcutFile(ProgramFileChecks, unittest.TestCase):
             theirs = ProgramFileChecks.resources(types.SimpleNamespace(pe=installer))
         finally:
             installer.close()
-        # The version resource names each program; everything else is the same.
-        def shared(resources):
-            return sorted(r for r in resources if r[0] != pefile.RESOURCE_TYPE["RT_VERSION"])
-        self.assertEqual(shared(self.resources()), shared(theirs))
+        self.assertEqual(sorted(self.resources()), sorted(theirs))
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "help_shortcut/help_shortcut.h"
 #include "help_shortcut/install_help_shortcut.h"
 #include "help_shortcut/remove_help_shortcut.h"
 #include "release_fixture.h"
@@ -147,7 +148,8 @@ TEST_F(HelpShortcutTrace, ANormalPairTellsEveryStepInOrderAndNothingElse) {
     // What both programs say first, then their own lines, then the end.
     auto transcript = [](const std::u16string& program,
                          const std::vector<std::u16string>& own) {
-        std::vector<std::u16string> lines{u"version 1.0 starts",
+        std::vector<std::u16string> lines{u"version " + std::u16string(HelpShortcutVersion) +
+                                              u" starts",
                                           u"installation root \"C:\\Talvo Suite\\root\"",
                                           u"startMenuFolderName \"Acme\"",
                                           u"startMenuShortcutAppendRevision \"18.2\"",

@@ -1,6 +1,7 @@
 // A program's run as its trace and the shell see it: what the library's operations report
 // becomes a trace line, the changes are announced to the shell in order, and the run's end
 // flushes them.
+#include "help_shortcut/help_shortcut.h"
 #include "help_shortcut/trace.h"
 #include "simulated/machine.h"
 #include "testbed.h"
@@ -51,7 +52,7 @@ TEST_F(ProgramRunTest, EveryReportBecomesOneLineAndEveryChangeOneNotice) {
             ReportOperation(c.report);
         }
         ASSERT_EQ(DebugOutput().size(), 3u) << sim::Utf8(c.line);
-        EXPECT_EQ(DebugOutput()[0], u"T: version 1.0 starts");
+        EXPECT_EQ(DebugOutput()[0], u"T: version " + std::u16string(HelpShortcutVersion) + u" starts");
         EXPECT_EQ(DebugOutput()[1], c.line);
         EXPECT_EQ(DebugOutput()[2], u"T: ends");
         if (c.notice == kNoNotice) {
