@@ -13,9 +13,40 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win32.h"
+#include "simulated/code_pages.h"
 #include "simulated/machine.h"
 
 namespace fuzz {
+
+// --- the installation ---------------------------------------------------------------------
+// Where the targets lay it: the program five levels below the root, the release information
+// under the root and beside the program.
+inline constexpr const char16_t* kProgram = u"C:\\Talvo Suite\\root\\d1\\d2\\d3\\d4\\program.exe";
+inline constexpr const char16_t* kInstallationFile =
+    u"C:\\Talvo Suite\\root\\commonfiles\\globalsettings\\relinfo.xml";
+inline constexpr const char16_t* kLocalFile =
+    u"C:\\Talvo Suite\\root\\d1\\d2\\d3\\d4\\relinfo.xml";
+
+// A fresh machine with the program in its place and the process of these rights: an elevated
+// administrator or a standard user. The Programs folder the library then uses.
+inline std::u16string FreshMachine(bool administrator) {
+    sim::Reset();
+    sim::SetModulePath(kProgram);
+    sim::tokens::SetProcessRights(administrator ? sim::tokens::Rights::ElevatedAdministrator
+                                                : sim::tokens::Rights::StandardUser);
+    return administrator ? sim::shell::kCommonPrograms : sim::shell::kUserPrograms;
+}
+
+// Whether a name begins with a device's (CON, PRN, AUX, NUL, COM, LPT), letters compared
+// without regard to case: the Programs folder's rules refuse some of those.
+inline bool BeginsWithDeviceName(std::u16string_view name) {
+    std::u16string head;
+    for (char16_t c : name.substr(0, 3)) head.push_back(c >= u'a' && c <= u'z' ? char16_t(c - 32) : c);
+    for (const char16_t* device : {u"CON", u"PRN", u"AUX", u"NUL", u"COM", u"LPT"})
+        if (head == device) return true;
+    return false;
+}
 
 // --- inputs -------------------------------------------------------------------------------
 // An input is a few control bytes, then the contents of a file; where the separator below
@@ -243,7 +274,8 @@ inline char16_t Windows1252Character(unsigned char byte) {
     return byte >= 0x80 && byte <= 0x9F ? high[byte - 0x80] : byte;
 }
 
-// The Windows-1252 bytes of wide text, '?' for a character the code page does not have.
+// The Windows-1252 bytes of wide text: for a character the code page does not have, the
+// look-alike Windows' best fit gives it (the simulation's table, measured from Wine), else '?'.
 inline std::string Windows1252(std::u16string_view text) {
     static const std::vector<int> byteOf = [] {
         std::vector<int> table(0x10000, -1);
@@ -252,7 +284,10 @@ inline std::string Windows1252(std::u16string_view text) {
         return table;
     }();
     std::string bytes;
-    for (char16_t c : text) bytes.push_back(byteOf[c] < 0 ? '?' : static_cast<char>(byteOf[c]));
+    for (char16_t c : text) {
+        int byte = byteOf[c] >= 0 ? byteOf[c] : sim::code_pages::LookAlike(c);
+        bytes.push_back(byte < 0 ? '?' : static_cast<char>(byte));
+    }
     return bytes;
 }
 

@@ -14,8 +14,8 @@
 // The digits reach every choice but module strings kept as units ('9' and up).
 //
 // Checked against an independent decoding: the string as loaded (its first 4159 characters,
-// up to a zero), turned into Windows-1252 bytes ('?' for a character the code page lacks)
-// and decoded from UTF-8. The query is the text's capacity plus 1; an exact fill writes the
+// up to a zero), turned into Windows-1252 bytes (a look-alike or '?' for a character the
+// code page lacks) and decoded from UTF-8. The query is the text's capacity plus 1; an exact fill writes the
 // text and returns the same; a fill one unit short returns 1 and leaves the empty text;
 // neither writes past its buffer; every heap block is given back.
 #include <climits>

@@ -27,12 +27,8 @@
 
 namespace {
 
-using sim::tokens::Rights;
-
-constexpr const char16_t* kProgram = u"C:\\Talvo Suite\\root\\d1\\d2\\d3\\d4\\program.exe";
-constexpr const char16_t* kInstallationFile =
-    u"C:\\Talvo Suite\\root\\commonfiles\\globalsettings\\relinfo.xml";
-constexpr const char16_t* kLocalFile = u"C:\\Talvo Suite\\root\\d1\\d2\\d3\\d4\\relinfo.xml";
+using fuzz::kInstallationFile;
+using fuzz::kLocalFile;
 
 std::u16string UpToZero(std::u16string text) { return text.substr(0, text.find(u'\0')); }
 
@@ -53,11 +49,7 @@ bool IsHarmless(std::u16string_view piece, bool subfolder) {
                 if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
                       (c >= u'0' && c <= u'9') || c == u'_' || c == u'-'))
                     return false;
-            std::u16string head;
-            for (char16_t c : component.substr(0, 3))
-                head.push_back(c >= u'a' && c <= u'z' ? char16_t(c - 32) : c);
-            for (const char16_t* device : {u"CON", u"PRN", u"AUX", u"NUL", u"COM", u"LPT"})
-                if (head == device) return false;
+            if (fuzz::BeginsWithDeviceName(component)) return false;
         }
         start = end + 1;
     }
@@ -83,12 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::u16string name = UpToZero(sim::Utf16(lines[1]));
     std::u16string suffix = UpToZero(sim::Utf16(lines[2]));
 
-    sim::Reset();
-    sim::SetModulePath(kProgram);
-    sim::tokens::SetProcessRights(administrator ? Rights::ElevatedAdministrator
-                                                : Rights::StandardUser);
-    const std::u16string programs =
-        administrator ? sim::shell::kCommonPrograms : sim::shell::kUserPrograms;
+    const std::u16string programs = fuzz::FreshMachine(administrator);
     // Each Programs folder, a sibling that shares the start of its name, its parent, the root.
     std::vector<std::u16string> places{u"C:"};
     for (std::u16string folder : {sim::shell::kUserPrograms, sim::shell::kCommonPrograms}) {

@@ -4,7 +4,13 @@
 // information.
 #pragma once
 
+#include "help_shortcut_version.h"
 #include "platform/win32.h"
+
+// The programs' version, the project's, as their trace gives it (the wide form of the
+// configured text: TEXT pastes its argument, so the macro is expanded one level up).
+#define HELP_SHORTCUT_WIDE(text) TEXT(text)
+inline constexpr const WCHAR* HelpShortcutVersion = HELP_SHORTCUT_WIDE(HELP_SHORTCUT_VERSION_TEXT);
 
 // Below the installation root, with the separators they are joined with.
 inline constexpr const WCHAR* HelpViewerDirectory = TEXT("\\commonfiles\\help\\HelpViewer\\");
@@ -17,7 +23,31 @@ inline constexpr const WCHAR* HelpLinkDescription = TEXT("TALVO Help");
 // Stored as it stands, to be expanded when the link is opened.
 inline constexpr const WCHAR* HelpWorkingDirectory = TEXT("%HOMEDRIVE%%HOMEPATH%");
 
+// The release information's attributes the programs read, by name, for their trace.
+inline constexpr const WCHAR* HelpFolderAttribute = TEXT("startMenuFolderName");
+inline constexpr const WCHAR* HelpRevisionAttribute = TEXT("startMenuShortcutAppendRevision");
+
+// How often a release information value is asked for before it is given up as unsettled.
+inline constexpr int HelpLookupAttempts = 4;
+
 // "\", the Start Menu folder name, "\Help\": the subfolder of the Programs folder that holds
 // the link (with no folder name, "\\Help\", which the platform takes as \Help). A new buffer
 // for the caller to release.
 WCHAR* ComposeHelpSubfolder(const WCHAR* folder);
+
+// The installation root of the running program (GetInstallRoot), or null when the program's
+// path is not available. A new buffer for the caller to release.
+WCHAR* TakeInstallRoot();
+
+// A release information value by one of its lookups (release_info.h), or null when it did
+// not settle: the lookup is asked again while its fill reports another capacity than the
+// buffer's (the file changed in between), at most HelpLookupAttempts times. A value read
+// while the file changed is neither version of it, and the programs act on none. A new
+// buffer for the caller to release.
+WCHAR* TakeSettledValue(int (*lookup)(WCHAR**));
+
+// TakeInstallRoot and TakeSettledValue that say in the program's trace what they found:
+// the root or that there is none, the value by its attribute's name or that it did not
+// settle.
+WCHAR* TakeTracedInstallRoot();
+WCHAR* TakeTracedValue(int (*lookup)(WCHAR**), const WCHAR* attribute);

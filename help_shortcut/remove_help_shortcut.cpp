@@ -1,24 +1,32 @@
 #include "help_shortcut/remove_help_shortcut.h"
 
 #include "help_shortcut/help_shortcut.h"
+#include "help_shortcut/trace.h"
+#include "support/internal/holders.h"
 #include "support/release_info.h"
 #include "support/shortcuts.h"
 #include "support/strings_paths.h"
 
 int RemoveHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    ProgramRun run(TEXT("RemoveHelpShortcut"));
+    // Without the program's path there is no installation, and whatever a guess at its
+    // shortcut would find is some other installation's.
+    OwnedString root(TakeTracedInstallRoot());
+    if (!root.get()) return 0;
     // The folder name is the empty text when the release information has none; the Help
     // folder is then "\" "" "\Help\", right below the Programs folder.
-    WCHAR* folder = AllocateString(static_cast<std::size_t>(GetStartMenuFolderName()));
-    GetStartMenuFolderName(&folder);
-    WCHAR* subfolder = ComposeHelpSubfolder(folder);
+    OwnedString folder(TakeTracedValue(GetStartMenuFolderName, HelpFolderAttribute));
+    if (!folder.get()) return 0;
+    OwnedString revision(TakeTracedValue(GetShortcutRevision, HelpRevisionAttribute));
+    if (!revision.get()) return 0;
+    OwnedString subfolder(ComposeHelpSubfolder(folder.get()));
 
     // The order matters: the Help folder is looked at once the link is gone, and the product
-    // folder once the Help folder had its turn. No result changes what comes next.
-    DeleteProgramsShortcutWithRevision(subfolder, HelpLinkName);
-    RemoveProgramsPathIfEmpty(subfolder);
-    RemoveProgramsFolderIfEmpty(folder);
-
-    ReleaseString(subfolder);
-    ReleaseString(folder);
+    // folder once the Help folder had its turn. A link the installer would not have composed
+    // (refused, or no Programs folder) means it wrote nothing, and nothing is removed.
+    if (DeleteProgramsShortcutAsCreated(subfolder.get(), HelpLinkName, revision.get()) != S_OK)
+        return 0;
+    RemoveProgramsPathIfEmpty(subfolder.get());
+    RemoveProgramsFolderIfEmpty(folder.get());
     return 0;
 }

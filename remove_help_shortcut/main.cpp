@@ -2,7 +2,9 @@
 // and prunes the folders it leaves empty. A program of the graphical subsystem that opens no
 // window.
 #include "help_shortcut/remove_help_shortcut.h"
+#include "support/library_search.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+    RestrictLibrarySearchToSystem();
     return RemoveHelpShortcutMain(instance, nullptr, GetCommandLineW(), showCommand);
 }

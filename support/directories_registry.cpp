@@ -18,14 +18,13 @@ constexpr DWORD kRegistryTextBytes = 260;
 }  // namespace
 
 int CreateDirectoryForEveryone(const WCHAR* path) {
-    // Declared in the reverse of the order of release: the SID, the list, the descriptor.
     OwnedLocal<void> descriptor;
     OwnedLocal<ACL> list;
     OwnedSid everyone;
 
     SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
     if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0,
-                                  everyone.address()))
+                                  everyone.put()))
         return 0;
 
     EXPLICIT_ACCESS_W entry{};
@@ -37,7 +36,7 @@ int CreateDirectoryForEveryone(const WCHAR* path) {
     entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
     entry.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
     entry.Trustee.ptstrName = static_cast<LPWSTR>(everyone.get());
-    if (SetEntriesInAclW(1, &entry, nullptr, list.address()) != ERROR_SUCCESS) return 0;
+    if (SetEntriesInAclW(1, &entry, nullptr, list.put()) != ERROR_SUCCESS) return 0;
 
     descriptor.reset(LocalAlloc(LMEM_ZEROINIT, SECURITY_DESCRIPTOR_MIN_LENGTH));
     if (!descriptor.get() ||
@@ -55,8 +54,9 @@ int CreateDirectoryForEveryone(const WCHAR* path) {
 
 void ReadRegistryText(HKEY rootKey, const WCHAR* subkeyPath, WCHAR* destination,
                       const WCHAR* valueName) {
-    OwnedKey key;
-    if (RegOpenKeyW(rootKey, subkeyPath, key.address()) != ERROR_SUCCESS) return;
+    // For an empty path RegOpenKeyW gives rootKey itself back, which stays the caller's.
+    OwnedKey key(nullptr, KeyTraits(rootKey));
+    if (RegOpenKeyW(rootKey, subkeyPath, key.put()) != ERROR_SUCCESS) return;
 
     WCHAR text[kRegistryTextBytes / sizeof(WCHAR)];
     DWORD type = REG_SZ;

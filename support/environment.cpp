@@ -43,7 +43,8 @@ HRESULT SetPersistentVariable(const WCHAR* name, const void* data, DWORD type, i
     Scope where{};
     if (!ScopeOf(scope, where)) return E_INVALIDARG;
     OwnedKey key;
-    if (!key.Open(where.root, where.path, KEY_ALL_ACCESS)) return E_FAIL;
+    if (RegOpenKeyExW(where.root, where.path, 0, KEY_ALL_ACCESS, key.put()) != ERROR_SUCCESS)
+        return E_FAIL;
 
     const bool isText = type == REG_SZ || type == REG_EXPAND_SZ;
     const auto* text = static_cast<const WCHAR*>(data);
@@ -63,11 +64,13 @@ HRESULT DeletePersistentVariable(const WCHAR* name, int scope) {
     Scope where{};
     if (!ScopeOf(scope, where)) return E_INVALIDARG;
     OwnedKey key;
-    const bool opened = key.Open(where.root, where.path, KEY_ALL_ACCESS);
+    const bool opened =
+        RegOpenKeyExW(where.root, where.path, 0, KEY_ALL_ACCESS, key.put()) == ERROR_SUCCESS;
     OwnedKey user;
     // The machine's value would be hidden by the user's of the same name: that goes first,
     // and also when the machine's key is out of reach.
-    if (scope == 1 && user.Open(HKEY_CURRENT_USER, kUserKey, KEY_ALL_ACCESS))
+    if (scope == 1 &&
+        RegOpenKeyExW(HKEY_CURRENT_USER, kUserKey, 0, KEY_ALL_ACCESS, user.put()) == ERROR_SUCCESS)
         DeleteVariable(user, name);
     if (!opened) return E_FAIL;
     DeleteVariable(key, name);

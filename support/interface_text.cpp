@@ -53,15 +53,14 @@ int ShowInformation(const WCHAR* text) {
 }
 
 void ShowSystemMessage(DWORD code) {
-    WCHAR* text = nullptr;
+    OwnedLocal<WCHAR> text;
     DWORD length = FormatMessageW(
         FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
-        nullptr, code, LANG_USER_DEFAULT, reinterpret_cast<WCHAR*>(&text), 0, nullptr);
+        nullptr, code, LANG_USER_DEFAULT, reinterpret_cast<WCHAR*>(text.put()), 0, nullptr);
     // Without a text of the system's there is nothing to tell the user: no box is shown, and
     // only a buffer that the system handed out is released. A length without a buffer is not
     // a result the system gives (nor the test machine); the check keeps a null from the box.
-    if (length != 0 && text) ShowInformation(text);
-    if (text) LocalFree(text);
+    if (length != 0 && text) ShowInformation(text.get());
 }
 
 BOOL SetDialogItemText(const WCHAR* text, HWND dialog, int item) {
@@ -74,8 +73,7 @@ int LoadResourceText(int base, HMODULE module, int offset, WCHAR* buffer, int ca
     OwnedString stored(AllocateString(kWorkCapacity));
     LoadStringW(module, StringId(base, offset), stored.get(), kWorkCapacity);
 
-    OwnedBytes bytes;
-    bytes.ref() = StoredBytes(stored.get());
+    OwnedBytes bytes(StoredBytes(stored.get()));
     int written = MultiByteToWideChar(CP_UTF8, 0, bytes.get(), -1, buffer, capacity);
     // A fill that did not fit leaves the empty text rather than the part that Windows wrote.
     if (written == 0 && buffer && capacity > 0) buffer[0] = 0;

@@ -86,13 +86,10 @@ WCHAR* ReadAppData() {
     const WCHAR* name = TEXT("APPDATA");
     DWORD capacity = GetEnvironmentVariableW(name, nullptr, 0);
     if (capacity <= 1) return nullptr;
-    WCHAR* value = AllocateString(capacity);
-    DWORD length = GetEnvironmentVariableW(name, value, capacity);
-    if (length == 0 || length >= capacity) {  // gone or grown since the query
-        ReleaseString(value);
-        return nullptr;
-    }
-    return value;
+    OwnedString value(AllocateString(capacity));
+    DWORD length = GetEnvironmentVariableW(name, value.get(), capacity);
+    if (length == 0 || length >= capacity) return nullptr;  // gone or grown since the query
+    return value.release();
 }
 
 WCHAR* ReleaseFolderName() {
@@ -183,7 +180,7 @@ int GetLanguageSetting(const WCHAR* root, WCHAR** buffer, int capacity) {
     OwnedString userFile;
     if (appData.get()) {
         OwnedString releaseFolder(ReleaseFolderName());
-        *userFile.address() = UserFilePath(appData.get(), releaseFolder.get());
+        userFile.reset(UserFilePath(appData.get(), releaseFolder.get()));
     }
     OwnedString commonFile(
         JoinStrings(3, root, TEXT("\\commonfiles\\Language"), TEXT("\\languagesettings.txt")));
@@ -197,7 +194,7 @@ int GetLanguageSetting(const WCHAR* root, WCHAR** buffer, int capacity) {
         OwnedString value(AllocateString(static_cast<std::size_t>(needed > 1 ? needed : 1)));
         // The value is passed on unchecked. Should the file have changed since the query, a
         // value that no longer fits is not copied, and the empty text goes on instead.
-        ReadSettingsValue(deciding, value.address(), needed);
+        ReadSettingsValue(deciding, value.addressof(), needed);
         if (buffer && capacity >= needed) {
             CopyText(*buffer, value.get());
             return 0;
@@ -214,6 +211,6 @@ int GetLanguageSetting(const WCHAR* root, WCHAR** buffer, int capacity) {
 int GetLanguageIndex(bool store, const WCHAR* root) {
     int capacity = GetLanguageSetting(root, nullptr, 0);
     OwnedString code(AllocateString(static_cast<std::size_t>(capacity > 1 ? capacity : 1)));
-    GetLanguageSetting(root, code.address(), capacity);
+    GetLanguageSetting(root, code.addressof(), capacity);
     return LanguageIndexFromCode(code.get(), store);
 }

@@ -27,15 +27,17 @@ bool NameContains(const WCHAR* exeFile, WideView text) {
 }
 
 // Starts a hidden program from its command line alone, inheriting the caller's handles.
-bool StartHidden(const WCHAR* commandLine, DWORD creationFlags, PROCESS_INFORMATION& started) {
+bool StartHidden(const WCHAR* commandLine, DWORD creationFlags, OwnedProcessInformation& started) {
     OwnedString writable(WritableCopy(commandLine));
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
-    started = PROCESS_INFORMATION{};
-    return CreateProcessW(nullptr, writable.get(), nullptr, nullptr, TRUE, creationFlags,
-                          nullptr, nullptr, &startup, &started) != 0;
+    PROCESS_INFORMATION created{};
+    const bool ok = CreateProcessW(nullptr, writable.get(), nullptr, nullptr, TRUE,
+                                   creationFlags, nullptr, nullptr, &startup, &created) != 0;
+    started = OwnedProcessInformation(created);
+    return ok;
 }
 
 }  // namespace
@@ -47,7 +49,7 @@ int TerminateProcessesByName(const WCHAR* text) {
     int result = 1;
     const DWORD self = GetCurrentProcessId();
     OwnedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot.valid()) return 0;
+    if (!snapshot) return 0;
 
     const WideView wanted(text);
     PROCESSENTRY32W entry{};
@@ -57,7 +59,7 @@ int TerminateProcessesByName(const WCHAR* text) {
         if (entry.th32ProcessID == self) continue;
         if (!NameContains(entry.szExeFile, wanted)) continue;
         OwnedHandle process(OpenProcess(kProcessAllAccessLegacy, FALSE, entry.th32ProcessID));
-        if (!process.valid()) continue;
+        if (!process) continue;
         if (!TerminateProcess(process.get(), 0)) result = 0;
     }
     return result;
@@ -72,52 +74,50 @@ int RunProgramWithTimeout(const WCHAR* applicationName, const WCHAR* commandLine
     startup.lpDesktop = desktop;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = showState;
-    PROCESS_INFORMATION started{};
+    PROCESS_INFORMATION created{};
     if (!CreateProcessW(applicationName, writable.get(), nullptr, nullptr, FALSE,
-                        NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup, &started))
+                        NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup, &created))
         return 0;
+    OwnedProcessInformation started(created);
 
-    if (noWait == 1) {
-        CloseHandle(started.hThread);
-        CloseHandle(started.hProcess);
-        return 0;
-    }
+    if (noWait == 1) return 0;
     for (int readings = 0;;) {
         // A reading that fails tells nothing, so it counts as still running.
         DWORD exitCode = STILL_ACTIVE;
-        GetExitCodeProcess(started.hProcess, &exitCode);
+        GetExitCodeProcess(started.process.get(), &exitCode);
         ++readings;
         Sleep(kReadingInterval);
         if (readings >= kMaxReadings) {
-            TerminateProcess(started.hProcess, 0);
+            TerminateProcess(started.process.get(), 0);
             break;
         }
         if (exitCode != STILL_ACTIVE) break;
     }
-    CloseHandle(started.hProcess);
-    CloseHandle(started.hThread);
+    // Once waited on, the process handle goes before the thread's.
+    started.process.reset();
     return 0;
 }
 
 int ShellExecuteAndWait(const WCHAR* file, const WCHAR* parameters, WORD showState) {
     SHELLEXECUTEINFOW execute{};
     execute.cbSize = sizeof(execute);
-    execute.fMask = SEE_MASK_NOCLOSEPROCESS;
+    // No error box: the shell would show one for a program that cannot be started, and the
+    // caller would wait until someone closed it.
+    execute.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
     execute.lpFile = file;
     execute.lpParameters = parameters;
     execute.nShow = showState;
     BOOL result = ShellExecuteExW(&execute);
     if (!result) return 0;
-    if (execute.hProcess) {
-        WaitForSingleObject(execute.hProcess, INFINITE);
-        CloseHandle(execute.hProcess);
-    }
+    OwnedHandle process(execute.hProcess);
+    if (process) WaitForSingleObject(process.get(), INFINITE);
     return result;
 }
 
 int ShellOpen(const WCHAR* file, const WCHAR* parameters, WORD showState) {
     SHELLEXECUTEINFOW execute{};
     execute.cbSize = sizeof(execute);
+    execute.fMask = SEE_MASK_FLAG_NO_UI;
     execute.lpVerb = TEXT("open");
     execute.lpFile = file;
     execute.lpParameters = parameters;
@@ -126,16 +126,16 @@ int ShellOpen(const WCHAR* file, const WCHAR* parameters, WORD showState) {
 }
 
 int RunHiddenAndWait(const WCHAR* commandLine) {
-    PROCESS_INFORMATION started;
+    OwnedProcessInformation started;
     if (!StartHidden(commandLine, 0, started)) return -1;
-    WaitForSingleObject(started.hProcess, INFINITE);
-    CloseHandle(started.hThread);
-    return CloseHandle(started.hProcess);
+    WaitForSingleObject(started.process.get(), INFINITE);
+    started.thread.reset();
+    return CloseHandle(started.process.release());
 }
 
 int RunHiddenNoWait(const WCHAR* commandLine) {
-    PROCESS_INFORMATION started;
+    OwnedProcessInformation started;
     if (!StartHidden(commandLine, CREATE_NEW_PROCESS_GROUP, started)) return -1;
-    CloseHandle(started.hThread);
-    return CloseHandle(started.hProcess);
+    started.thread.reset();
+    return CloseHandle(started.process.release());
 }

@@ -1,6 +1,9 @@
 // Starting other programs, waiting for them and ending them. Every operation blocks the
 // calling thread while it waits; none keeps anything between calls or reports the exit code
-// of the program it started.
+// of the program it started. The program to start is the caller's text as it stands: a name
+// without a full path, or a path with blanks that the command line does not quote, is looked
+// for as CreateProcessW and ShellExecuteExW look for it (the caller's own folder, the current
+// directory, the system folders, PATH), so an elevated caller gives full, quoted paths.
 #pragma once
 
 #include "platform/win32.h"

@@ -1,6 +1,8 @@
 #include "support/internal/programs_paths.h"
 
+#include "support/internal/operation_events.h"
 #include "support/internal/text.h"
+#include "support/strings_paths.h"
 
 namespace {
 
@@ -39,31 +41,141 @@ bool IsDeviceName(WideView component) {
     return false;
 }
 
-bool ArePlainComponents(WideView rest) {
-    while (!rest.empty()) {
+bool IsDotOrBlank(WCHAR c) { return c == '.' || c == ' '; }
+
+PathCheck Refused(PathRule rule, PathPiece piece, std::size_t component) {
+    PathCheck check;
+    check.rule = rule;
+    check.piece = piece;
+    check.component = component;
+    return check;
+}
+
+// The components of rest, separated by backslashes, numbered from 1.
+PathCheck CheckComponents(WideView rest, PathPiece piece) {
+    for (std::size_t number = 1;; ++number) {
         std::size_t end = rest.find(WCHAR('\\'));
         WideView component = Head(rest, end);
         bool onlyDotsAndBlanks = !component.empty();
         for (WCHAR c : component) {
-            if (IsForbiddenInNames(c)) return false;
-            if (c != '.' && c != ' ') onlyDotsAndBlanks = false;
+            if (IsForbiddenInNames(c)) return Refused(PathRule::ForbiddenCharacter, piece, number);
+            if (!IsDotOrBlank(c)) onlyDotsAndBlanks = false;
         }
-        if (onlyDotsAndBlanks || IsDeviceName(component)) return false;
-        if (end == WideView::npos) break;
+        if (onlyDotsAndBlanks) return Refused(PathRule::DotsAndBlanksOnly, piece, number);
+        if (IsDeviceName(component)) return Refused(PathRule::DeviceName, piece, number);
+        if (end == WideView::npos) return PathCheck{};
         rest.remove_prefix(end + 1);
     }
-    return true;
+}
+
+// Reduces every run of backslashes to one and drops the trailing dots and blanks of every
+// component, in place: the form in which no platform rule changes a name any more.
+void Normalize(WCHAR* text) {
+    WCHAR* out = text;
+    WCHAR* componentStart = text;
+    for (const WCHAR* in = text;; ++in) {
+        WCHAR c = *in;
+        if (c == '\\' || c == 0) {
+            while (out > componentStart && IsDotOrBlank(out[-1])) --out;
+            if (c == 0) break;
+            if (out > text && out[-1] == '\\') continue;
+            *out++ = c;
+            componentStart = out;
+        } else {
+            *out++ = c;
+        }
+    }
+    *out = 0;
+}
+
+// The length of the folder part of a normalised text below the Programs folder: up to its
+// last backslash (without it), or all of it.
+std::size_t FolderLength(WideView below, bool isLink) {
+    if (!isLink) {
+        while (!below.empty() && below.back() == '\\') below.remove_suffix(1);
+        return below.size();
+    }
+    std::size_t last = below.rfind(WCHAR('\\'));
+    return last == WideView::npos ? 0 : last;
 }
 
 }  // namespace
 
-bool IsPlainRelativePath(const WCHAR* text) {
-    if (!text || !text[0]) return true;
-    return text[0] == '\\' && ArePlainComponents(WideView(text));
+PathCheck CheckRelativePath(const WCHAR* text) {
+    if (!text || !text[0]) return PathCheck{};
+    if (text[0] != '\\') return Refused(PathRule::NoLeadingSeparator, PathPiece::Subfolder, 0);
+    // The component before the leading backslash is empty; the first named one is 1.
+    PathCheck check = CheckComponents(WideView(text + 1), PathPiece::Subfolder);
+    return check;
 }
 
+PathCheck CheckLinkPiece(const WCHAR* text, PathPiece piece) {
+    for (const WCHAR* at = text; at && *at; ++at) {
+        if (*at == '\\' || *at == '/') return Refused(PathRule::SeparatorInPiece, piece, 0);
+        if (IsForbiddenInNames(*at)) return Refused(PathRule::ForbiddenCharacter, piece, 0);
+    }
+    return PathCheck{};
+}
+
+bool IsPlainRelativePath(const WCHAR* text) { return CheckRelativePath(text).accepted(); }
+
 bool IsPlainLinkName(const WCHAR* text) {
-    if (!text) return true;
-    if (text[0] == '\\' && text[1] == '\\') return false;
-    return ArePlainComponents(WideView(text));
+    return CheckLinkPiece(text, PathPiece::Name).accepted();
+}
+
+namespace {
+
+// The length rule and the check of the normalised text, for both compositions.
+WCHAR* Finish(WCHAR* below, bool isLink, std::size_t programsLength, PathCheck& check) {
+    Normalize(below);
+    WideView text(below);
+    const PathPiece piece = isLink ? PathPiece::Link : PathPiece::Folder;
+    if (isLink) {
+        // The file name, where the name, the suffix and ".lnk" meet: "NUL .lnk" is a device.
+        // (npos + 1 is 0: a text without a backslash is all file name.)
+        WideView fileName(text);
+        fileName.remove_prefix(text.rfind(WCHAR('\\')) + 1);
+        check = CheckComponents(fileName, PathPiece::Link);
+    } else if (text.find_first_not_of(WCHAR('\\')) == WideView::npos) {
+        check = Refused(PathRule::NothingBelow, piece, 0);
+    }
+    if (check.accepted() && (programsLength + FolderLength(text, isLink) > kLongestFolderPath ||
+                             (isLink && programsLength + text.size() > kLongestLinkPath)))
+        check = Refused(PathRule::PathTooLong, piece, 0);
+    if (check.accepted()) return below;
+    ReportRefusal(check, below);
+    ReleaseString(below);
+    return nullptr;
+}
+
+}  // namespace
+
+WCHAR* ComposeLinkBelowPrograms(const WCHAR* subfolder, const WCHAR* name, const WCHAR* suffix,
+                                bool blankBeforeEmptySuffix, std::size_t programsLength,
+                                PathCheck& check) {
+    check = CheckRelativePath(subfolder);
+    if (check.accepted()) check = CheckLinkPiece(name, PathPiece::Name);
+    if (check.accepted()) check = CheckLinkPiece(suffix, PathPiece::Suffix);
+    if (!check.accepted()) {
+        ReportRefusal(check, check.piece == PathPiece::Name     ? name
+                             : check.piece == PathPiece::Suffix ? suffix
+                                                                : subfolder);
+        return nullptr;
+    }
+    const bool blank = blankBeforeEmptySuffix || TextLength(suffix) != 0;
+    return Finish(JoinStrings(6, subfolder, TEXT("\\"), name, blank ? TEXT(" ") : nullptr,
+                              suffix, TEXT(".lnk")),
+                  true, programsLength, check);
+}
+
+WCHAR* ComposeFolderBelowPrograms(const WCHAR* relativePath, std::size_t programsLength,
+                                  PathCheck& check) {
+    check = CheckRelativePath(relativePath);
+    if (check.accepted() && TextLength(relativePath) == 0)
+        check = Refused(PathRule::NothingBelow, PathPiece::Folder, 0);
+    if (!check.accepted()) {
+        ReportRefusal(check, relativePath);
+        return nullptr;
+    }
+    return Finish(JoinStrings(1, relativePath), false, programsLength, check);
 }

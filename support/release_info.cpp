@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "support/internal/holders.h"
+#include "support/internal/release_values.h"
 #include "support/strings_paths.h"
 #include "support/internal/text.h"
 
@@ -86,7 +87,7 @@ int LookUp(WCHAR* releaseFile, const char* attribute, WCHAR** buffer) {
     if (!file.get()) return 1;
 
     OwnedBytes contents;
-    ReadFileWhole(file.get(), contents.ref());
+    ReadFileWhole(file.get(), *contents.put());
     if (!contents.get()) return 1;
 
     // The search stops at the first zero byte, as a search of a C string does.
@@ -99,6 +100,8 @@ int LookUp(WCHAR* releaseFile, const char* attribute, WCHAR** buffer) {
     if (close == std::string_view::npos) return 1;
 
     std::size_t length = close - open - 1;
+    const int capacity = ValueCapacity(length);
+    if (capacity == 1) return 1;  // empty, or too long to be reported
     if (destination && length != 0) {
         // n bytes of UTF-8 never make more than n UTF-16 units, so cutting the bytes to the
         // buffer's room keeps the conversion inside it, even when the file has grown since
@@ -109,8 +112,11 @@ int LookUp(WCHAR* releaseFile, const char* attribute, WCHAR** buffer) {
                                                 destination, bytes)
                           : 0;
         destination[units] = 0;
+        // A value that could not be decoded is not delivered as the empty text under the
+        // value's capacity, which would pass for a complete fill: it counts as absent.
+        if (units == 0 && bytes != 0) return 1;
     }
-    return static_cast<int>(length + 1);
+    return capacity;
 }
 
 }  // namespace

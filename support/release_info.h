@@ -3,7 +3,9 @@
 //
 // Called without a buffer, a lookup returns the capacity the value needs (1 when it is
 // absent). Called with the address of a buffer from AllocateString, it also fills the buffer;
-// should the file have grown since the query, the value is cut to the buffer's capacity.
+// should the file have grown since the query, the value is cut to the buffer's capacity, and
+// the result is still the capacity the value in the file needs (a caller compares it with its
+// buffer's to tell). A value of 2 GiB or more counts as absent.
 #pragma once
 
 #include "platform/win32.h"

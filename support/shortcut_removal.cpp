@@ -1,5 +1,8 @@
 // Deleting Start Menu links and removing the folders they leave empty.
+#include <cerrno>
+
 #include "support/internal/holders.h"
+#include "support/internal/operation_events.h"
 #include "support/internal/programs_paths.h"
 #include "support/release_info.h"
 #include "support/shortcuts.h"
@@ -19,86 +22,29 @@ constexpr IID kShellFolder = {0x000214E6, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 
 // A call that reported success but handed out nothing counts as failed with E_FAIL.
 HRESULT NotObtained(HRESULT result) { return FAILED(result) ? result : E_FAIL; }
 
-// What RemoveFolderIfEmpty holds, let go of in one fixed order: first the item identifier
-// lists (freed with the shell's allocator), then the interfaces (the enumerator, the
-// directory's folder, the allocator, the desktop folder, the desktop object), and last the
-// balance of the COM initialisation.
-class ShellListing {
-public:
-    ShellListing() { initialized_ = SUCCEEDED(CoInitialize(nullptr)); }
-    ~ShellListing() { Release(); }
+// A folder RemoveFolderIfEmpty leaves, with the reason it gives for it.
+HRESULT Kept(const WCHAR* path, HRESULT reason) {
+    ReportFolder(OperationEvent::FolderKept, path, static_cast<unsigned long>(reason),
+                 CodeKind::HResult);
+    return reason;
+}
+
+// What the shell check of RemoveFolderIfEmpty holds.
+struct ShellListing {
+    ShellListing() = default;
     ShellListing(const ShellListing&) = delete;
     ShellListing& operator=(const ShellListing&) = delete;
 
-    void Release() {
-        FreeItems(parsed);
-        FreeItems(fetched);
-        ReleaseInterface(enumerator);
-        ReleaseInterface(directory);
-        ReleaseInterface(allocator);
-        ReleaseInterface(desktop);
-        ReleaseInterface(created);
-        if (initialized_) CoUninitialize();
-        initialized_ = false;
-    }
-
-    IShellFolder* created = nullptr;  // the desktop object made by class
-    IShellFolder* desktop = nullptr;  // the desktop folder, the one that is used
-    LPITEMIDLIST parsed = nullptr;    // the directory's item identifier list
-    IShellFolder* directory = nullptr;
-    IMalloc* allocator = nullptr;
-    IEnumIDList* enumerator = nullptr;
-    LPITEMIDLIST fetched = nullptr;   // the first item listed
-
-private:
-    void FreeItems(LPITEMIDLIST& items) {
-        if (!items) return;
-        // Without the shell's allocator (SHGetMalloc failed), the list goes back through the
-        // COM task allocator, which is the allocator the shell hands out.
-        if (allocator) {
-            allocator->Free(items);
-        } else {
-            CoTaskMemFree(items);
-        }
-        items = nullptr;
-    }
-
-    template <class Interface>
-    static void ReleaseInterface(Interface*& object) {
-        if (!object) return;
-        object->Release();
-        object = nullptr;
-    }
-
-    bool initialized_ = false;
+    ComInitialization com{CoInitialize(nullptr)};
+    ComPointer<IShellFolder> created;  // the desktop object made by class
+    ComPointer<IShellFolder> desktop;  // the desktop folder, the one that is used
+    ComPointer<IMalloc> allocator;
+    ComPointer<IShellFolder> directory;
+    ComPointer<IEnumIDList> enumerator;
+    OwnedItemList fetched{nullptr, ItemListTraits(&allocator)};  // the first item listed
+    // The directory's item identifier list.
+    OwnedItemList parsed{nullptr, ItemListTraits(&allocator)};
 };
-
-// True when a text to be put right after the Programs folder names something inside it and
-// only inside it: it begins with a backslash (else it would extend the folder's own last
-// name and so name a sibling of it), holds plain components only (programs_paths.h), and has
-// at least one component that is not empty (else it would name the Programs folder itself).
-bool NamesSomethingBelowPrograms(const WCHAR* below) {
-    if (!below || below[0] != '\\' || !IsPlainRelativePath(below)) return false;
-    for (const WCHAR* at = below; *at; ++at)
-        if (*at != '\\') return true;
-    return false;
-}
-
-// Reduces every run of backslashes in the text from the position given on to one (the text
-// before it, the Programs folder, is left as it is: it may be a network path). The shell's
-// parsing of a display name refuses an empty component where the file functions take a
-// doubled separator as one, and a folder composed from a relative path that begins with a
-// backslash after an empty folder name ("\" "" "\Help\") would otherwise never be parsed.
-void CollapseSeparators(WCHAR* text, std::size_t from) {
-    WCHAR* out = text + from;
-    // Callers start after a Programs folder that is never empty, so out > text holds from
-    // the first character on; it keeps out[-1] inside the text for a start at 0.
-    for (const WCHAR* in = out; *in; ++in) {
-        if (*in == '\\' && out > text && out[-1] == '\\') continue;
-        *out++ = *in;
-    }
-    *out = 0;
-}
 
 // The Programs folder under the size-query convention, into folder; false when it cannot be
 // had (GetProgramsFolder then gives the empty text).
@@ -107,39 +53,53 @@ bool TakeProgramsFolder(OwnedString& folder) {
     // The query gives the length and the terminator, at least 1; a capacity that is not
     // positive cannot come back, and is refused rather than allocated.
     if (capacity <= 0) return false;
-    *folder.address() = AllocateString(static_cast<std::size_t>(capacity));
+    folder.reset(AllocateString(static_cast<std::size_t>(capacity)));
     return GetProgramsFolder(folder.get(), static_cast<unsigned>(capacity)) == 0 &&
            folder.get()[0] != 0;
 }
 
-// Deletes Programs\subfolder\name[ suffix].lnk: the blank and the suffix only when the suffix
-// is not empty. With blankForm, a link of the empty suffix is also looked for as it is
-// created, with a blank in front of ".lnk". Nothing is deleted when the composition could
-// lead out of the Programs folder, or when that folder cannot be had.
-void DeleteProgramsLinks(const WCHAR* subfolder, const WCHAR* name, const WCHAR* suffix,
-                         bool blankForm) {
-    if (!IsPlainLinkName(name) || !IsPlainLinkName(suffix)) return;
-    const bool hasSuffix = TextLength(suffix) != 0;
-    OwnedString below(hasSuffix ? JoinStrings(6, subfolder, TEXT("\\"), name, TEXT(" "), suffix,
-                                              TEXT(".lnk"))
-                                : JoinStrings(4, subfolder, TEXT("\\"), name, TEXT(".lnk")));
-    if (!NamesSomethingBelowPrograms(below.get())) return;
-    OwnedString blank(blankForm && !hasSuffix
-                          ? JoinStrings(4, subfolder, TEXT("\\"), name, TEXT(" .lnk"))
-                          : nullptr);
-    // The blank form differs from the one checked above by a blank inside its last component,
-    // before ".lnk": it passes whenever that one did, and the refusal is never taken in the
-    // tests. It is checked all the same, being a path of its own to delete.
-    if (blank.get() && !NamesSomethingBelowPrograms(blank.get())) return;
+// Which of the link's spellings a deletion takes: the deleting side's own (a blank and the
+// suffix only for a non-empty suffix), that and the creating side's (a blank before ".lnk"
+// also for an empty suffix), or the creating side's alone.
+enum class LinkForms { Deleting, Both, Created };
 
+// Deletes Programs\subfolder\name[ suffix].lnk in the forms asked for. Nothing is deleted
+// when the creating side would refuse the composition (programs_paths.h), or when the
+// Programs folder cannot be had: false.
+bool DeleteProgramsLinks(const WCHAR* subfolder, const WCHAR* name, const WCHAR* suffix,
+                         LinkForms forms) {
     OwnedString programs;
-    if (!TakeProgramsFolder(programs)) return;
-    OwnedString link(JoinStrings(2, programs.get(), below.get()));
-    DeleteLinkFile(link.get());
-    if (blank.get()) {
-        OwnedString blankLink(JoinStrings(2, programs.get(), blank.get()));
-        DeleteLinkFile(blankLink.get());
+    if (!TakeProgramsFolder(programs)) {
+        ReportPath(OperationEvent::ProgramsFolder, nullptr);
+        return false;
     }
+    ReportPath(OperationEvent::ProgramsFolder, programs.get());
+    const std::size_t programsLength = TextLength(programs.get());
+    PathCheck check;
+    // The blank form differs from the deleting side's by a blank before ".lnk" for an empty
+    // suffix: where that one character breaks the length rule the link the creating side
+    // would have written is not there to delete, and nothing is.
+    const bool withCreated = forms != LinkForms::Deleting;
+    OwnedString created(withCreated ? ComposeLinkBelowPrograms(subfolder, name, suffix, true,
+                                                               programsLength, check)
+                                    : nullptr);
+    if (withCreated && !created.get()) return false;
+    OwnedString deleting(
+        ComposeLinkBelowPrograms(subfolder, name, suffix, false, programsLength, check));
+    if (!deleting.get()) return false;
+
+    const bool sameForm = TextLength(suffix) != 0;
+    if (forms != LinkForms::Created) {
+        OwnedString link(JoinStrings(2, programs.get(), deleting.get()));
+        ReportPath(OperationEvent::LinkComposed, link.get());
+        DeleteLinkFile(link.get());
+    }
+    if (withCreated && !(sameForm && forms == LinkForms::Both)) {
+        OwnedString link(JoinStrings(2, programs.get(), created.get()));
+        ReportPath(OperationEvent::LinkComposed, link.get());
+        DeleteLinkFile(link.get());
+    }
+    return true;
 }
 
 // The revision by a release information lookup, under the size-query convention.
@@ -156,11 +116,25 @@ WCHAR* TakeRevision(Lookup lookup) {
 int DeleteLinkFile(const WCHAR* path) {
     OwnedString quoted(JoinStrings(3, TEXT("\""), path, TEXT("\"")));
     BOOL plain = DeleteFileW(path);
+    if (plain) {
+        ReportPath(OperationEvent::LinkDeleted, path);
+    } else {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            ReportPath(OperationEvent::LinkAbsent, path);
+        } else {
+            ReportLastError("DeleteFileW", path);
+        }
+    }
     // A quoted path names no file (a name cannot hold quotes, and the test machine refuses
-    // them alike), so this second try only ever fails in the tests.
+    // them alike), so this second try only ever fails in the tests: only what it deletes is
+    // told.
     BOOL inQuotes = DeleteFileW(quoted.get());
+    if (inQuotes) ReportPath(OperationEvent::LinkDeleted, quoted.get());
     return plain || inQuotes ? 0 : E_FAIL;
 }
+
+namespace {
 
 // The failures the shell may give on the way are not all settled by the interface:
 // - the desktop object by class, the start of the listing: their failure code;
@@ -170,62 +144,84 @@ int DeleteLinkFile(const WCHAR* path) {
 // - a listing that hands out no enumerator: S_FALSE is the shell's way of saying that no
 //   item matches, and the directory counts as empty; any other result gives E_FAIL.
 // In each of these cases nothing is removed and nothing not obtained is used.
-int RemoveFolderIfEmpty(const WCHAR* path) {
-    if (!PathFileExistsW(path)) return E_FAIL;
-
+// The listing gives 0 when the shell lists nothing in the folder, else the failure or
+// ERROR_FILE_EXISTS; what it obtained is given back when it returns.
+int ListsNothing(const WCHAR* path) {
     ShellListing held;
     HRESULT result = CoCreateInstance(kShellDesktop, nullptr, CLSCTX_INPROC_SERVER, kShellFolder,
-                                      reinterpret_cast<void**>(&held.created));
-    if (FAILED(result)) return result;
-    if (!held.created) return E_FAIL;
+                                      held.created.putVoid());
+    if (FAILED(result)) return ReportResult("CoCreateInstance", result);
+    if (!held.created) return ReportResult("CoCreateInstance", E_FAIL);
 
     {
         // The string copy of the path lives only for the parsing.
         OwnedBstr copy(SysAllocString(path));
-        if (!copy.get()) return E_OUTOFMEMORY;
-        result = SHGetDesktopFolder(&held.desktop);
-        if (FAILED(result) || !held.desktop) return NotObtained(result);
+        if (!copy.get()) return ReportResult("SysAllocString", E_OUTOFMEMORY);
+        result = SHGetDesktopFolder(held.desktop.put());
+        if (FAILED(result) || !held.desktop)
+            return ReportResult("SHGetDesktopFolder", NotObtained(result));
         result = held.desktop->ParseDisplayName(nullptr, nullptr, copy.get(), nullptr,
-                                                &held.parsed, nullptr);
+                                                held.parsed.put(), nullptr);
     }
-    if (FAILED(result) || !held.parsed) return NotObtained(result);
+    if (FAILED(result) || !held.parsed)
+        return ReportResult("IShellFolder::ParseDisplayName", NotObtained(result));
 
-    result = held.desktop->BindToObject(held.parsed, nullptr, kShellFolder,
-                                        reinterpret_cast<void**>(&held.directory));
-    if (FAILED(result) || !held.directory) return NotObtained(result);
-    result = SHGetMalloc(&held.allocator);
-    if (FAILED(result) || !held.allocator) return NotObtained(result);
+    result = held.desktop->BindToObject(held.parsed.get(), nullptr, kShellFolder,
+                                        held.directory.putVoid());
+    if (FAILED(result) || !held.directory)
+        return ReportResult("IShellFolder::BindToObject", NotObtained(result));
+    result = SHGetMalloc(held.allocator.put());
+    if (FAILED(result) || !held.allocator)
+        return ReportResult("SHGetMalloc", NotObtained(result));
 
-    result = held.directory->EnumObjects(nullptr, SHCONTF_NONFOLDERS, &held.enumerator);
-    if (FAILED(result)) return result;
+    result = held.directory->EnumObjects(nullptr, SHCONTF_NONFOLDERS, held.enumerator.put());
+    if (FAILED(result)) return ReportResult("IShellFolder::EnumObjects", result);
     bool empty;
     if (held.enumerator) {
         ULONG count = 0;
-        HRESULT next = held.enumerator->Next(1, &held.fetched, &count);
-        if (count == 0) held.fetched = nullptr;  // nothing was handed out
+        HRESULT next = held.enumerator->Next(1, held.fetched.put(), &count);
+        if (count == 0) held.fetched.release();  // nothing was handed out
         empty = next == S_FALSE;
     } else if (result == S_FALSE) {
         empty = true;
     } else {
-        return E_FAIL;
+        return ReportResult("IShellFolder::EnumObjects", E_FAIL);
     }
-    if (!empty) return ERROR_FILE_EXISTS;
+    return empty ? 0 : ERROR_FILE_EXISTS;
+}
 
-    held.Release();
-    _wrmdir(path);
+}  // namespace
+
+int RemoveFolderIfEmpty(const WCHAR* path) {
+    if (!PathFileExistsW(path)) return Kept(path, E_FAIL);
+    if (int listed = ListsNothing(path)) {
+        // A failure of the listing has been told where it happened.
+        if (listed == ERROR_FILE_EXISTS) Kept(path, ERROR_FILE_EXISTS);
+        return listed;
+    }
+    if (_wrmdir(path) == 0) {
+        ReportFolder(OperationEvent::FolderRemoved, path);
+    } else {
+        ReportFailure("_wrmdir", static_cast<unsigned long>(errno), CodeKind::Errno);
+    }
     return 0;
 }
 
 int DeleteProgramsShortcut(const WCHAR* subfolder, const WCHAR* name, const WCHAR* suffix) {
-    DeleteProgramsLinks(subfolder, name, suffix, false);
+    DeleteProgramsLinks(subfolder, name, suffix, LinkForms::Deleting);
     return 0;
+}
+
+int DeleteProgramsShortcutAsCreated(const WCHAR* subfolder, const WCHAR* name,
+                                    const WCHAR* suffix) {
+    return DeleteProgramsLinks(subfolder, name, suffix, LinkForms::Created) ? S_OK : S_FALSE;
 }
 
 // With an empty revision the link was created as "name .lnk" (the blank stays before an
 // empty suffix on creation), so that form is deleted too.
 int DeleteProgramsShortcutWithRevision(const WCHAR* subfolder, const WCHAR* name) {
     OwnedString revision(TakeRevision(GetShortcutRevision));
-    DeleteProgramsLinks(subfolder, name, revision.get(), true);
+    DeleteProgramsLinks(subfolder, name, revision.get(), LinkForms::Both);
     return 0;
 }
 
@@ -239,7 +235,7 @@ int DeleteProgramsShortcutWithoutRevision(const WCHAR* subfolder, const WCHAR* n
 
 int DeleteProgramsShortcutWithLocalRevision(const WCHAR* subfolder, const WCHAR* name) {
     OwnedString revision(TakeRevision(GetLocalShortcutRevision));
-    DeleteProgramsLinks(subfolder, name, revision.get(), true);
+    DeleteProgramsLinks(subfolder, name, revision.get(), LinkForms::Both);
     return 0;
 }
 
@@ -247,33 +243,35 @@ int DeleteProgramsShortcutWithLocalRevision(const WCHAR* subfolder, const WCHAR*
 // itself (an empty or all-backslash relative path), and not a sibling of it (a relative path
 // that does not begin with a backslash).
 int RemoveProgramsPathIfEmpty(const WCHAR* relativePath) {
-    if (!NamesSomethingBelowPrograms(relativePath)) return 0;
     OwnedString programs;
     if (!TakeProgramsFolder(programs)) return 0;
-    OwnedString folder(JoinStrings(2, programs.get(), relativePath));
-    CollapseSeparators(folder.get(), TextLength(programs.get()));
+    PathCheck check;
+    OwnedString below(
+        ComposeFolderBelowPrograms(relativePath, TextLength(programs.get()), check));
+    if (!below.get()) return 0;
+    OwnedString folder(JoinStrings(2, programs.get(), below.get()));
     RemoveFolderIfEmpty(folder.get());
     return 0;
 }
 
 // The same choice of Programs folder as GetProgramsFolder, made here directly. Nothing is
 // removed when that folder cannot be had, when the folder name is empty (there is no product
-// folder to prune, and the Programs folder itself stays), when the name could lead out of the
-// Programs folder, or when the composition does not fit the room of 520 characters.
+// folder to prune, and the Programs folder itself stays), or when the creating side would
+// refuse the folder (programs_paths.h: it could lead out, or is too long).
 int RemoveProgramsFolderIfEmpty(const WCHAR* folderName) {
-    OwnedString below(JoinStrings(2, TEXT("\\"), folderName));
-    if (!NamesSomethingBelowPrograms(below.get())) return 0;
-
     int csidl = IsUserAdmin() ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS;
     OwnedString folder(AllocateString(kFolderPathCapacity));
     if (!SHGetSpecialFolderPathW(nullptr, folder.get(), csidl, FALSE)) return 0;
     std::size_t programsLength = TextLength(folder.get());
-    std::size_t belowLength = TextLength(below.get());
-    // The shell does not report success with the empty text, so the first test is never
-    // true in the tests; it keeps the composition from starting at the drive's root.
-    if (programsLength == 0 || programsLength + belowLength + 1 > kFolderPathCapacity) return 0;
-    WideTraits::copy(folder.get() + programsLength, below.get(), belowLength + 1);
-    CollapseSeparators(folder.get(), programsLength);
+    // The shell does not report success with the empty text, so this is never true in the
+    // tests; it keeps the composition from starting at the drive's root.
+    if (programsLength == 0) return 0;
+    OwnedString relative(JoinStrings(2, TEXT("\\"), folderName));
+    PathCheck check;
+    OwnedString below(ComposeFolderBelowPrograms(relative.get(), programsLength, check));
+    if (!below.get()) return 0;
+    // The length rule keeps the whole path far inside the room.
+    WideTraits::copy(folder.get() + programsLength, below.get(), TextLength(below.get()) + 1);
 
     // A folder name of several components ("Suite\Product") has the installer create each
     // of them; they go the same way, deepest first, each only once the one below it was

@@ -1,6 +1,7 @@
 #include "support/shortcuts.h"
 
 #include "support/internal/holders.h"
+#include "support/internal/operation_events.h"
 #include "support/internal/programs_paths.h"
 #include "support/release_info.h"
 #include "support/strings_paths.h"
@@ -21,40 +22,47 @@ constexpr IID kShellLinkInterface = {0x000214F9, 0x0000, 0x0000,
 constexpr IID kPersistFileInterface = {0x0000010B, 0x0000, 0x0000,
                                        {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
+// A step of the administrator test failed: the caller counts as no administrator, and an
+// observer hears which call failed and why.
+int Refused(const char* call) {
+    ReportLastError(call);
+    return 0;
+}
+
 // The access the administrator test asks for and the rights its descriptor grants.
 constexpr DWORD kReadAccess = 1;
 constexpr DWORD kReadWriteAccess = 3;
 
 }  // namespace
 
-// Holders are declared in the order things are obtained, so that they are released in the
-// reverse order: the access list, the descriptor, the group identifier, the impersonation
-// token, the first token.
 int IsUserAdmin() {
     const DWORD tokenAccess = TOKEN_QUERY | TOKEN_DUPLICATE;
     OwnedHandle token;
-    if (!OpenThreadToken(GetCurrentThread(), tokenAccess, TRUE, token.address())) {
-        if (GetLastError() != ERROR_NO_TOKEN) return 0;
-        if (!OpenProcessToken(GetCurrentProcess(), tokenAccess, token.address())) return 0;
+    if (!OpenThreadToken(GetCurrentThread(), tokenAccess, TRUE, token.put())) {
+        if (GetLastError() != ERROR_NO_TOKEN) return Refused("OpenThreadToken");
+        if (!OpenProcessToken(GetCurrentProcess(), tokenAccess, token.put()))
+            return Refused("OpenProcessToken");
     }
 
     // AccessCheck takes an impersonation token only.
     OwnedHandle impersonation;
-    if (!DuplicateToken(token.get(), SecurityImpersonation, impersonation.address())) return 0;
+    if (!DuplicateToken(token.get(), SecurityImpersonation, impersonation.put()))
+        return Refused("DuplicateToken");
 
     SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
     OwnedSid administrators;
     if (!AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID,
                                   DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
-                                  administrators.address()))
-        return 0;
+                                  administrators.put()))
+        return Refused("AllocateAndInitializeSid");
 
     // The descriptor's own size on this platform: 20 bytes in a 32-bit program, 40 in a
     // 64-bit one, whose owner, group and list fields are pointers.
     OwnedLocal<void> descriptor;
     descriptor.reset(LocalAlloc(LMEM_ZEROINIT, SECURITY_DESCRIPTOR_MIN_LENGTH));
-    if (!descriptor.get()) return 0;
-    if (!InitializeSecurityDescriptor(descriptor.get(), SECURITY_DESCRIPTOR_REVISION)) return 0;
+    if (!descriptor.get()) return Refused("LocalAlloc");
+    if (!InitializeSecurityDescriptor(descriptor.get(), SECURITY_DESCRIPTOR_REVISION))
+        return Refused("InitializeSecurityDescriptor");
 
     // The list header and one access-allowed entry, whose last field is the first four bytes
     // of the identifier that follows it.
@@ -62,15 +70,17 @@ int IsUserAdmin() {
                     sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD);
     OwnedLocal<ACL> acl;
     acl.reset(static_cast<PACL>(LocalAlloc(LMEM_ZEROINIT, aclSize)));
-    if (!acl.get()) return 0;
+    if (!acl.get()) return Refused("LocalAlloc");
     PACL list = acl.get();
-    if (!InitializeAcl(list, aclSize, ACL_REVISION)) return 0;
-    if (!AddAccessAllowedAce(list, ACL_REVISION, kReadWriteAccess, administrators.get())) return 0;
+    if (!InitializeAcl(list, aclSize, ACL_REVISION)) return Refused("InitializeAcl");
+    if (!AddAccessAllowedAce(list, ACL_REVISION, kReadWriteAccess, administrators.get()))
+        return Refused("AddAccessAllowedAce");
 
-    if (!SetSecurityDescriptorDacl(descriptor.get(), TRUE, list, FALSE)) return 0;
+    if (!SetSecurityDescriptorDacl(descriptor.get(), TRUE, list, FALSE))
+        return Refused("SetSecurityDescriptorDacl");
     SetSecurityDescriptorGroup(descriptor.get(), administrators.get(), FALSE);
     SetSecurityDescriptorOwner(descriptor.get(), administrators.get(), FALSE);
-    if (!IsValidSecurityDescriptor(descriptor.get())) return 0;
+    if (!IsValidSecurityDescriptor(descriptor.get())) return Refused("IsValidSecurityDescriptor");
 
     GENERIC_MAPPING mapping = {1, 2, 0, 3};
     PRIVILEGE_SET privileges;
@@ -79,7 +89,7 @@ int IsUserAdmin() {
     BOOL status = FALSE;
     if (!AccessCheck(descriptor.get(), impersonation.get(), kReadAccess, &mapping, &privileges,
                      &privilegesLength, &granted, &status))
-        return 0;
+        return Refused("AccessCheck");
     return status ? 1 : 0;
 }
 
@@ -90,7 +100,11 @@ int GetProgramsFolder(WCHAR* buffer, unsigned int capacity) {
     // On failure the buffer holds nothing defined: the folder is then the empty text, which
     // the shortcut operations take as "no Programs folder" and do nothing.
     folder.get()[kProgramsFolderCapacity - 1] = 0;
-    if (!SHGetSpecialFolderPathW(nullptr, folder.get(), csidl, FALSE)) folder.get()[0] = 0;
+    if (!SHGetSpecialFolderPathW(nullptr, folder.get(), csidl, FALSE)) {
+        // The call sets no error code of its own.
+        ReportFailure("SHGetSpecialFolderPathW", 0, CodeKind::None);
+        folder.get()[0] = 0;
+    }
     std::size_t needed = TextLength(folder.get()) + 1;
     if (capacity < needed) return static_cast<int>(needed);
     CopyText(buffer, folder.get());
@@ -100,8 +114,7 @@ int GetProgramsFolder(WCHAR* buffer, unsigned int capacity) {
 int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arguments,
                     const WCHAR* workingDirectory, const WCHAR* description,
                     const WCHAR* iconPath, int iconIndex, int showCommand) {
-    // Declared first, so that COM is uninitialised after everything else is released.
-    ComInitialization com;
+    ComInitialization com(CoInitialize(nullptr));
 
     OwnedString folder(JoinStrings(1, linkPath));
     StripLastComponent(folder.get());
@@ -109,9 +122,12 @@ int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arg
     CreateDirectoryChain(folder.get());
 
     ComPointer<IShellLinkW> link;
-    if (FAILED(CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER,
-                                kShellLinkInterface, link.address())))
+    HRESULT made = CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER,
+                                    kShellLinkInterface, link.putVoid());
+    if (FAILED(made)) {
+        ReportResult("CoCreateInstance", made);
         return 0;
+    }
     link->SetPath(target);
     link->SetArguments(arguments);
     link->SetWorkingDirectory(workingDirectory);
@@ -120,14 +136,17 @@ int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arg
     link->SetShowCmd(showCommand);
 
     ComPointer<IPersistFile> file;
-    HRESULT queried = link->QueryInterface(kPersistFileInterface, file.address());
-    if (FAILED(queried)) return queried;
+    HRESULT queried = link->QueryInterface(kPersistFileInterface, file.putVoid());
+    if (FAILED(queried)) return ReportResult("IShellLinkW::QueryInterface", queried);
     {
         OwnedBstr savedPath(SysAllocString(linkPath));
         // Without a copy there is nothing to save to: Save(null) would mean the object's
         // current file, and a new link object has none.
-        if (savedPath.get()) file->Save(savedPath.get(), TRUE);
+        if (!savedPath.get()) return ReportResult("SysAllocString", E_OUTOFMEMORY);
+        HRESULT saved = file->Save(savedPath.get(), TRUE);
+        if (FAILED(saved)) return ReportResult("IPersistFile::Save", saved);
     }
+    ReportPath(OperationEvent::LinkSaved, linkPath);
     return 0;
 }
 
@@ -141,13 +160,19 @@ int AddProgramsShortcut(const WCHAR* targetDirectory, const WCHAR* targetFile,
     // the buffer empty, as does a folder that cannot be had.
     GetProgramsFolder(programs.get(), capacity);
     std::size_t programsLength = TextLength(programs.get());
-    if (programsLength == 0) return 0;
-
-    OwnedString linkPath(JoinStrings(7, programs.get(), subfolder, TEXT("\\"), name, TEXT(" "),
-                                     suffix, TEXT(".lnk")));
-    if (!IsPlainRelativePath(linkPath.get() + programsLength) || !IsPlainLinkName(name) ||
-        !IsPlainLinkName(suffix))
+    if (programsLength == 0) {
+        ReportPath(OperationEvent::ProgramsFolder, nullptr);
         return 0;
+    }
+    ReportPath(OperationEvent::ProgramsFolder, programs.get());
+
+    // The same composition as the deleting side's, which takes away only what it composes.
+    PathCheck check;
+    OwnedString below(ComposeLinkBelowPrograms(subfolder, name, suffix, true, programsLength,
+                                               check));
+    if (!below.get()) return 0;
+    OwnedString linkPath(JoinStrings(2, programs.get(), below.get()));
+    ReportPath(OperationEvent::LinkComposed, linkPath.get());
 
     OwnedString target(JoinStrings(4, TEXT("\""), targetDirectory, targetFile, TEXT("\"")));
     CreateShellLink(linkPath.get(), target.get(), arguments, workingDirectory, description,
@@ -166,7 +191,7 @@ int AddProgramsShortcutWithLookup(RevisionLookup lookup, const WCHAR* targetDire
                                   const WCHAR* description, int showCommand) {
     int capacity = lookup(nullptr);
     OwnedString revision(AllocateString(static_cast<std::size_t>(capacity)));
-    lookup(revision.address());
+    lookup(revision.addressof());
     return AddProgramsShortcut(targetDirectory, targetFile, arguments, iconPath,
                                workingDirectory, subfolder, name, description, showCommand,
                                revision.get());

@@ -24,7 +24,7 @@ int IsUserAdmin();
 int GetProgramsFolder(WCHAR* buffer, unsigned int capacity);
 
 // Writes a link through the shell's link object. 0, or the failure code of the request for
-// its IPersistFile.
+// its IPersistFile or of its Save (E_OUTOFMEMORY when the path's string copy cannot be had).
 int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arguments,
                     const WCHAR* workingDirectory, const WCHAR* description,
                     const WCHAR* iconPath, int iconIndex, int showCommand);
@@ -64,6 +64,12 @@ int RemoveFolderIfEmpty(const WCHAR* path);
 // Deletes Programs\subfolder\name[ suffix].lnk, the blank and the suffix only for a
 // non-empty suffix. 0.
 int DeleteProgramsShortcut(const WCHAR* subfolder, const WCHAR* name, const WCHAR* suffix);
+// Deletes the link AddProgramsShortcut writes for this suffix, in that spelling only (for an
+// empty suffix "name .lnk", with the blank). S_OK when the deletion was tried; S_FALSE when the creating side would refuse
+// the composition or the Programs folder cannot be had (nothing was deleted: the creating
+// side wrote nothing there either).
+int DeleteProgramsShortcutAsCreated(const WCHAR* subfolder, const WCHAR* name,
+                                    const WCHAR* suffix);
 // The same with the suffix from the installation's release information, the literal
 // revision, none, or the release information beside the program. When the revision read is
 // empty, the two reading variants also delete "name .lnk", the name a link of no revision is

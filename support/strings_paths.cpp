@@ -3,6 +3,7 @@
 #include <cstdarg>
 
 #include "support/internal/holders.h"
+#include "support/internal/operation_events.h"
 #include "support/internal/text.h"
 
 namespace {
@@ -83,11 +84,26 @@ int StripLastComponent(WCHAR* path) {
     return 1;
 }
 
-int CreateDirectoryChain(const WCHAR* path) {
+namespace {
+
+// The parents first, then the directory. An observer hears of every directory created (by
+// its path without a trailing separator) and of the failure to create the deepest one, for
+// which the failures of its parents are the reason; an existing directory is no failure.
+void CreateDirectoryAndParents(const WCHAR* path, bool deepest) {
     OwnedString parent(JoinStrings(1, path));
     StripLastComponent(parent.get());
-    if (WideView(parent.get()) != WideView(path)) CreateDirectoryChain(parent.get());
-    CreateDirectoryW(path, nullptr);
+    if (WideView(parent.get()) != WideView(path)) CreateDirectoryAndParents(parent.get(), false);
+    if (CreateDirectoryW(path, nullptr)) {
+        ReportFolder(OperationEvent::FolderCreated, path);
+    } else if (deepest && GetLastError() != ERROR_ALREADY_EXISTS) {
+        ReportLastError("CreateDirectoryW");
+    }
+}
+
+}  // namespace
+
+int CreateDirectoryChain(const WCHAR* path) {
+    CreateDirectoryAndParents(path, true);
     return 0;
 }
 
@@ -104,9 +120,17 @@ int EnsureDirectory(const WCHAR* path) {
 }
 
 int ReadFileWhole(const WCHAR* path, char*& contents) {
-    OwnedHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return 0;
+    // Shared for reading, writing and deletion: a file that another process holds open for
+    // writing (an installer updating it, say) is still read.
+    OwnedHandle file(CreateFileW(path, GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        ReportLastError("CreateFileW", path);
+        return 0;
+    }
+    // OPEN_ALWAYS creates a missing file, and says so by not reporting that it existed.
+    if (GetLastError() != ERROR_ALREADY_EXISTS) ReportPath(OperationEvent::FileCreated, path);
 
     // A size that cannot be taken (the call failed, or the file is past 4 GiB) reads as a
     // failed read of nothing: allocating what the failure value says would be 4 GiB.
@@ -115,7 +139,10 @@ int ReadFileWhole(const WCHAR* path, char*& contents) {
     // INVALID_SET_FILE_POINTER with ERROR_SUCCESS is the true size of a file of 4 GiB less one
     // byte, which the tests do not make.
     bool sized = !(size == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS);
-    if (!sized) size = 0;
+    if (!sized) {
+        ReportLastError("SetFilePointer", path);
+        size = 0;
+    }
     SetFilePointer(file.get(), 0, nullptr, FILE_BEGIN);
 
     contents = AllocateBytes(static_cast<std::size_t>(size) + 1);
@@ -124,6 +151,7 @@ int ReadFileWhole(const WCHAR* path, char*& contents) {
     while (got < size) {
         DWORD read = 0;
         if (!ReadFile(file.get(), contents + got, size - got, &read, nullptr)) {
+            ReportLastError("ReadFile", path);
             result = 0;
             break;
         }

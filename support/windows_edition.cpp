@@ -46,7 +46,7 @@ bool IsHpcServer(DWORD major, DWORD minor) {
 bool OpenExistingKey(const WCHAR* keyPath, REGSAM rights, OwnedKey& key) {
     DWORD disposition = 0;
     LSTATUS status = RegCreateKeyExW(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr,
-                                     REG_OPTION_NON_VOLATILE, rights, nullptr, key.address(),
+                                     REG_OPTION_NON_VOLATILE, rights, nullptr, key.put(),
                                      &disposition);
     return status == ERROR_SUCCESS && disposition == REG_OPENED_EXISTING_KEY;
 }
@@ -124,7 +124,7 @@ bool HasSubkeyContaining(const WCHAR* keyPath, const WCHAR* pattern, bool use64B
     OwnedKey key;
     DWORD disposition = 0;
     if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_ENUMERATE_SUB_KEYS | view, nullptr, key.address(),
+                        KEY_ENUMERATE_SUB_KEYS | view, nullptr, key.put(),
                         &disposition) != ERROR_SUCCESS)
         return false;
 

@@ -12,6 +12,9 @@ packages=(
     g++-mingw-w64-x86-64 wine wine64
     liblnk-utils icoutils python3-pefile
     xvfb xauth imagemagick
+    # the sample installer (examples/msi); the second compiler (preset windows-clang), whose
+    # linker also links the shipped programs (their load configuration)
+    wixl clang lld
 )
 for group in "$@"; do
     case "$group" in

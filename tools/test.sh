@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The whole test suite: ring 1 (native, simulated Windows, sanitizers), then rings 2 and 3
-# (built for Windows, run under Wine), then every fuzz target for a short while
-# (FUZZ_SECONDS each, 20 unless set; tools/fuzz.sh runs them longer). Ends with one line
-# counting the CTest tests of both builds.
+# (built for Windows, run under Wine) once with gcc and once with clang (windows-clang: the
+# whole ring, as either compiler may get the Windows calls wrong), then every fuzz target for
+# a short while (FUZZ_SECONDS each, 20 unless set; tools/fuzz.sh runs them longer). Ends with one line
+# counting the CTest tests of all three builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -12,7 +13,7 @@ passed=0
 failed=0
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-for preset in native windows; do
+for preset in native windows windows-clang; do
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"
     ctest --preset "$preset" 2>&1 | tee "$log" || status=1

@@ -10,7 +10,6 @@
 
 namespace {
 
-const CLSID kShellDesktop = {0x00021400, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 const IID kShellFolder = {0x000214E6, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
 double Now() {

@@ -1,180 +1,177 @@
-// Small owners of what the library holds, so that every path releases it.
+// Owners of what the library holds, so that every path releases it: one move-only template,
+// and for each kind of thing the traits that say what holds nothing and how it is let go of.
 #pragma once
+
+#include <cstdint>
 
 #include "support/strings_paths.h"
 
-// A buffer of the library's allocator.
-class OwnedString {
+// Traits give Held, Empty() (the value an owner holds when it holds nothing), IsEmpty(held)
+// (true when there is nothing to release) and Release(held). Traits may carry state (an
+// owner keeps its own copy); most are stateless.
+template <class Traits>
+class UniqueOwner : private Traits {
 public:
-    explicit OwnedString(WCHAR* text = nullptr) : text_(text) {}
-    ~OwnedString() { ReleaseString(text_); }
-    OwnedString(const OwnedString&) = delete;
-    OwnedString& operator=(const OwnedString&) = delete;
+    using Held = typename Traits::Held;
 
-    WCHAR* get() const { return text_; }
-    WCHAR** address() { return &text_; }
+    UniqueOwner() = default;
+    explicit UniqueOwner(Held held, Traits traits = Traits()) : Traits(traits), held_(held) {}
+    ~UniqueOwner() { reset(); }
+    UniqueOwner(UniqueOwner&& other) noexcept : Traits(other), held_(other.release()) {}
+    UniqueOwner& operator=(UniqueOwner&& other) noexcept {
+        if (this != &other) {
+            reset();
+            static_cast<Traits&>(*this) = other;
+            held_ = other.release();
+        }
+        return *this;
+    }
+    UniqueOwner(const UniqueOwner&) = delete;
+    UniqueOwner& operator=(const UniqueOwner&) = delete;
+
+    Held get() const { return held_; }
+    Held operator->() const { return held_; }
+    explicit operator bool() const { return !Traits::IsEmpty(held_); }
+
+    // Releases what is held, then gives the place for a call that hands out a new one.
+    Held* put() {
+        reset();
+        return &held_;
+    }
+    // The same for calls that hand out an interface through void**.
+    void** putVoid() { return reinterpret_cast<void**>(put()); }
+    // The place of what is held, kept as it is: for calls that fill a held buffer in place.
+    Held* addressof() { return &held_; }
+
+    // Releases what is held and holds the new value instead.
+    void reset(Held held = Traits::Empty()) {
+        Held old = held_;
+        held_ = held;
+        if (!Traits::IsEmpty(old)) Traits::Release(old);
+    }
+    // Gives up what is held, unreleased, to the caller.
+    Held release() {
+        Held held = held_;
+        held_ = Traits::Empty();
+        return held;
+    }
 
 private:
-    WCHAR* text_;
+    Held held_ = Traits::Empty();
 };
 
-class OwnedBytes {
-public:
-    OwnedBytes() = default;
-    ~OwnedBytes() { ReleaseBytes(bytes_); }
-    OwnedBytes(const OwnedBytes&) = delete;
-    OwnedBytes& operator=(const OwnedBytes&) = delete;
-
-    char* get() const { return bytes_; }
-    char*& ref() { return bytes_; }
-
-private:
-    char* bytes_ = nullptr;
+// Traits of a pointer that null leaves empty.
+template <class Pointer>
+struct NullEmptyTraits {
+    using Held = Pointer;
+    static Held Empty() { return nullptr; }
+    static bool IsEmpty(Held held) { return held == nullptr; }
 };
+
+// Buffers of the library's allocator.
+struct StringTraits : NullEmptyTraits<WCHAR*> {
+    static void Release(WCHAR* text) { ReleaseString(text); }
+};
+using OwnedString = UniqueOwner<StringTraits>;
+
+struct BytesTraits : NullEmptyTraits<char*> {
+    static void Release(char* bytes) { ReleaseBytes(bytes); }
+};
+using OwnedBytes = UniqueOwner<BytesTraits>;
 
 // A kernel handle; INVALID_HANDLE_VALUE and null hold nothing.
-class OwnedHandle {
-public:
-    explicit OwnedHandle(HANDLE handle = nullptr) : handle_(handle) {}
-    ~OwnedHandle() {
-        if (handle_ && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
-    OwnedHandle(const OwnedHandle&) = delete;
-    OwnedHandle& operator=(const OwnedHandle&) = delete;
-
-    HANDLE get() const { return handle_; }
-    HANDLE* address() { return &handle_; }
-    bool valid() const { return handle_ && handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
+struct HandleTraits : NullEmptyTraits<HANDLE> {
+    static bool IsEmpty(HANDLE handle) { return !handle || handle == INVALID_HANDLE_VALUE; }
+    static void Release(HANDLE handle) { CloseHandle(handle); }
 };
+using OwnedHandle = UniqueOwner<HandleTraits>;
 
-// A registry key opened or created by the library; the predefined roots are never held.
-class OwnedKey {
-public:
-    OwnedKey() = default;
-    ~OwnedKey() {
-        if (key_) RegCloseKey(key_);
+// A registry key the library opened or created. The predefined roots are never closed, nor
+// the key the traits keep for a caller: a key of the caller's that an open gives back as it
+// is (RegOpenKeyW does so for an empty path) stays the caller's.
+struct KeyTraits : NullEmptyTraits<HKEY> {
+    explicit KeyTraits(HKEY callersKey = nullptr) : callers(callersKey) {}
+    HKEY callers;
+
+    // HKEY_CLASSES_ROOT to HKEY_NLSTEXT: 32-bit values from 0x80000000 on, sign-extended.
+    static bool IsPredefined(HKEY key) {
+        const auto value = reinterpret_cast<std::intptr_t>(key);
+        return value >= static_cast<std::int32_t>(0x80000000) &&
+               value <= static_cast<std::int32_t>(0x80000060);
     }
-    OwnedKey(const OwnedKey&) = delete;
-    OwnedKey& operator=(const OwnedKey&) = delete;
-
-    // Opens the key; false (and nothing held) when RegOpenKeyExW does not return 0.
-    bool Open(HKEY root, const WCHAR* path, REGSAM access) {
-        HKEY opened = nullptr;
-        if (RegOpenKeyExW(root, path, 0, access, &opened) != ERROR_SUCCESS) return false;
-        key_ = opened;
-        return true;
-    }
-    HKEY get() const { return key_; }
-    HKEY* address() { return &key_; }
-
-private:
-    HKEY key_ = nullptr;
+    bool IsEmpty(HKEY key) const { return !key || key == callers || IsPredefined(key); }
+    static void Release(HKEY key) { RegCloseKey(key); }
 };
+using OwnedKey = UniqueOwner<KeyTraits>;
 
 // A block from LocalAlloc, or one that the platform allocated that way for the caller.
 template <class T>
-class OwnedLocal {
-public:
-    OwnedLocal() = default;
-    ~OwnedLocal() {
-        if (block_) LocalFree(block_);
-    }
-    OwnedLocal(const OwnedLocal&) = delete;
-    OwnedLocal& operator=(const OwnedLocal&) = delete;
-
-    T* get() const { return block_; }
-    T** address() { return &block_; }
-    void reset(T* block) {
-        if (block_) LocalFree(block_);
-        block_ = block;
-    }
-
-private:
-    T* block_ = nullptr;
+struct LocalTraits : NullEmptyTraits<T*> {
+    static void Release(T* block) { LocalFree(block); }
 };
+template <class T>
+using OwnedLocal = UniqueOwner<LocalTraits<T>>;
 
 // A SID from AllocateAndInitializeSid.
-class OwnedSid {
-public:
-    OwnedSid() = default;
-    ~OwnedSid() {
-        if (sid_) FreeSid(sid_);
-    }
-    OwnedSid(const OwnedSid&) = delete;
-    OwnedSid& operator=(const OwnedSid&) = delete;
-
-    PSID get() const { return sid_; }
-    PSID* address() { return &sid_; }
-
-private:
-    PSID sid_ = nullptr;
+struct SidTraits : NullEmptyTraits<PSID> {
+    static void Release(PSID sid) { FreeSid(sid); }
 };
+using OwnedSid = UniqueOwner<SidTraits>;
 
 // A C runtime file stream.
-class OwnedStream {
-public:
-    explicit OwnedStream(FILE* stream = nullptr) : stream_(stream) {}
-    ~OwnedStream() {
-        if (stream_) fclose(stream_);
-    }
-    OwnedStream(const OwnedStream&) = delete;
-    OwnedStream& operator=(const OwnedStream&) = delete;
-
-    FILE* get() const { return stream_; }
-
-private:
-    FILE* stream_;
+struct StreamTraits : NullEmptyTraits<FILE*> {
+    static void Release(FILE* stream) { fclose(stream); }
 };
+using OwnedStream = UniqueOwner<StreamTraits>;
+
+// A BSTR of SysAllocString.
+struct BstrTraits : NullEmptyTraits<BSTR> {
+    static void Release(BSTR text) { SysFreeString(text); }
+};
+using OwnedBstr = UniqueOwner<BstrTraits>;
 
 // A COM interface pointer, released once.
 template <class Interface>
-class ComPointer {
-public:
-    ComPointer() = default;
-    ~ComPointer() {
-        if (pointer_) pointer_->Release();
-    }
-    ComPointer(const ComPointer&) = delete;
-    ComPointer& operator=(const ComPointer&) = delete;
-
-    Interface* get() const { return pointer_; }
-    Interface* operator->() const { return pointer_; }
-    void** address() { return reinterpret_cast<void**>(&pointer_); }
-
-private:
-    Interface* pointer_ = nullptr;
+struct ComTraits : NullEmptyTraits<Interface*> {
+    static void Release(Interface* pointer) { pointer->Release(); }
 };
+template <class Interface>
+using ComPointer = UniqueOwner<ComTraits<Interface>>;
 
-// CoInitialize on the calling thread, balanced by CoUninitialize only when it succeeded
-// (S_OK, or S_FALSE when the thread was initialised already).
-class ComInitialization {
-public:
-    ComInitialization() : result_(CoInitialize(nullptr)) {}
-    ~ComInitialization() {
-        if (SUCCEEDED(result_)) CoUninitialize();
-    }
-    ComInitialization(const ComInitialization&) = delete;
-    ComInitialization& operator=(const ComInitialization&) = delete;
-
-private:
-    HRESULT result_;
+// The result of CoInitialize, balanced by CoUninitialize exactly when it succeeded (S_OK,
+// or S_FALSE when the thread was initialised already).
+struct ComInitializationTraits {
+    using Held = HRESULT;
+    static Held Empty() { return CO_E_NOTINITIALIZED; }
+    static bool IsEmpty(HRESULT result) { return FAILED(result); }
+    static void Release(HRESULT) { CoUninitialize(); }
 };
+using ComInitialization = UniqueOwner<ComInitializationTraits>;
 
-// A BSTR of SysAllocString.
-class OwnedBstr {
-public:
-    explicit OwnedBstr(BSTR text) : text_(text) {}
-    ~OwnedBstr() {
-        if (text_) SysFreeString(text_);
+// An item identifier list of the shell, given back to the shell's allocator; without one
+// (SHGetMalloc failed, or it was not asked for yet) to the COM task allocator, which is the
+// allocator the shell hands out.
+struct ItemListTraits : NullEmptyTraits<LPITEMIDLIST> {
+    explicit ItemListTraits(const ComPointer<IMalloc>* shellAllocator = nullptr)
+        : allocator(shellAllocator) {}
+    const ComPointer<IMalloc>* allocator;
+
+    void Release(LPITEMIDLIST items) const {
+        if (allocator && *allocator) {
+            (*allocator)->Free(items);
+        } else {
+            CoTaskMemFree(items);
+        }
     }
-    OwnedBstr(const OwnedBstr&) = delete;
-    OwnedBstr& operator=(const OwnedBstr&) = delete;
+};
+using OwnedItemList = UniqueOwner<ItemListTraits>;
 
-    BSTR get() const { return text_; }
+// The two handles a started process brings; the thread's is closed before the process's.
+struct OwnedProcessInformation {
+    OwnedProcessInformation() = default;
+    explicit OwnedProcessInformation(const PROCESS_INFORMATION& started)
+        : process(started.hProcess), thread(started.hThread) {}
 
-private:
-    BSTR text_;
+    OwnedHandle process;
+    OwnedHandle thread;
 };

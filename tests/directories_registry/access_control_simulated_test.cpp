@@ -1,5 +1,6 @@
 // The simulation's own rules for what a new file or directory inherits from its parent's
-// access list, which the library's tests rely on.
+// access list, which the library's tests rely on; Wine keeps no such lists. (An invalid
+// descriptor is refused in both rings: common/platform_fidelity_test.cpp.)
 #include "simulated/machine.h"
 #include "support/internal/holders.h"
 #include "testbed.h"
@@ -42,12 +43,12 @@ TEST_F(AccessInheritance, DirectoriesAndFilesInheritByTheirOwnRules) {
         sim::Reset();
         SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
         OwnedSid everyone;
-        ASSERT_TRUE(AllocateAndInitializeSid(&world, 1, 0, 0, 0, 0, 0, 0, 0, 0, everyone.address()));
+        ASSERT_TRUE(AllocateAndInitializeSid(&world, 1, 0, 0, 0, 0, 0, 0, 0, 0, everyone.put()));
         EXPLICIT_ACCESS_W entry{GENERIC_READ, GRANT_ACCESS, static_cast<DWORD>(c.parent),
                                 {nullptr, NO_MULTIPLE_TRUSTEE, TRUSTEE_IS_SID,
                                  TRUSTEE_IS_WELL_KNOWN_GROUP, static_cast<LPWSTR>(everyone.get())}};
         OwnedLocal<ACL> list;
-        ASSERT_EQ(SetEntriesInAclW(1, &entry, nullptr, list.address()), 0u);
+        ASSERT_EQ(SetEntriesInAclW(1, &entry, nullptr, list.put()), 0u);
         SECURITY_DESCRIPTOR descriptor;
         ASSERT_TRUE(InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION));
         ASSERT_TRUE(SetSecurityDescriptorDacl(&descriptor, TRUE, list.get(), FALSE));
@@ -58,18 +59,10 @@ TEST_F(AccessInheritance, DirectoriesAndFilesInheritByTheirOwnRules) {
         ASSERT_TRUE(CreateDirectoryW(u"C:\\parent\\child", nullptr));
         OwnedHandle file(CreateFileW(u"C:\\parent\\file", GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-        ASSERT_TRUE(file.valid());
+        ASSERT_TRUE(file);
         EXPECT_EQ(FlagsOf(u"C:\\parent\\child"), c.directory);
         EXPECT_EQ(FlagsOf(u"C:\\parent\\file"), c.file);
     }
-}
-
-TEST_F(AccessInheritance, AnInvalidDescriptorCreatesNothing) {
-    SECURITY_DESCRIPTOR descriptor{};  // revision 0: never initialised
-    SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
-    EXPECT_FALSE(CreateDirectoryW(u"C:\\bad", &attributes));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_SECURITY_DESCR));
-    EXPECT_FALSE(sim::fs::Exists(u"C:\\bad"));
 }
 
 }  // namespace

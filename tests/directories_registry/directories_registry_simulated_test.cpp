@@ -98,7 +98,7 @@ TEST_F(DirectoriesForEveryone, TheDirectoryKeepsOneEntryAndPassesItToSubdirector
     for (const auto& file : {shared + u"\\file.txt", sub + u"\\file.txt"}) {
         OwnedHandle handle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-        ASSERT_TRUE(handle.valid());
+        ASSERT_TRUE(handle);
         EXPECT_FALSE(sim::fs::AccessList(file).has_value()) << sim::Utf8(file);
     }
     for (const auto& directory : {sub, deeper}) {
@@ -129,7 +129,7 @@ TEST_F(DirectoriesForEveryone, AnExistingDirectoryKeepsItsListAndItsContents) {
     SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
     OwnedSid users;
     ASSERT_TRUE(AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID,
-                                         DOMAIN_ALIAS_RID_USERS, 0, 0, 0, 0, 0, 0, users.address()));
+                                         DOMAIN_ALIAS_RID_USERS, 0, 0, 0, 0, 0, 0, users.put()));
     alignas(4) BYTE listBytes[64];
     auto* list = reinterpret_cast<PACL>(listBytes);
     ASSERT_TRUE(InitializeAcl(list, sizeof listBytes, ACL_REVISION));

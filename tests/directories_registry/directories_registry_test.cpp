@@ -2,9 +2,11 @@
 // what is left alone, and which texts come back from values the test writes.
 #include "support/directories_registry.h"
 
+#include <cstring>
 #include <vector>
 
 #include "registry_scratch.h"
+#include "support/internal/holders.h"
 #include "testbed.h"
 
 namespace {
@@ -40,6 +42,63 @@ TEST_F(DirectoryForEveryone, DoesNotReplaceAFile) {
     testbed::WriteBytes(path, "file");
     EXPECT_EQ(CreateDirectoryForEveryone(path.c_str()), 0);
     EXPECT_EQ(testbed::ReadBytes(path), "file");
+}
+
+// The entries for everyone (S-1-1-0) of the access list the platform reads back for the path:
+// their flags and rights.
+struct EveryoneEntry {
+    int flags;
+    ACCESS_MASK rights;
+    bool operator==(const EveryoneEntry& other) const {
+        return flags == other.flags && rights == other.rights;
+    }
+};
+
+std::vector<EveryoneEntry> EveryoneEntriesOf(const WideString& path) {
+    std::vector<EveryoneEntry> found;
+    PACL list = nullptr;
+    OwnedLocal<void> descriptor;
+    EXPECT_EQ(GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                    nullptr, nullptr, &list, nullptr, descriptor.put()),
+              static_cast<DWORD>(ERROR_SUCCESS))
+        << testbed::Narrow(path);
+    EXPECT_NE(list, nullptr) << "a null list: " << testbed::Narrow(path);
+    if (!list) return found;
+    const BYTE everyone[] = {1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
+    for (DWORD i = 0; i < list->AceCount; ++i) {
+        void* at = nullptr;
+        EXPECT_TRUE(GetAce(list, i, &at));
+        auto* ace = static_cast<ACCESS_ALLOWED_ACE*>(at);
+        if (ace->Header.AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+        auto* sid = reinterpret_cast<BYTE*>(&ace->SidStart);
+        if (GetLengthSid(sid) == sizeof everyone && std::memcmp(sid, everyone, sizeof everyone) == 0)
+            found.push_back({ace->Header.AceFlags, ace->Mask});
+    }
+    return found;
+}
+
+// The directory keeps the one entry it was made with, and passes it on to the directories
+// below it. Wine keeps no list given at creation: what it reads back is made from the
+// folder's Unix permissions, in which everyone may read and run (0x1200A9) but not write,
+// for every folder alike; so under Wine only that is checked, and the library's entry cannot
+// be seen.
+TEST_F(DirectoryForEveryone, TheDirectoryKeepsTheEntryForEveryoneAndPassesItDown) {
+    const WideString shared = Scratch() + TEXT("\\shared"), below = shared + TEXT("\\below");
+    ASSERT_EQ(CreateDirectoryForEveryone(shared.c_str()), 0);
+    ASSERT_TRUE(CreateDirectoryW(below.c_str(), nullptr));
+    constexpr ACCESS_MASK kGranted = GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE | DELETE |
+                                     READ_CONTROL | WRITE_DAC | 0x1FFF;
+    if (testbed::OnWine()) {
+        const std::vector<EveryoneEntry> unixPermissions = {
+            {OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE, 0x1200A9}};
+        EXPECT_EQ(EveryoneEntriesOf(shared), unixPermissions);
+        EXPECT_EQ(EveryoneEntriesOf(below), unixPermissions);
+        return;
+    }
+    EXPECT_EQ(EveryoneEntriesOf(shared),
+              (std::vector<EveryoneEntry>{{CONTAINER_INHERIT_ACE, kGranted}}));
+    EXPECT_EQ(EveryoneEntriesOf(below),
+              (std::vector<EveryoneEntry>{{CONTAINER_INHERIT_ACE | INHERITED_ACE, kGranted}}));
 }
 
 // The destination: 131 characters for the text and its terminator, then guards that must
@@ -108,6 +167,24 @@ TEST_F(RegistryText, TheKeysDefaultValueIsReadByAnEmptyName) {
     EXPECT_EQ(Read(TEXT("")), TEXT("unnamed"));
 }
 
+// For an empty or null path RegOpenKeyW gives the caller's key itself back: the read leaves
+// it open for the caller.
+TEST_F(RegistryText, ACallersKeyReadWithoutAPathStaysOpen) {
+    registry_scratch::SetText(HKEY_CURRENT_USER, kKey, TEXT("Name"), TEXT("value"));
+    for (const WCHAR* path : {TEXT(""), static_cast<const WCHAR*>(nullptr)}) {
+        SCOPED_TRACE(path ? "empty path" : "null path");
+        HKEY callers = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_QUERY_VALUE, &callers),
+                  ERROR_SUCCESS);
+        ReadRegistryText(callers, path, destination_.data(), TEXT("Name"));
+        EXPECT_EQ(WideString(destination_.data()), TEXT("value"));
+        DWORD size = 0;
+        EXPECT_EQ(RegQueryValueExW(callers, TEXT("Name"), nullptr, nullptr, nullptr, &size),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegCloseKey(callers), ERROR_SUCCESS);
+    }
+}
+
 std::string Bytes(const WideString& text) {
     return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(WCHAR));
 }
@@ -137,6 +214,23 @@ TEST_F(RegistryText, ValuesOfOtherTypesAreReadAsTextWithinTheRoom) {
         registry_scratch::SetValue(HKEY_CURRENT_USER, kKey, TEXT("Value"), c.type, c.data);
         PresetDefault();
         EXPECT_EQ(Read(TEXT("Value")), c.text);
+    }
+}
+
+// With no subkey path RegOpenKeyW hands back the caller's own key (documented for that
+// call): the value is read from it, and the key is still the caller's, open, afterwards.
+TEST_F(RegistryText, WithNoSubkeyPathTheCallersKeyIsReadAndLeftOpen) {
+    registry_scratch::SetText(HKEY_CURRENT_USER, kKey, TEXT("Name"), TEXT("mine"));
+    for (const WCHAR* subkey : {static_cast<const WCHAR*>(nullptr), TEXT("")}) {
+        SCOPED_TRACE(subkey ? "empty" : "null");
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+        ReadRegistryText(key, subkey, destination_.data(), TEXT("Name"));
+        EXPECT_EQ(WideString(destination_.c_str()), TEXT("mine"));
+        DWORD size = 0;
+        EXPECT_EQ(RegQueryValueExW(key, TEXT("Name"), nullptr, nullptr, nullptr, &size),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
     }
 }
 

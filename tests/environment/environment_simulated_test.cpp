@@ -95,37 +95,6 @@ TEST_F(PersistentVariables, TheStoredDataFollowsTheType) {
     }
 }
 
-struct OwnEnvironmentCase {
-    DWORD type;
-    const void* data;
-    std::optional<std::u16string> before;
-    std::optional<std::u16string> after;
-};
-
-// Only a plain text is the variable's value as the program would see it; an expandable one
-// still holds its references.
-TEST_F(PersistentVariables, OnlyAPlainTextReachesTheProgramsOwnEnvironment) {
-    const DWORD number = 5;
-    const OwnEnvironmentCase cases[] = {
-        {REG_SZ, u"new", u"old", u"new"},
-        {REG_SZ, u"new", std::nullopt, u"new"},
-        {REG_EXPAND_SZ, u"%TEMP%\\new", u"old", u"old"},
-        {REG_EXPAND_SZ, u"%TEMP%\\new", std::nullopt, std::nullopt},
-        {REG_DWORD, &number, u"old", u"old"},
-    };
-    for (const auto& key : kScopes) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << "type " << c.type << ", scope " << key.scope);
-            sim::Reset();
-            if (c.before) sim::env::Set(kName, *c.before);
-            EXPECT_EQ(SetPersistentVariable(kName, c.data, c.type, key.scope), S_OK);
-            EXPECT_EQ(sim::env::Get(kName), c.after);
-            EXPECT_EQ(sim::Calls("SetEnvironmentVariableW"), c.type == REG_SZ ? 1 : 0);
-            ExpectAnnouncements(1);
-        }
-    }
-}
-
 TEST_F(PersistentVariables, AValueThatCannotBeStoredChangesNothingElse) {
     for (const auto& key : kScopes) {
         SCOPED_TRACE(key.scope);

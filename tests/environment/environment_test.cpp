@@ -127,6 +127,62 @@ TEST_F(PersistentVariablesHere, ValuesAreStoredWithTheirTypesAndSizes) {
     }
 }
 
+// The size stored follows the type: a number and, as for a number, the first four bytes of
+// binary data and of a quad.
+TEST_F(PersistentVariablesHere, BinaryDataAndQuadsStoreFourBytes) {
+    const BYTE eight[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (const auto& key : kScopes) {
+        for (DWORD type : {static_cast<DWORD>(REG_BINARY), static_cast<DWORD>(REG_QWORD)}) {
+            SCOPED_TRACE(testing::Message() << "type " << type << ", scope " << key.scope);
+            OwnVariableName name;
+            ASSERT_EQ(SetPersistentVariable(name.get(), eight, type, key.scope), S_OK);
+            Stored stored = Read(key, name.get());
+            EXPECT_EQ(stored.type, type);
+            EXPECT_EQ(stored.data, std::string(reinterpret_cast<const char*>(eight), 4));
+            EXPECT_EQ(OwnVariable(name.get()), std::nullopt);
+        }
+    }
+}
+
+// Only a plain text is the variable's value as the program would see it; an expandable one
+// still holds its references, and a number is no text.
+TEST_F(PersistentVariablesHere, OnlyAPlainTextReachesTheProgramsOwnEnvironment) {
+    const DWORD number = 5;
+    struct Case {
+        DWORD type;
+        const void* data;
+        std::optional<WideString> before;
+        std::optional<WideString> after;
+    };
+    const Case cases[] = {
+        {REG_SZ, TEXT("new"), WideString(TEXT("old")), WideString(TEXT("new"))},
+        {REG_SZ, TEXT("new"), std::nullopt, WideString(TEXT("new"))},
+        {REG_EXPAND_SZ, TEXT("%SystemRoot%\\new"), WideString(TEXT("old")), WideString(TEXT("old"))},
+        {REG_EXPAND_SZ, TEXT("%SystemRoot%\\new"), std::nullopt, std::nullopt},
+        {REG_DWORD, &number, WideString(TEXT("old")), WideString(TEXT("old"))},
+    };
+    for (const auto& key : kScopes) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "type " << c.type << ", scope " << key.scope);
+            OwnVariableName name;
+            if (c.before) {
+                ASSERT_TRUE(SetEnvironmentVariableW(name.get(), c.before->c_str()));
+            }
+            EXPECT_EQ(SetPersistentVariable(name.get(), c.data, c.type, key.scope), S_OK);
+            EXPECT_EQ(OwnVariable(name.get()), c.after);
+        }
+    }
+}
+
+// Deleting for the machine takes the user's value even when the machine has none.
+TEST_F(PersistentVariablesHere, DeletingForTheMachineAValueOnlyTheUserHas) {
+    OwnVariableName name;
+    ASSERT_EQ(SetPersistentVariable(name.get(), TEXT("user"), REG_SZ, 0), S_OK);
+    EXPECT_EQ(DeletePersistentVariable(name.get(), 1), S_OK);
+    EXPECT_EQ(Read(kUser, name.get()).status, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(OwnVariable(name.get()), std::nullopt);
+}
+
 TEST_F(PersistentVariablesHere, DeletingForTheMachineAlsoDeletesTheUsersValue) {
     OwnVariableName name;
     ASSERT_EQ(SetPersistentVariable(name.get(), TEXT("user"), REG_SZ, 0), S_OK);

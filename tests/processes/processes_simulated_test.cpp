@@ -344,7 +344,8 @@ TEST_F(Processes, ShellExecuteAndWaitUsesTheDefaultVerbAndWaitsForTheProcess) {
     ASSERT_EQ(sim::shell::Executions().size(), 1u);
     const auto& execution = sim::shell::Executions()[0];
     EXPECT_EQ(execution.cbSize, sizeof(SHELLEXECUTEINFOW));
-    EXPECT_EQ(execution.mask, static_cast<ULONG>(SEE_MASK_NOCLOSEPROCESS));
+    // No error box for a program that cannot be started: it would wait for a click.
+    EXPECT_EQ(execution.mask, static_cast<ULONG>(SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI));
     EXPECT_FALSE(execution.window);
     EXPECT_EQ(execution.verb, std::nullopt);
     EXPECT_EQ(execution.file, std::u16string(kTool));
@@ -374,7 +375,7 @@ TEST_F(Processes, ShellOpenUsesTheVerbOpenAndReturnsAtOnce) {
     ASSERT_EQ(sim::shell::Executions().size(), 1u);
     const auto& execution = sim::shell::Executions()[0];
     EXPECT_EQ(execution.cbSize, sizeof(SHELLEXECUTEINFOW));
-    EXPECT_EQ(execution.mask, 0u);
+    EXPECT_EQ(execution.mask, static_cast<ULONG>(SEE_MASK_FLAG_NO_UI));
     EXPECT_EQ(execution.verb, std::u16string(u"open"));
     EXPECT_EQ(execution.file, std::u16string(kTool));
     EXPECT_EQ(execution.parameters, std::u16string(u"x.txt"));

@@ -103,12 +103,14 @@ TEST_F(HelpShortcutRemoval, ALinkOfAnotherRevisionStaysAndSoDoItsFolders) {
 // Programs folder.
 TEST_F(HelpShortcutRemoval, AMissingReleaseFileIsCreatedEmptyAndMeansNoNameAndNoRevision) {
     testbed::MakeDirectories(Root() + TEXT("\\commonfiles\\globalsettings"));
-    auto before = Tree(Programs());
     testbed::WriteBytes(Programs() + TEXT("\\Help\\TALVO Help .lnk"), "L");
+    // Not a name the installer writes (it keeps the blank before ".lnk"): it stays, and so
+    // does its folder.
     testbed::WriteBytes(Programs() + TEXT("\\Help\\TALVO Help.lnk"), "L");
     EXPECT_EQ(Remove(), 0);
     EXPECT_EQ(testbed::ReadBytes(InstallationFile()), std::string());
-    EXPECT_EQ(Tree(Programs()), before);
+    EXPECT_EQ(Tree(Programs() + TEXT("\\Help")),
+              std::vector<WideString>{TEXT("TALVO Help.lnk")});
 }
 
 // Names from the release information that try to leave the Programs folder remove nothing,

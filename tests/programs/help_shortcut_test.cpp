@@ -83,6 +83,19 @@ TEST_F(HelpShortcut, ARootsTrailingBackslashIsDroppedFromTheTargetOnly) {
     }
 }
 
+// A root that is not absolute would have the link target a place relative to the current
+// drive or directory, which any user may be able to create: no link.
+TEST_F(HelpShortcut, ARootThatIsNotAbsoluteWritesNothing) {
+    WriteInstallationFile(Release(nullptr, "R"));
+    const WCHAR* const roots[] = {TEXT("Suite"), TEXT("\\Suite"),       TEXT("C:Suite"), TEXT(""),
+                                  TEXT("\\\\"),  TEXT("\\\\\\server"), nullptr};
+    for (const WCHAR* root : roots) {
+        SCOPED_TRACE(root ? testbed::Narrow(root) : std::string("(null)"));
+        EXPECT_EQ(InstallHelpShortcut(root, Product().c_str()), 0);
+        EXPECT_FALSE(testbed::Exists(Programs() + TEXT("\\") + Product()));
+    }
+}
+
 struct ReleaseCase {
     const char* description;
     std::string release;  // the installation's relinfo.xml; empty: none

@@ -1,5 +1,6 @@
-"""Checks of a shipped program as a file: machine, subsystem, imports, hardening flags, size
-and resources, read with pefile. Mixed into a unittest.TestCase that names the program:
+"""Checks of a shipped program as a file: machine, subsystem, imports, load configuration,
+hardening flags, size and resources, read with pefile. Mixed into a unittest.TestCase that
+names the program:
 
     class AddHelpShortcutFile(ProgramFileChecks, unittest.TestCase):
         program = "AddHelpShortcut"
@@ -11,10 +12,13 @@ import pefile
 
 import wine_prefix
 
-# Windows' own DLLs that the programs may import; anything else would have to ship beside
-# them (and could be planted beside an elevated program).
-WINDOWS_DLLS = {"kernel32.dll", "advapi32.dll", "shell32.dll", "shlwapi.dll", "ole32.dll",
-                "oleaut32.dll", "user32.dll", "msvcrt.dll"}
+# The programs' static imports, all of them DLLs that Windows lists as known DLLs
+# (HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\KnownDLLs) and maps from the system
+# folder whatever lies beside the program. Any other import the loader would look for in the
+# program's own folder first, where someone could plant it beside an elevated program.
+KNOWN_DLLS = {"kernel32.dll", "advapi32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll",
+              "shell32.dll", "shlwapi.dll"}
+LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x800
 
 # (width, colour depth, stored as PNG) of the icon group's images, in order.
 ICON_IMAGES = [(32, 4, False), (16, 4, False), (48, 8, False), (32, 8, False), (16, 8, False),
@@ -48,11 +52,21 @@ class ProgramFileChecks:
         self.assertEqual(self.pe.OPTIONAL_HEADER.Subsystem,
                          pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"])
 
-    def test_imports_only_windows_own_dlls(self):
+    def test_imports_only_known_dlls(self):
         imported = {entry.dll.decode().lower() for entry in self.pe.DIRECTORY_ENTRY_IMPORT}
         self.assertTrue(imported, "no imports at all")
-        self.assertLessEqual(imported, WINDOWS_DLLS)
+        self.assertEqual(imported - KNOWN_DLLS, set())
         self.assertFalse(hasattr(self.pe, "DIRECTORY_ENTRY_DELAY_IMPORT"))
+
+    def test_load_configuration_has_dependencies_looked_for_in_the_system_folder(self):
+        directory = self.pe.OPTIONAL_HEADER.DATA_DIRECTORY[
+            pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_LOAD_CONFIG"]]
+        self.assertGreaterEqual(directory.Size, 80, "no load configuration")
+        record = self.pe.get_data(directory.VirtualAddress, directory.Size)
+        # The record's own size first; the dependent load flags are the 16 bits at offset 78
+        # of the 64-bit record (which older headers call Reserved1).
+        self.assertEqual(int.from_bytes(record[0:4], "little"), directory.Size)
+        self.assertEqual(int.from_bytes(record[78:80], "little"), LOAD_LIBRARY_SEARCH_SYSTEM32)
 
     def test_has_aslr_dep_and_high_entropy_addresses(self):
         flags = self.pe.OPTIONAL_HEADER.DllCharacteristics

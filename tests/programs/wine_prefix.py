@@ -131,12 +131,49 @@ class Prefix:
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout,
                               check=False)
 
+    def run_traced(self, *command, timeout=120):
+        """Runs a Windows command line as run() does, with Wine's seh channel warning: the
+        completed process and the program's debug output, one text per OutputDebugString
+        call, in order (see debug_output)."""
+        env = dict(self.env(), WINEDEBUG="warn+seh")
+        run = subprocess.run(["wine", *command], env=env, cwd=self.dir, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, timeout=timeout, check=False)
+        return run, debug_output(run.stderr.decode("latin-1"))
+
     def copy_in(self, built, windows_dir):
         """Copies a built file into a folder of the prefix; its Windows path."""
         target = self.host(windows_dir)
         target.mkdir(parents=True, exist_ok=True)
         shutil.copy2(built, target / pathlib.Path(built).name)
         return f"{windows_dir}\\{pathlib.Path(built).name}"
+
+
+# Wine 8 warns of each OutputDebugStringW text (and OutputDebugStringA's) on the seh channel,
+# converted to the ANSI code page, as a C string literal: \\ \" \n \r \t escaped, other bytes
+# outside printable ASCII as \xHH, and only the first 300 or so characters, then "...".
+_DEBUG_OUTPUT_LINE = re.compile(r'^[0-9a-f]+:warn:seh:OutputDebugStringA "(.*)"(\.\.\.)?$')
+_DEBUG_OUTPUT_ESCAPE = re.compile(r'\\(x[0-9a-fA-F]{2}|.)')
+_DEBUG_OUTPUT_ESCAPES = {"n": "\n", "r": "\r", "t": "\t"}
+
+
+def _unescape_debug_output(text):
+    def one(match):
+        escape = match.group(1)
+        if escape[0] == "x" and len(escape) == 3:
+            return bytes([int(escape[1:], 16)]).decode("cp1252", errors="replace")
+        return _DEBUG_OUTPUT_ESCAPES.get(escape, escape)
+    return _DEBUG_OUTPUT_ESCAPE.sub(one, text)
+
+
+def debug_output(stderr):
+    """The debug output texts among Wine's warnings (WINEDEBUG=warn+seh), in order; a text
+    that Wine cut ends in "..."."""
+    texts = []
+    for line in stderr.splitlines():
+        match = _DEBUG_OUTPUT_LINE.match(line)
+        if match:
+            texts.append(_unescape_debug_output(match.group(1)) + (match.group(2) or ""))
+    return texts
 
 
 def tree(folder):

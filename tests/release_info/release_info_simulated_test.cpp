@@ -100,7 +100,7 @@ TEST_F(ReleaseInfoFaults, AFileThatGrowsBetweenQueryAndFillIsCutToTheBuffer) {
         ASSERT_EQ(capacity, c.queried);
         WriteInstallationFile(c.after);
         OwnedString buffer(AllocateString(static_cast<std::size_t>(capacity)));
-        EXPECT_EQ(GetStartMenuFolderName(buffer.address()), c.filled);
+        EXPECT_EQ(GetStartMenuFolderName(buffer.addressof()), c.filled);
         EXPECT_EQ(std::u16string(buffer.get()), c.text);
     }
 }
@@ -128,7 +128,7 @@ TEST_F(ReleaseInfoFaults, AReadThatFailsHalfWayLeavesWhatWasRead) {
     sim::fs::SetReadChunk(4);
     sim::FailCall("ReadFile", 2);
     OwnedBytes contents;
-    EXPECT_EQ(ReadFileWhole(u"C:\\f.bin", contents.ref()), 0);
+    EXPECT_EQ(ReadFileWhole(u"C:\\f.bin", *contents.put()), 0);
     ASSERT_NE(contents.get(), nullptr);
     EXPECT_EQ(std::string(contents.get()), "0123");
 }
@@ -140,7 +140,7 @@ TEST_F(ReleaseInfoFaults, AFileThatShrinksWhileReadGivesWhatItStillHeld) {
     sim::fs::SetReadChunk(4);
     sim::BeforeCall("ReadFile", 2, [] { testbed::WriteBytes(u"C:\\f.bin", "0123ab"); });
     OwnedBytes contents;
-    EXPECT_EQ(ReadFileWhole(u"C:\\f.bin", contents.ref()), 1);
+    EXPECT_EQ(ReadFileWhole(u"C:\\f.bin", *contents.put()), 1);
     ASSERT_NE(contents.get(), nullptr);
     EXPECT_EQ(std::string(contents.get()), "0123ab");
     EXPECT_EQ(sim::Calls("ReadFile"), 3);
@@ -176,7 +176,7 @@ TEST_F(ReleaseInfoFaults, AFileWhoseSizeCannotBeTakenReadsAsAFailedReadOfNothing
     testbed::WriteBytes(u"C:\\f.bin", "data");
     sim::FailCall("SetFilePointer", 1, ERROR_INVALID_PARAMETER);
     OwnedBytes contents;
-    EXPECT_EQ(ReadFileWhole(u"C:\\f.bin", contents.ref()), 0);
+    EXPECT_EQ(ReadFileWhole(u"C:\\f.bin", *contents.put()), 0);
     ASSERT_NE(contents.get(), nullptr);
     EXPECT_EQ(contents.get()[0], 0);
 }

@@ -1,7 +1,10 @@
 // The release information lookups against real files.
 #include "support/release_info.h"
 
+#include <climits>
+
 #include "release_fixture.h"
+#include "support/internal/release_values.h"
 #include "support/strings_paths.h"
 
 namespace {
@@ -114,6 +117,29 @@ TEST_F(ReleaseInfo, ProgramPathAndRootFollowTheSizeQuery) {
     EXPECT_EQ(GetInstallRoot(root.get(), -1), needed);
     EXPECT_EQ(GetInstallRoot(root.get(), needed), 0);
     EXPECT_EQ(WideString(root.get()), Root());
+}
+
+// A value of 2 GiB or more is reported as absent: its capacity does not fit the lookups'
+// int result. Checked on the lengths themselves: a file that holds such a value needs 2 GiB of
+// bytes that are not zero (the search ends at the first zero byte, so a sparse file's holes
+// cannot make one), which is more than a test should write and read.
+TEST(ReleaseValueCapacity, AValueOf2GiBOrMoreCountsAsAbsent) {
+    const std::size_t largest = static_cast<std::size_t>(INT_MAX) - 1;
+    const struct {
+        std::size_t length;
+        int capacity;
+    } cases[] = {
+        {0, 1},
+        {5, 6},
+        {largest, INT_MAX},
+        {largest + 1, 1},
+        {static_cast<std::size_t>(INT_MAX) + 1, 1},
+        {SIZE_MAX, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        EXPECT_EQ(ValueCapacity(c.length), c.capacity);
+    }
 }
 
 }  // namespace

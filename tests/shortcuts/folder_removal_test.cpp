@@ -110,6 +110,12 @@ TEST_F(FolderRemoval, ThePathIsTakenAsTheShellParsesIt) {
          HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), false},
         // A file is parsed, but has no folder to bind to.
         {"a file", file, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), false},
+        // A last component loses its trailing blanks and dots, to the file functions and to
+        // the shell's parsing alike (measured under Wine).
+        {"with a trailing blank", folder + TEXT(" "), 0, true},
+        {"with a trailing dot and blank", folder + TEXT(". "), 0, true},
+        // Before a separator the blank stays: a folder "Product " that is not there.
+        {"with a trailing blank and backslash", folder + TEXT(" \\"), E_FAIL, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);
@@ -120,6 +126,24 @@ TEST_F(FolderRemoval, ThePathIsTakenAsTheShellParsesIt) {
         EXPECT_EQ(testbed::Exists(folder), !c.removed);
         EXPECT_TRUE(testbed::Exists(file));
     }
+}
+
+// Windows' path normalisation: a last component loses its trailing dots and blanks, one
+// followed by a separator its last dot only, and a blank before a separator stays.
+TEST_F(FolderRemoval, TrailingDotsAndBlanksGoFromTheLastComponentOnly) {
+    for (const WCHAR* name : {TEXT("Acme "), TEXT("Dots. ."), TEXT("Inc.\\"), TEXT("Works \\")}) {
+        WideString path = Scratch() + TEXT("\\") + name;
+        EXPECT_TRUE(CreateDirectoryW(path.c_str(), nullptr)) << testbed::Narrow(name);
+    }
+    EXPECT_EQ(testbed::List(Scratch()),
+              (std::vector<WideString>{TEXT("Acme"), TEXT("Dots"), TEXT("Inc"), TEXT("Works ")}));
+    EXPECT_TRUE(PathFileExistsW((Scratch() + TEXT("\\Works \\")).c_str()));
+    EXPECT_FALSE(PathFileExistsW((Scratch() + TEXT("\\Acme \\")).c_str()));
+    EXPECT_TRUE(PathFileExistsW((Scratch() + TEXT("\\Acme  . ")).c_str()));
+    // Named with the separator that keeps its blank: the runtime's recursive removal of the
+    // scratch folder would not find it by its listed name.
+    EXPECT_TRUE(RemoveDirectoryW((Scratch() + TEXT("\\Works \\")).c_str()));
+    EXPECT_FALSE(testbed::Exists(Scratch() + TEXT("\\Works \\")));
 }
 
 TEST_F(FolderRemoval, ANestedFolderGoesOnlyOnceItsOwnFolderHasGone) {

@@ -177,12 +177,11 @@ TEST_F(ShortcutRemovalFaults, AProgramsFolderThatGrowsBetweenQueryAndFillIsNotUs
     sim::fs::Remove(longer);
 }
 
-// A missing relative path names nothing: no Programs folder is even asked for.
+// A missing relative path names nothing: no folder is even looked at.
 TEST_F(ShortcutRemovalFaults, ANullRelativePathRemovesNothing) {
-    int before = sim::Calls("SHGetSpecialFolderPathW");
     EXPECT_EQ(RemoveProgramsPathIfEmpty(nullptr), 0);
-    EXPECT_EQ(sim::Calls("SHGetSpecialFolderPathW"), before);
     EXPECT_EQ(sim::Calls("PathFileExistsW"), 0);
+    EXPECT_EQ(sim::Calls("_wrmdir"), 0);
 }
 
 // A folder name with a trailing backslash still has its parents pruned, one by one, up to
@@ -208,20 +207,21 @@ std::u16string FolderNameOfLength(std::size_t length) {
     return name;
 }
 
-// Programs folder, backslash and folder name get 520 characters with the terminator; a longer
-// composition is not cut, it removes nothing.
-TEST_F(ShortcutRemovalFaults, TheFolderPathHasRoomFor519CharactersAndNoMore) {
-    const std::u16string programs = u"C:\\" + std::u16string(240, u'p') + u"\\Programs";
+// Programs folder, backslash and folder name: at most the 247 characters of a folder the
+// installer can create (CreateDirectoryW's limit). A longer one was never the installer's; it
+// is not cut, it removes nothing.
+TEST_F(ShortcutRemovalFaults, TheFolderPathHasRoomFor247CharactersAndNoMore) {
+    const std::u16string programs = u"C:\\" + std::u16string(100, u'p') + u"\\Programs";
     sim::shell::SetSpecialFolder(CSIDL_PROGRAMS, programs);
     sim::fs::MakeDirectories(programs);
-    for (std::size_t total : {519u, 520u, 600u}) {
+    for (std::size_t total : {247u, 248u, 600u}) {
         SCOPED_TRACE(total);
         std::u16string name = FolderNameOfLength(total - programs.size() - 1);
         std::u16string folder = programs + u"\\" + name;
         ASSERT_EQ(folder.size(), total);
         sim::fs::MakeDirectories(folder);
         EXPECT_EQ(RemoveProgramsFolderIfEmpty(name.c_str()), 0);
-        EXPECT_EQ(sim::fs::Exists(folder), total > 519);
+        EXPECT_EQ(sim::fs::Exists(folder), total > 247);
         sim::fs::Remove(programs + u"\\" + name.substr(0, 200));
     }
 }

@@ -309,16 +309,17 @@ TEST_F(ShortcutFaults, AFailingLinkObjectWritesNothingAndGivesBackEverything) {
         {"CoCreateInstance", 1, REGDB_E_CLASSNOTREG, 0, false, true},
         // CoCreateInstance's own query of the new object is the first.
         {"QueryInterface", 2, E_NOINTERFACE, E_NOINTERFACE, false, true},
-        {"SysAllocString", 1, E_OUTOFMEMORY, 0, false, true},
-        {"IPersistFile::Save", 1, E_ACCESSDENIED, 0, false, true},
+        {"SysAllocString", 1, E_OUTOFMEMORY, E_OUTOFMEMORY, false, true},
+        {"IPersistFile::Save", 1, E_ACCESSDENIED, E_ACCESSDENIED, false, true},
         // Setters are not examined: the link is still saved.
         {"IShellLinkW::SetPath", 1, E_FAIL, 0, true, true},
         {"IShellLinkW::SetDescription", 1, E_FAIL, 0, true, true},
         {"IShellLinkW::SetShowCmd", 1, E_FAIL, 0, true, true},
         // COM not initialised here: no link object, and no CoUninitialize to balance.
         {"CoInitialize", 1, E_OUTOFMEMORY, 0, false, false},
-        // A folder that cannot be created is not detected; the save then fails.
-        {"CreateDirectoryW", 0, ERROR_ACCESS_DENIED, 0, false, true},
+        // A folder that cannot be created is not detected; the save then fails, and says so.
+        {"CreateDirectoryW", 0, ERROR_ACCESS_DENIED, HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND),
+         false, true},
     };
     for (const auto& f : failures) {
         SCOPED_TRACE(f.api);
@@ -344,7 +345,8 @@ TEST_F(ShortcutFaults, AnInitialisationThatFailedIsNotBalancedOneThatSucceededIs
     EXPECT_TRUE(sim::fs::Exists(link));
     sim::fs::Remove(link);
 
-    sim::FailCall("CoInitialize", 2, static_cast<DWORD>(RPC_E_CHANGED_MODE));
+    // The third: the test's own and the first link's came before.
+    sim::FailCall("CoInitialize", 3, static_cast<DWORD>(RPC_E_CHANGED_MODE));
     EXPECT_EQ(CreateShellLink(link.c_str(), u"t", nullptr, u"", u"", u"", 0, 1), 0);
     EXPECT_EQ(sim::ComInitializationDepth(), 1);
     EXPECT_TRUE(sim::fs::Exists(link));
@@ -381,6 +383,9 @@ TEST_F(ShortcutFaults, TheRevisionVariantsReleaseTheirRevisionOnEveryPath) {
     };
     EXPECT_EQ(add(AddProgramsShortcutWithRevision), 0);
     EXPECT_TRUE(UserLink());
+    // The file beside the program is there, and its read fails.
+    sim::fs::Write(u"C:\\Talvo Suite\\root\\d1\\d2\\d3\\d4\\relinfo.xml",
+                   R"(<r startMenuShortcutAppendRevision="L"/>)");
     sim::FailCall("ReadFile");
     EXPECT_EQ(add(AddProgramsShortcutWithLocalRevision), 0);
     EXPECT_TRUE(sim::fs::Exists(std::u16string(sim::shell::kUserPrograms) + u"\\S\\Help\\N .lnk"));
@@ -429,7 +434,9 @@ TEST_F(HelpProgramFaults, EveryFailingCallStillEndsWithZeroAndReleasesEverything
             sim::tokens::SetProcessRights(Rights::ElevatedAdministrator);
             WriteInstallationFile(
                 R"(<r startMenuFolderName="S" startMenuShortcutAppendRevision="R"/>)");
-            sim::FailCall(api, nth);
+            // Some of the calls are made once only: the second has nothing to fail there.
+            auto rule = sim::FailCall(api, nth);
+            if (nth == 2) rule.MayNotFire();
             WCHAR line[] = u"AddHelpShortcut.exe";
             EXPECT_EQ(AddHelpShortcutMain(nullptr, nullptr, line, SW_SHOWNORMAL), 0);
             EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));

@@ -228,12 +228,12 @@ TEST_F(Shortcuts, CreateShellLinkWritesEveryFieldAndTheFoldersOnTheWay) {
                                         TEXT("C:\\Tools\\tool.ico"), 3, SW_SHOWMINNOACTIVE}));
 }
 
+// The save's failure comes back as its code.
 TEST_F(Shortcuts, CreateShellLinkWhereAFileBlocksTheFolderWritesNothing) {
     testbed::WriteBytes(testbed::Scratch() + TEXT("\\blocked"), "file");
     WideString link = testbed::Scratch() + TEXT("\\blocked\\Link.lnk");
-    EXPECT_EQ(CreateShellLink(link.c_str(), TEXT("C:\\t.exe"), nullptr, TEXT(""), TEXT(""),
-                              TEXT(""), 0, SW_SHOWNORMAL),
-              0);
+    EXPECT_TRUE(FAILED(CreateShellLink(link.c_str(), TEXT("C:\\t.exe"), nullptr, TEXT(""),
+                                       TEXT(""), TEXT(""), 0, SW_SHOWNORMAL)));
     EXPECT_EQ(testbed::ReadBytes(testbed::Scratch() + TEXT("\\blocked")), "file");
     EXPECT_FALSE(testbed::IsDirectory(testbed::Scratch() + TEXT("\\blocked")));
 }

@@ -49,6 +49,43 @@ TEST_F(CodePages, ACharacterTheCodePageLacksBecomesTheDefaultCharacter) {
     EXPECT_TRUE(usedDefault);
 }
 
+// Without WC_NO_BEST_FIT_CHARS some characters the code page lacks become a look-alike, and
+// the default character is not used; with it they become the default character.
+TEST_F(CodePages, ALookAlikeStandsInForSomeCharactersUnlessRefused) {
+    const WCHAR lacking[] = {0x0100, 0x0101, 0x2212, 0xFF21, 0x3000, 0};
+    struct Case {
+        DWORD flags;
+        const char* bytes;
+        BOOL usedDefault;
+    };
+    for (const auto& c : {Case{0, "Aa-A ", FALSE}, Case{WC_NO_BEST_FIT_CHARS, "?????", TRUE}}) {
+        SCOPED_TRACE(c.flags);
+        char bytes[8] = {};
+        BOOL usedDefault = !c.usedDefault;
+        EXPECT_EQ(WideCharToMultiByte(1252, c.flags, lacking, -1, bytes, sizeof bytes, nullptr,
+                                      &usedDefault),
+                  6);
+        EXPECT_EQ(std::string(bytes), c.bytes);
+        EXPECT_EQ(usedDefault, c.usedDefault);
+    }
+}
+
+// Of the Basic Multilingual Plane's characters (surrogates aside), the code page's 256 and
+// 441 look-alikes convert without the default character, as Wine 8 counts them.
+TEST_F(CodePages, EveryCharacterWithAByteOrALookAlikeIsCounted) {
+    int converted = 0;
+    for (unsigned unit = 0; unit <= 0xFFFF; ++unit) {
+        if (unit >= 0xD800 && unit <= 0xDFFF) continue;
+        const WCHAR character = static_cast<WCHAR>(unit);
+        char byte = 0;
+        BOOL usedDefault = TRUE;
+        ASSERT_EQ(WideCharToMultiByte(1252, 0, &character, 1, &byte, 1, nullptr, &usedDefault), 1)
+            << unit;
+        if (!usedDefault) ++converted;
+    }
+    EXPECT_EQ(converted, 256 + 441);
+}
+
 TEST_F(CodePages, ATooSmallBufferReceivesWhatFitsAndTheCallFails) {
     char bytes[4] = {'\x55', '\x55', '\x55', '\x55'};
     SetLastError(0);

@@ -148,7 +148,7 @@ TEST_F(StringsPaths, ReadFileWholeDeliversTheBytesAndAZero) {
     const std::string bytes("a\0b\xff\r\nc", 7);
     testbed::WriteBytes(path, bytes);
     OwnedBytes contents;
-    EXPECT_EQ(ReadFileWhole(path.c_str(), contents.ref()), 1);
+    EXPECT_EQ(ReadFileWhole(path.c_str(), *contents.put()), 1);
     ASSERT_NE(contents.get(), nullptr);
     EXPECT_EQ(std::string(contents.get(), 7), bytes);
     EXPECT_EQ(contents.get()[7], 0);
@@ -157,7 +157,7 @@ TEST_F(StringsPaths, ReadFileWholeDeliversTheBytesAndAZero) {
 TEST_F(StringsPaths, ReadFileWholeCreatesAMissingFileEmpty) {
     WideString path = Scratch() + TEXT("\\absent.xml");
     OwnedBytes contents;
-    EXPECT_EQ(ReadFileWhole(path.c_str(), contents.ref()), 1);
+    EXPECT_EQ(ReadFileWhole(path.c_str(), *contents.put()), 1);
     ASSERT_NE(contents.get(), nullptr);
     EXPECT_EQ(contents.get()[0], 0);
     EXPECT_EQ(testbed::ReadBytes(path), "");
@@ -170,6 +170,25 @@ TEST_F(StringsPaths, ReadFileWholeLeavesThePointerWhenTheFileCannotBeOpened) {
     EXPECT_EQ(ReadFileWhole(path.c_str(), contents), 0);
     EXPECT_EQ(contents, &sentinel);
     EXPECT_FALSE(testbed::Exists(Scratch() + TEXT("\\no such dir")));
+}
+
+// A file that another process holds open for reading and writing (sharing both) is still
+// read; an open that shares reading only is what such a holder refuses.
+TEST_F(StringsPaths, ReadFileWholeReadsAFileThatAWriterHoldsOpen) {
+    WideString path = Scratch() + TEXT("\\held.xml");
+    testbed::WriteBytes(path, "<r/>");
+    OwnedHandle writer(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(writer);
+    OwnedHandle readOnlySharing(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    EXPECT_FALSE(readOnlySharing);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    OwnedBytes contents;
+    EXPECT_EQ(ReadFileWhole(path.c_str(), *contents.addressof()), 1);
+    ASSERT_NE(contents.get(), nullptr);
+    EXPECT_EQ(std::string(contents.get()), "<r/>");
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ protected:
         int capacity = lookup(nullptr);
         if (queried) *queried = capacity;
         OwnedString buffer(AllocateString(static_cast<std::size_t>(capacity)));
-        int filled = lookup(buffer.address());
+        int filled = lookup(buffer.addressof());
         return {filled, WideString(buffer.get())};
     }
 

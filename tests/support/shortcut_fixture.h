@@ -65,8 +65,8 @@ inline bool LoadLink(const WideString& file, LinkFields& fields) {
         ComPointer<IShellLinkW> link;
         ComPointer<IPersistFile> persist;
         if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                       IID_IShellLinkW, link.address())) &&
-            SUCCEEDED(link->QueryInterface(IID_IPersistFile, persist.address())) &&
+                                       IID_IShellLinkW, link.putVoid())) &&
+            SUCCEEDED(link->QueryInterface(IID_IPersistFile, persist.putVoid())) &&
             SUCCEEDED(persist->Load(file.c_str(), STGM_READ))) {
             std::vector<WCHAR> buffer(kCapacity, WCHAR('#'));
             buffer.back() = 0;
@@ -115,17 +115,17 @@ public:
         OwnedHandle process, restricted;
         EXPECT_TRUE(OpenProcessToken(GetCurrentProcess(),
                                      TOKEN_DUPLICATE | TOKEN_QUERY | TOKEN_IMPERSONATE,
-                                     process.address()));
+                                     process.put()));
         SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
         OwnedSid administrators;
         EXPECT_TRUE(AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID,
                                              DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
-                                             administrators.address()));
+                                             administrators.put()));
         SID_AND_ATTRIBUTES disabled = {administrators.get(), 0};
         EXPECT_TRUE(CreateRestrictedToken(process.get(), 0, 1, &disabled, 0, nullptr, 0,
-                                          nullptr, restricted.address()));
+                                          nullptr, restricted.put()));
         EXPECT_TRUE(DuplicateToken(restricted.get(), SecurityImpersonation,
-                                   impersonation_.address()));
+                                   impersonation_.put()));
         EXPECT_TRUE(SetThreadToken(nullptr, impersonation_.get()));
     }
     ~StandardUserThread() { EXPECT_TRUE(RevertToSelf()); }

@@ -38,6 +38,36 @@ bool MachineKeyExists(WideStringView path);
 // root\d1\d2\d3\d4\<program>.exe. In the simulation this also places the program there.
 WideString InstallRoot();
 
+// A program of the tests' own, and the command line with which it ends at once with exit
+// code 7. In the simulation this also installs it.
+WideString ProgramThatEnds();
+WideString ProgramThatEndsCommandLine();
+
+// A program of the test's own that runs until it is ended, started hidden at the path (its
+// folders are made): a copy of the tests' child program on Windows, an installed program in
+// the simulation. Those still running when the test ends are ended then, and their handles
+// closed. Returns the process handle, null when it could not be started.
+HANDLE StartRunningProgram(WideStringView path);
+
+// Whether the process has ended within that many milliseconds.
+bool EndsWithin(HANDLE process, DWORD milliseconds);
+
+// Ends the programs StartRunningProgram started that still run, and closes their handles:
+// at the end of every test.
+void EndStartedPrograms();
+
+// The ring's own part of StartRunningProgram: puts a program that runs until it is ended at
+// the path and gives the command line to start it with; empty when it could not.
+WideString InstallRunningProgram(const WideString& path);
+
+// The module that holds the tests' string table (string_cases.h): the test program itself on
+// Windows, a module of the simulation filled with the table's stored texts.
+HMODULE StringModule();
+
+// Whether the machine is Wine rather than Windows or the simulation: for the cases where
+// Wine's answer differs from Windows' documented one, which the simulation follows.
+bool OnWine();
+
 // UTF-8 of tests' texts to the platform's wide text and back.
 WideString Wide(std::string_view utf8);
 std::string Narrow(WideStringView wide);

@@ -1,4 +1,6 @@
 #include "simulated/machine.h"
+#include "simulated/processes.h"
+#include "string_cases.h"
 #include "testbed.h"
 
 namespace testbed {
@@ -31,14 +33,41 @@ WideString InstallRoot() {
     return u"C:\\Talvo Suite\\root";
 }
 
+WideString ProgramThatEnds() {
+    constexpr const char16_t* kProgram = u"C:\\tests\\child.exe";
+    sim::proc::InstallProgram(kProgram, {0, 7});
+    return kProgram;
+}
+WideString ProgramThatEndsCommandLine() { return u"\"C:\\tests\\child.exe\" exit 7"; }
+
+// The simulation's programs run until they are ended, whatever their command line.
+WideString InstallRunningProgram(const WideString& path) {
+    sim::proc::InstallProgram(path);
+    return u"\"" + path + u"\" wait";
+}
+
+HMODULE StringModule() {
+    HMODULE module = sim::resources::Module(u"tests.exe");
+    for (const auto& stored : kStoredStrings)
+        sim::resources::SetString(module, static_cast<WORD>(stored.id), stored.text);
+    return module;
+}
+
+bool OnWine() { return false; }
+
 WideString Wide(std::string_view utf8) { return sim::Utf16(utf8); }
 std::string Narrow(WideStringView wide) { return sim::Utf8(wide); }
 
 }  // namespace testbed
 
-void PlatformTest::SetUp() { sim::Reset(); }
+void PlatformTest::SetUp() {
+    sim::Reset();
+    sim::ForgetUnfiredRules();
+}
 
 void PlatformTest::TearDown() {
+    testbed::EndStartedPrograms();
     EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}))
         << "what the library obtained was not all given back";
+    for (const auto& rule : sim::UnfiredRules()) ADD_FAILURE() << rule;
 }

@@ -102,6 +102,29 @@ WideString InstallRoot() {
     return root ? Wide(root) : WideString();
 }
 
+// The tests' child program lies in the build tree, which Wine shows as drive Z:.
+WideString ProgramThatEnds() {
+    WideString path = L"Z:" + Wide(TEST_CHILD_PROGRAM);
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    return path;
+}
+WideString ProgramThatEndsCommandLine() { return L"\"" + ProgramThatEnds() + L"\" exit 7"; }
+
+// A copy of the tests' child program, which waits until it is ended when told "wait".
+WideString InstallRunningProgram(const WideString& path) {
+    fs::create_directories(fs::path{path}.parent_path());
+    if (!CopyFileW(ProgramThatEnds().c_str(), path.c_str(), TRUE)) return {};
+    return L"\"" + path + L"\" wait";
+}
+
+HMODULE StringModule() { return GetModuleHandleW(nullptr); }
+
+// Wine's ntdll exports its version; Windows' does not.
+bool OnWine() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
 WideString Wide(std::string_view utf8) {
     if (utf8.empty()) return {};
     int count = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
@@ -127,6 +150,7 @@ std::string Narrow(WideStringView wide) {
 void PlatformTest::SetUp() {}
 
 void PlatformTest::TearDown() {
+    testbed::EndStartedPrograms();  // before their folder goes
     auto& scratch = testbed::CurrentScratch();
     if (!scratch.empty()) {
         std::error_code error;

@@ -128,6 +128,34 @@ DWORD WINAPI SetEntriesInAclW(ULONG count, PEXPLICIT_ACCESS_W entries, PACL oldL
     return ERROR_SUCCESS;
 }
 
+DWORD WINAPI GetNamedSecurityInfoW(LPCWSTR name, SE_OBJECT_TYPE type, SECURITY_INFORMATION what,
+                                   PSID* owner, PSID* group, PACL* dacl, PACL* sacl,
+                                   PSECURITY_DESCRIPTOR* descriptor) {
+    if (sim::Enter("GetNamedSecurityInfoW")) return GetLastError();
+    if (type != SE_FILE_OBJECT || what != DACL_SECURITY_INFORMATION || owner || group || sacl)
+        std::abort();  // other objects and parts of the descriptor are not simulated
+    if (!name || !descriptor) return ERROR_INVALID_PARAMETER;
+    *descriptor = nullptr;
+    if (dacl) *dacl = nullptr;
+    auto path = sim::fs::Parse(name);
+    if (!sim::fs::Find(path)) return sim::fs::MissingError(path);
+    auto list = sim::fs::AccessList(name);
+    std::size_t size = sizeof(SECURITY_DESCRIPTOR) + (list ? list->size() : 0);
+    auto* block = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, size));
+    if (!block) return ERROR_NOT_ENOUGH_MEMORY;
+    std::memset(block, 0, size);
+    auto* kept = reinterpret_cast<SECURITY_DESCRIPTOR*>(block);
+    kept->Revision = SECURITY_DESCRIPTOR_REVISION;
+    kept->Control = SE_DACL_PRESENT;
+    if (list) {
+        std::memcpy(block + sizeof(SECURITY_DESCRIPTOR), list->data(), list->size());
+        kept->Dacl = reinterpret_cast<PACL>(block + sizeof(SECURITY_DESCRIPTOR));
+    }
+    if (dacl) *dacl = kept->Dacl;
+    *descriptor = block;
+    return ERROR_SUCCESS;
+}
+
 namespace sim::fs {
 namespace {
 
@@ -182,7 +210,7 @@ bool AcceptsSecurity(const SECURITY_ATTRIBUTES* attributes, bool directory) {
     if (!descriptor) return true;
     if (descriptor->Control & SE_SELF_RELATIVE) std::abort();  // not simulated
     if (descriptor->Revision != SECURITY_DESCRIPTOR_REVISION) {
-        SetLastError(ERROR_INVALID_SECURITY_DESCR);
+        SetLastError(ERROR_UNKNOWN_REVISION);  // as Wine answers; the documentation is silent
         return false;
     }
     if ((descriptor->Control & SE_DACL_PRESENT) && descriptor->Dacl && !ListIsSound(descriptor->Dacl)) {

@@ -16,7 +16,10 @@ BOOL WINAPI SetFileAttributesW(LPCWSTR text, DWORD attributes) {
         SetLastError(sim::fs::MissingError(path));
         return FALSE;
     }
-    node->attributes = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY |
-                                                        FILE_ATTRIBUTE_NORMAL);
+    // A directory keeps no read-only attribute, as under Wine (Windows' documentation says
+    // only that it is not honoured on directories).
+    DWORD kept = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_NORMAL |
+                 (node->directory ? FILE_ATTRIBUTE_READONLY : 0);
+    node->attributes = attributes & ~kept;
     return TRUE;
 }

@@ -33,6 +33,10 @@ struct Path {
     bool IsRoot() const { return parts.empty(); }
 };
 
+// By Windows' path normalisation: a component followed by a separator loses one trailing
+// dot, the last one (with no separator after it) all its trailing dots and blanks, so that
+// "x\Acme " names x\Acme while "x\Acme \" and "x\Acme \y" name a folder "Acme " with the
+// blank.
 Path Parse(std::u16string_view path);
 std::u16string Fold(std::u16string_view name);  // case folding for comparisons
 

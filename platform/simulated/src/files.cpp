@@ -5,8 +5,10 @@
 
 #include "directory_security.h"
 #include "file_tree.h"
+#include "simulated/shell_folders.h"
 #include "simulated/files.h"
 #include "simulated/machine.h"
+#include "simulated/security.h"
 
 namespace sim::fs {
 namespace {
@@ -27,6 +29,10 @@ void FreshDisk() {
     root->name = u"C:";
     root->directory = true;
     State().drives[u'C'] = root;
+    // Every installed Windows has its Start Menu's Programs folders, for the user and for all
+    // users.
+    sim::fs::MakeDirectories(sim::shell::kUserPrograms);
+    sim::fs::MakeDirectories(sim::shell::kCommonPrograms);
 }
 
 const bool registered = [] {
@@ -46,7 +52,38 @@ struct OpenFile : Object {
     std::shared_ptr<Node> node;
     std::size_t position = 0;
     bool write = false;
+    DWORD access = 0;  // GENERIC_READ, GENERIC_WRITE, DELETE, as asked for
+    DWORD share = 0;   // FILE_SHARE_*, as given
 };
+
+// Every file open now, for the sharing check: an open is refused when it asks for access that
+// an open handle does not share, or shares less than an open handle holds.
+std::vector<std::weak_ptr<OpenFile>>& OpenFiles() {
+    static std::vector<std::weak_ptr<OpenFile>> files;
+    return files;
+}
+
+DWORD SharingNeeded(DWORD access) {
+    DWORD needed = 0;
+    if (access & (GENERIC_READ | GENERIC_ALL)) needed |= FILE_SHARE_READ;
+    if (access & (GENERIC_WRITE | GENERIC_ALL)) needed |= FILE_SHARE_WRITE;
+    if (access & (DELETE | GENERIC_ALL)) needed |= FILE_SHARE_DELETE;
+    return needed;
+}
+
+bool SharingAllows(const std::shared_ptr<Node>& node, DWORD access, DWORD share) {
+    auto& files = OpenFiles();
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [](const std::weak_ptr<OpenFile>& f) { return f.expired(); }),
+                files.end());
+    for (const auto& weak : files) {
+        auto other = weak.lock();
+        if (!other || other->node != node) continue;
+        DWORD wanted = SharingNeeded(access), held = SharingNeeded(other->access);
+        if ((wanted & ~other->share) || (held & ~share)) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -73,6 +110,17 @@ Path Parse(std::u16string_view text) {
         path.drive = u'C';  // rooted or relative: the current drive and directory, C:\ here
     }
     std::u16string part;
+    auto trimmed = [&](bool last) {
+        if (part == u"." || part == u"..") return;
+        if (!last) {
+            // One dot, and only from a name that is not all dots ("..." is a name).
+            if (!part.empty() && part.back() == u'.' &&
+                part.find_first_not_of(u'.') != std::u16string::npos)
+                part.pop_back();
+            return;
+        }
+        while (!part.empty() && (part.back() == u'.' || part.back() == u' ')) part.pop_back();
+    };
     auto flush = [&] {
         if (part.empty() || part == u".") {
         } else if (part == u"..") {
@@ -85,6 +133,7 @@ Path Parse(std::u16string_view text) {
     for (; at < text.size(); ++at) {
         char16_t c = text[at];
         if (IsSeparator(c)) {
+            trimmed(false);
             flush();
             continue;
         }
@@ -92,6 +141,7 @@ Path Parse(std::u16string_view text) {
         part.push_back(c);
     }
     path.trailingSeparator = !text.empty() && IsSeparator(text.back()) && part.empty();
+    trimmed(true);
     flush();
     path.valid = true;
     return path;
@@ -119,8 +169,10 @@ std::shared_ptr<Node> FindParent(const Path& path) {
     return node && node->directory ? node : nullptr;
 }
 
+// The read-only attribute is not honoured on directories: creating and deleting inside one
+// goes on as without it.
 bool MayWrite(const std::shared_ptr<Node>& node) {
-    return !node->denyWrites && !(node->attributes & FILE_ATTRIBUTE_READONLY);
+    return !node->denyWrites && (node->directory || !(node->attributes & FILE_ATTRIBUTE_READONLY));
 }
 
 std::shared_ptr<Node> AddChild(const std::shared_ptr<Node>& directory, std::u16string_view name,
@@ -230,15 +282,21 @@ std::u16string_view View(LPCWSTR text) {
 
 }  // namespace
 
-HANDLE WINAPI CreateFileW(LPCWSTR text, DWORD access, DWORD, LPSECURITY_ATTRIBUTES security,
+HANDLE WINAPI CreateFileW(LPCWSTR text, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                           DWORD disposition, DWORD, HANDLE) {
     if (sim::Enter("CreateFileW")) return INVALID_HANDLE_VALUE;
     Path path = Parse(View(text));
-    if (!path.valid || path.trailingSeparator || path.IsRoot()) {
+    if (!path.valid || path.IsRoot()) {
         SetLastError(path.valid ? ERROR_ACCESS_DENIED : ERROR_INVALID_NAME);
         return INVALID_HANDLE_VALUE;
     }
     auto node = Find(path);
+    // A trailing separator names a directory: after a file's name, or a name to be created,
+    // the name is invalid.
+    if (path.trailingSeparator && !(node && node->directory)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return INVALID_HANDLE_VALUE;
+    }
     bool writing = (access & GENERIC_WRITE) != 0;
     if (node && node->directory) {
         SetLastError(ERROR_ACCESS_DENIED);
@@ -246,6 +304,10 @@ HANDLE WINAPI CreateFileW(LPCWSTR text, DWORD access, DWORD, LPSECURITY_ATTRIBUT
     }
     if (node && writing && !MayWrite(node)) {
         SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (node && !SharingAllows(node, access, share)) {
+        SetLastError(ERROR_SHARING_VIOLATION);
         return INVALID_HANDLE_VALUE;
     }
     DWORD error = ERROR_SUCCESS;
@@ -277,6 +339,9 @@ HANDLE WINAPI CreateFileW(LPCWSTR text, DWORD access, DWORD, LPSECURITY_ATTRIBUT
     auto open = std::make_shared<OpenFile>();
     open->node = node;
     open->write = writing;
+    open->access = access;
+    open->share = share;
+    OpenFiles().push_back(open);
     HANDLE handle = sim::NewHandle(open);
     SetLastError(error);
     return handle;
@@ -373,7 +438,7 @@ BOOL WINAPI RemoveDirectoryW(LPCWSTR text) {
     Path path = Parse(View(text));
     auto node = Find(path);
     if (!node || !node->directory) {
-        SetLastError(node ? ERROR_DIRECTORY_NAME_INVALID : MissingError(path));
+        SetLastError(node ? ERROR_DIRECTORY : MissingError(path));
         return FALSE;
     }
     auto parent = node->parent.lock();

@@ -2,6 +2,11 @@
 #include "simulated/machine.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "known_calls.h"
 
 namespace sim {
 namespace {
@@ -12,6 +17,8 @@ struct Rule {
     bool fail;
     DWORD error;
     std::function<void()> action;
+    bool fired = false;
+    bool mayNotFire = false;
 };
 
 struct CallState {
@@ -31,24 +38,65 @@ std::vector<std::function<void()>>& Resets() {
     return resets;
 }
 
+// Rules that never fired on machines reset since ForgetUnfiredRules: a table of cases that
+// resets the machine for each case must not lose them.
+std::vector<std::string>& DroppedUnfiredRules() {
+    static std::vector<std::string> dropped;
+    return dropped;
+}
+
 thread_local DWORD lastError = 0;
 
 }  // namespace
 
 void OnReset(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
 
+void ForgetUnfiredRules() { DroppedUnfiredRules().clear(); }
+
 void Reset() {
+    DroppedUnfiredRules() = UnfiredRules();
     State() = CallState{};
     lastError = 0;
     for (auto& reset : Resets()) reset();
 }
 
-void FailCall(std::string_view api, int nth, DWORD error) {
-    State().rules.push_back(Rule{std::string(api), nth, true, error, nullptr});
+namespace {
+
+// A rule for a call the simulation does not make could never fire: the test would pass
+// while testing nothing, so it ends here.
+RuleHandle AddRule(const char* kind, Rule rule) {
+    if (!IsKnownCall(rule.api))
+        throw std::invalid_argument(std::string(kind) + ": the simulation makes no call named \"" +
+                                    rule.api + "\"");
+    auto& rules = State().rules;
+    rules.push_back(std::move(rule));
+    return RuleHandle(rules.size() - 1);
 }
 
-void BeforeCall(std::string_view api, int nth, std::function<void()> action) {
-    State().rules.push_back(Rule{std::string(api), nth, false, 0, std::move(action)});
+std::string Describe(const Rule& rule) {
+    std::string text = std::string(rule.fail ? "FailCall" : "BeforeCall") + "(\"" + rule.api + "\", " +
+                       std::to_string(rule.nth) + ")";
+    return text + " never fired: " + rule.api + " was called " +
+           std::to_string(Calls(rule.api)) + " time(s)";
+}
+
+}  // namespace
+
+RuleHandle FailCall(std::string_view api, int nth, DWORD error) {
+    return AddRule("FailCall", Rule{std::string(api), nth, true, error, nullptr});
+}
+
+RuleHandle BeforeCall(std::string_view api, int nth, std::function<void()> action) {
+    return AddRule("BeforeCall", Rule{std::string(api), nth, false, 0, std::move(action)});
+}
+
+void RuleHandle::MayNotFire() const { State().rules.at(index_).mayNotFire = true; }
+
+std::vector<std::string> UnfiredRules() {
+    std::vector<std::string> unfired = DroppedUnfiredRules();
+    for (const auto& rule : State().rules)
+        if (!rule.fired && !rule.mayNotFire) unfired.push_back(Describe(rule));
+    return unfired;
 }
 
 int Calls(std::string_view api) {
@@ -67,15 +115,23 @@ std::vector<std::string> CallsAmong(const std::vector<std::string>& apis) {
 }
 
 bool Enter(const char* api) {
+    // A call missing from the list of known calls could not be given a rule.
+    if (!IsKnownCall(api)) {
+        std::fprintf(stderr, "simulation: %s is missing from known_calls.cpp\n", api);
+        std::abort();
+    }
     auto& state = State();
     int call = ++state.counts[api];
     state.log.emplace_back(api);
     bool fail = false;
     DWORD error = 0;
-    // Copies: an action may schedule further rules.
-    std::vector<Rule> rules = state.rules;
-    for (const auto& rule : rules) {
-        if (rule.api != api || (rule.nth != 0 && rule.nth != call)) continue;
+    // By index over the rules there were: an action may schedule further rules.
+    const std::size_t count = state.rules.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (state.rules[i].api != api || (state.rules[i].nth != 0 && state.rules[i].nth != call))
+            continue;
+        state.rules[i].fired = true;
+        Rule rule = state.rules[i];
         if (rule.action) rule.action();
         if (rule.fail) {
             fail = true;

@@ -189,6 +189,10 @@ LSTATUS OpenKey(const char* api, HKEY key, LPCWSTR subkey, REGSAM access, PHKEY 
     if (sim::Enter(api)) return static_cast<LSTATUS>(GetLastError());
     auto base = Base(key);
     if (!base || base->deleted) return ERROR_INVALID_HANDLE;
+    // A subkey is relative: the kernel refuses a leading backslash as a bad path (Wine;
+    // Windows' documentation says only that the name may not begin with one). The classes
+    // root alone takes and drops it.
+    if (subkey && subkey[0] == u'\\' && key != HKEY_CLASSES_ROOT) return ERROR_BAD_PATHNAME;
     bool created = false;
     auto target = Walk(base, InView(key, subkey ? subkey : u"", access), false);
     if (!target && create) {
@@ -219,7 +223,17 @@ LSTATUS WINAPI RegOpenKeyExW(HKEY key, LPCWSTR subkey, DWORD, REGSAM access, PHK
     return OpenKey("RegOpenKeyExW", key, subkey, access, result, false, nullptr);
 }
 
+// With no subkey path (null or empty) the caller's own handle comes back, as documented for
+// this call: nothing new is opened, and nothing is the caller's to close twice.
 LSTATUS WINAPI RegOpenKeyW(HKEY key, LPCWSTR subkey, PHKEY result) {
+    if (result && (!subkey || !subkey[0])) {
+        *result = nullptr;
+        if (sim::Enter("RegOpenKeyW")) return static_cast<LSTATUS>(GetLastError());
+        auto base = Base(key);
+        if (!base || base->deleted) return ERROR_INVALID_HANDLE;
+        *result = key;
+        return ERROR_SUCCESS;
+    }
     return OpenKey("RegOpenKeyW", key, subkey, MAXIMUM_ALLOWED, result, false, nullptr);
 }
 

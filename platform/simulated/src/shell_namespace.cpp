@@ -153,6 +153,8 @@ HRESULT Resolve(const std::u16string& base, std::u16string_view name, std::u16st
         if (component.empty() || component == u"." || component == u"..") return NotFound();
         start = end;
     }
+    // By the file functions' rules: a last component's trailing blanks and dots go, an inner
+    // one's blank stays (measured under Wine).
     if (!fs::Find(fs::Parse(text))) return NotFound();
     path = text;
     return S_OK;

@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 #include "file_tree.h"
@@ -15,7 +16,21 @@ struct Stream {
     std::size_t position = 0;
     bool text = true;
     bool append = false;
+    FILE* file = nullptr;
+    int pushedBack = -1;  // a wide unit of a binary stream given back by fwscanf
 };
+
+// The simulation's streams by their FILE, for the wide functions, which treat a binary
+// stream's units as UTF-16 of two bytes each.
+std::map<FILE*, Stream*>& Streams() {
+    static std::map<FILE*, Stream*> streams;
+    return streams;
+}
+
+bool IsBinary(FILE* file) {
+    auto found = Streams().find(file);
+    return found != Streams().end() && !found->second->text;
+}
 
 std::vector<std::pair<std::u16string, std::u16string>>& OpenedLog() {
     static std::vector<std::pair<std::u16string, std::u16string>> opened;
@@ -71,7 +86,9 @@ ssize_t WriteStream(void* cookie, const char* buffer, std::size_t size) {
 
 int CloseStream(void* cookie) {
     sim::Enter("fclose");
-    delete static_cast<Stream*>(cookie);
+    auto* stream = static_cast<Stream*>(cookie);
+    Streams().erase(stream->file);
+    delete stream;
     sim::Account("stream", -1);
     return 0;
 }
@@ -82,6 +99,28 @@ int CloseStream(void* cookie) {
 bool IsWhiteSpace(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' ||
            c == 0xA0;
+}
+
+// The next unit of the stream: a byte of a text stream, two bytes (little-endian) of a
+// binary one; EOF at the end.
+int GetUnit(FILE* file) {
+    auto found = Streams().find(file);
+    if (found == Streams().end() || found->second->text) return std::getc(file);
+    Stream& stream = *found->second;
+    if (stream.pushedBack >= 0) {
+        int unit = stream.pushedBack;
+        stream.pushedBack = -1;
+        return unit;
+    }
+    int low = std::getc(file);
+    int high = low == EOF ? EOF : std::getc(file);
+    return high == EOF ? EOF : low | high << 8;
+}
+
+void UngetUnit(int unit, FILE* file) {
+    auto found = Streams().find(file);
+    if (found == Streams().end() || found->second->text) std::ungetc(unit, file);
+    else found->second->pushedBack = unit;
 }
 
 // A directive's width and its l, after the %: returns the conversion character.
@@ -128,9 +167,11 @@ FILE* _wfopen(const WCHAR* path, const WCHAR* mode) {
         errno = EINVAL;
         return nullptr;
     }
+    // A name with a trailing separator is invalid unless it names a directory (refused as
+    // any directory is) or, for reading, nothing.
     auto node = Find(parsed);
     if (node && (node->directory || parsed.trailingSeparator)) {
-        errno = node->directory ? EACCES : ENOENT;
+        errno = node->directory ? EACCES : EINVAL;
         return nullptr;
     }
     if (kind == 'r') {
@@ -146,8 +187,12 @@ FILE* _wfopen(const WCHAR* path, const WCHAR* mode) {
         if (kind == 'w') node->contents.clear();
     } else {
         auto parent = FindParent(parsed);
-        if (!parent || parsed.trailingSeparator) {
+        if (!parent) {
             errno = ENOENT;
+            return nullptr;
+        }
+        if (parsed.trailingSeparator) {
+            errno = EINVAL;
             return nullptr;
         }
         if (!MayWrite(parent)) {
@@ -168,6 +213,8 @@ FILE* _wfopen(const WCHAR* path, const WCHAR* mode) {
         errno = ENOMEM;
         return nullptr;
     }
+    stream->file = file;
+    Streams()[file] = stream;
     sim::Account("stream", +1);
     return file;
 }
@@ -182,19 +229,19 @@ int fwscanf(FILE* stream, const WCHAR* format, ...) {
         if (IsWhiteSpace(*format)) {
             ++format;
             int c;
-            while ((c = std::getc(stream)) != EOF && IsWhiteSpace(c)) {
+            while ((c = GetUnit(stream)) != EOF && IsWhiteSpace(c)) {
             }
-            if (c != EOF) std::ungetc(c, stream);
+            if (c != EOF) UngetUnit(c, stream);
             continue;
         }
         if (*format != u'%' || format[1] == u'%') {
             char16_t expected = *format;
             format += expected == u'%' ? 2 : 1;
-            int c = std::getc(stream);
+            int c = GetUnit(stream);
             if (c == EOF) {
                 failed = true;
-            } else if (static_cast<char16_t>(static_cast<unsigned char>(c)) != expected) {
-                std::ungetc(c, stream);
+            } else if (static_cast<char16_t>(c) != expected) {
+                UngetUnit(c, stream);
                 break;  // a matching failure
             }
             continue;
@@ -207,7 +254,7 @@ int fwscanf(FILE* stream, const WCHAR* format, ...) {
             if (width == 0) Unsimulated("fwscanf: %ls without a width can overflow its buffer");
             WCHAR* target = va_arg(targets, WCHAR*);
             int c;
-            while ((c = std::getc(stream)) != EOF && IsWhiteSpace(c)) {
+            while ((c = GetUnit(stream)) != EOF && IsWhiteSpace(c)) {
             }
             if (c == EOF) {
                 failed = true;
@@ -216,12 +263,12 @@ int fwscanf(FILE* stream, const WCHAR* format, ...) {
             // The word ends before white space, which stays unread, or at the width.
             int count = 0;
             for (;;) {
-                target[count++] = static_cast<WCHAR>(static_cast<unsigned char>(c));
+                target[count++] = static_cast<WCHAR>(c);
                 if (count == width) break;
-                c = std::getc(stream);
+                c = GetUnit(stream);
                 if (c == EOF) break;
                 if (IsWhiteSpace(c)) {
-                    std::ungetc(c, stream);
+                    UngetUnit(c, stream);
                     break;
                 }
             }
@@ -229,12 +276,12 @@ int fwscanf(FILE* stream, const WCHAR* format, ...) {
             ++assigned;
         } else if (conversion == u'c' && wide && width <= 1) {
             WCHAR* target = va_arg(targets, WCHAR*);
-            int c = std::getc(stream);
+            int c = GetUnit(stream);
             if (c == EOF) {
                 failed = true;
                 break;
             }
-            *target = static_cast<WCHAR>(static_cast<unsigned char>(c));
+            *target = static_cast<WCHAR>(c);
             ++assigned;
         } else {
             Unsimulated("fwscanf: unsimulated directive (plain %s and %c are ambiguous)");
@@ -249,12 +296,20 @@ int fwprintf(FILE* stream, const WCHAR* format, ...) {
     std::va_list arguments;
     va_start(arguments, format);
     int written = 0;
+    const bool binary = IsBinary(stream);
     auto put = [&](WCHAR c) {
-        // The "C" locale has no byte for a character above U+00FF.
-        if (c > 0xFF || std::putc(static_cast<unsigned char>(c), stream) == EOF) return false;
+        if (binary) {
+            if (std::putc(c & 0xFF, stream) == EOF || std::putc(c >> 8, stream) == EOF)
+                return false;
+        } else if (c > 0xFF || std::putc(static_cast<unsigned char>(c), stream) == EOF) {
+            return false;  // the "C" locale has no byte for a character above U+00FF
+        }
         ++written;
         return true;
     };
+    // mingw-w64's fwprintf (the one its C++ programs call) stops at a character it cannot
+    // write and returns the count written before the directive that held it.
+    int beforeDirective = 0;
     bool ok = true;
     while (*format && ok) {
         if (*format != u'%') {
@@ -269,6 +324,7 @@ int fwprintf(FILE* stream, const WCHAR* format, ...) {
         }
         int width = 0;
         bool wide = false;
+        beforeDirective = written;
         char16_t conversion = ParseDirective(format, width, wide);
         if (conversion != u's' || !wide || width != 0)
             Unsimulated("fwprintf: unsimulated directive (a plain %s is ambiguous)");
@@ -276,5 +332,5 @@ int fwprintf(FILE* stream, const WCHAR* format, ...) {
         for (; text && *text && ok; ++text) ok = put(*text);
     }
     va_end(arguments);
-    return ok ? written : -1;
+    return ok ? written : beforeDirective;
 }

@@ -1,4 +1,5 @@
 // UTF-8 decoding as Windows does it, and the shell's path helpers.
+#include <algorithm>
 #include <string>
 
 #include "file_tree.h"
@@ -71,14 +72,14 @@ std::u16string DecodeUtf8(const unsigned char* bytes, std::size_t count) {
     return out;
 }
 
+// PathIsRootW as Wine has it (Windows' documentation gives no rule for these forms): \ and
+// X:\ , and \\ followed by at most one more separator: \\ , \\server\ and \\server\share are
+// roots, \\server\share\ is not.
 bool IsRootPath(std::u16string_view path) {
     if (path == u"\\") return true;
     if (path.size() == 3 && path[1] == u':' && path[2] == u'\\') return true;
-    if (path.size() > 2 && path[0] == u'\\' && path[1] == u'\\') {
-        // \\server and \\server\share are roots.
-        auto separators = 0;
-        for (std::size_t i = 2; i < path.size(); ++i)
-            if (path[i] == u'\\' && i + 1 < path.size()) ++separators;
+    if (path.size() >= 2 && path[0] == u'\\' && path[1] == u'\\') {
+        auto separators = std::count(path.begin() + 2, path.end(), u'\\');
         return separators <= 1;
     }
     return false;

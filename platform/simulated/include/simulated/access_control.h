@@ -62,6 +62,17 @@ using PEXPLICIT_ACCESS_W = EXPLICIT_ACCESS_W*;
 DWORD WINAPI SetEntriesInAclW(ULONG count, PEXPLICIT_ACCESS_W entries, PACL oldList,
                               PACL* newList);
 
+enum SE_OBJECT_TYPE { SE_UNKNOWN_OBJECT_TYPE = 0, SE_FILE_OBJECT };
+using SECURITY_INFORMATION = DWORD;
+#define DACL_SECURITY_INFORMATION 0x00000004
+
+// The access list a file or directory keeps, for DACL_SECURITY_INFORMATION alone: a
+// descriptor in a LocalAlloc block, which the list lies in. One that keeps no list gives a
+// present but null list (everyone may do everything), as the simulation grants it.
+DWORD WINAPI GetNamedSecurityInfoW(LPCWSTR name, SE_OBJECT_TYPE type, SECURITY_INFORMATION what,
+                                   PSID* owner, PSID* group, PACL* dacl, PACL* sacl,
+                                   PSECURITY_DESCRIPTOR* descriptor);
+
 namespace sim::security {
 
 // A copy of an entry handed to SetEntriesInAclW, with the bytes of its trustee's SID (the

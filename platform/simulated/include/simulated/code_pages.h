@@ -10,3 +10,9 @@
 // receives what fits and the call fails with ERROR_INSUFFICIENT_BUFFER, as on Windows.
 int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int count, LPSTR bytes,
                                int capacity, LPCSTR defaultChar, BOOL* usedDefaultChar);
+
+namespace sim::code_pages {
+// The look-alike byte Windows-1252 gives a character it lacks when best fit is allowed, or -1
+// when it has none (also for a character it has).
+int LookAlike(char16_t character);
+}  // namespace sim::code_pages

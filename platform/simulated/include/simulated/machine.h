@@ -21,9 +21,24 @@ void Reset();
 void OnReset(std::function<void()> reset);  // for areas of the simulation, at static init
 
 // --- calls, faults and actions ------------------------------------------------------------
-// nth counts the calls of that operation from 1; 0 means every call.
-void FailCall(std::string_view api, int nth = 0, DWORD error = ERROR_GEN_FAILURE);
-void BeforeCall(std::string_view api, int nth, std::function<void()> action);
+// nth counts the calls of that operation from 1; 0 means every call. A rule naming a call the
+// simulation does not make throws std::invalid_argument. A rule that never fired fails the
+// test at its end (UnfiredRules), unless it was marked MayNotFire: for a rule that a table
+// of cases sets on every case while only some of the cases reach the call.
+class RuleHandle {
+public:
+    explicit RuleHandle(std::size_t index) : index_(index) {}
+    void MayNotFire() const;
+
+private:
+    std::size_t index_;
+};
+RuleHandle FailCall(std::string_view api, int nth = 0, DWORD error = ERROR_GEN_FAILURE);
+RuleHandle BeforeCall(std::string_view api, int nth, std::function<void()> action);
+// One line per rule that never fired and was not marked MayNotFire, naming the rule; rules
+// of machines Reset since ForgetUnfiredRules (the start of the test) among them.
+std::vector<std::string> UnfiredRules();
+void ForgetUnfiredRules();
 int Calls(std::string_view api);
 const std::vector<std::string>& CallLog();
 // The call log reduced to the named operations, in order.

@@ -21,6 +21,7 @@
 #include "simulated/messages.h"
 #include "simulated/access_control.h"
 #include "simulated/loader.h"
+#include "simulated/library_search.h"
 #include "simulated/system_info.h"
 #include "simulated/locale.h"
 #include "simulated/streams.h"
@@ -28,3 +29,4 @@
 #include "simulated/shell_link.h"
 #include "simulated/tokens.h"
 #include "simulated/shell_namespace.h"
+#include "simulated/notices.h"

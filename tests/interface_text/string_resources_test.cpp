@@ -1,5 +1,5 @@
-// Texts from the real string table of this test program, in its stored form, loaded and
-// decoded by Windows' own calls.
+// Texts from the tests' string table, in its stored form, loaded and decoded by the platform's
+// own calls: on Windows a real resource of this test program.
 #include <climits>
 
 #include "string_cases.h"
@@ -11,7 +11,12 @@ namespace {
 
 class StringResources : public PlatformTest {
 protected:
-    HMODULE module_ = GetModuleHandleW(nullptr);
+    void SetUp() override {
+        PlatformTest::SetUp();
+        module_ = testbed::StringModule();
+    }
+
+    HMODULE module_ = nullptr;
 };
 
 struct Loaded {
@@ -45,13 +50,21 @@ TEST_F(StringResources, ALongStringIsCutAt4159CharactersBeforeItIsDecoded) {
     EXPECT_EQ(Load(10, module_, 0).text, WideString(4159, WCHAR('y')));
 }
 
+// The query's result is one more than the text and its terminator need: a capacity of 4
+// still fits "abc".
 TEST_F(StringResources, AFillBelowTheNeededCapacityGivesOneAndTheEmptyText) {
-    WideString buffer(8, WCHAR(0xAAAA));
+    const WCHAR mark = 0xAAAA;
+    WideString buffer(8, mark);
     EXPECT_EQ(LoadResourceText(1, module_, 0, buffer.data(), 4), 5);
-    EXPECT_EQ(WideString(buffer.c_str()), TEXT("abc"));
-    buffer.assign(8, WCHAR(0xAAAA));
+    EXPECT_EQ(buffer.substr(0, 5), WideString({'a', 'b', 'c', 0, mark}));
+    buffer.assign(8, mark);
     EXPECT_EQ(LoadResourceText(1, module_, 0, buffer.data(), 3), 1);
-    EXPECT_EQ(buffer[0], 0);
+    EXPECT_EQ(buffer[0], 0) << "a fill that does not fit leaves the empty text";
+    EXPECT_EQ(buffer.substr(3), WideString(5, mark)) << "nothing beyond the capacity";
+    EXPECT_EQ(LoadResourceText(1, module_, 0, buffer.data(), 0), 5) << "capacity 0 is a query";
+    buffer.assign(8, mark);
+    EXPECT_EQ(LoadResourceText(1, module_, 0, buffer.data(), -1), 1);
+    EXPECT_EQ(buffer, WideString(8, mark)) << "a negative capacity writes nothing";
 }
 
 TEST_F(StringResources, BaseAndOffsetAddUpAndMissingStringsReadAsEmpty) {

@@ -1,0 +1,41 @@
+# What `cmake --install` puts down for a suite's own build and installer: the static library,
+# its public headers under include/InstallSupport/ (with the platform seam beside them, which
+# they reach by their own folder), the two programs in bin/, and the CMake package exporting
+# InstallSupport::InstallSupport. Internal headers, the simulation and the tests stay out.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/InstallSupport)
+
+# The seam's target carries the Windows import libraries into the package.
+set_target_properties(platform PROPERTIES EXPORT_NAME Platform)
+install(TARGETS InstallSupport platform EXPORT InstallSupportTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(TARGETS AddHelpShortcut RemoveHelpShortcut RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The public headers are the support/ folder's own; support/internal/ is not among them.
+file(GLOB public_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/support/*.h)
+install(FILES ${public_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/InstallSupport)
+# A public header's "platform/win32.h" is looked for beside the header first: installed, that
+# is this copy; in the source tree, where support/platform/ does not exist, the top folder's.
+install(FILES ${PROJECT_SOURCE_DIR}/platform/win32.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/InstallSupport/platform)
+
+install(EXPORT InstallSupportTargets NAMESPACE InstallSupport:: DESTINATION ${package_dir})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/InstallSupportConfig.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/InstallSupportConfig.cmake
+  INSTALL_DESTINATION ${package_dir}
+  PATH_VARS CMAKE_INSTALL_BINDIR)
+# Before 1.0 a minor release may change declarations; a patch release only mends behaviour.
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/InstallSupportConfigVersion.cmake
+  COMPATIBILITY SameMinorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/InstallSupportConfig.cmake
+  ${CMAKE_CURRENT_BINARY_DIR}/InstallSupportConfigVersion.cmake
+  DESTINATION ${package_dir})
+
+# The same tree as a ZIP (cpack in the build folder).
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_FILE_NAME InstallSupport-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_VENDOR InstallSupport)
+include(CPack)

@@ -1,0 +1,108 @@
+// The installer then the remover, the two programs' main functions, on arbitrary release
+// information: whatever the installer writes, the remover of the same installation takes
+// away, and nothing else on the drive changes. The file may change while a program reads its
+// first value (between the query and the fill, or before either); the program then acts on
+// the version it settles on. (A change between a program's two values would give it one of
+// each version: the programs do not claim to notice that, and the target does not make it.)
+//
+// Input: two control bytes, then the installation's relinfo.xml ("<before>\n#swap#\n<after>"
+// replaces the file just before one of the programs' opens of it). Control bytes c0, c1:
+//   c0 % 2        a standard user (the user's Programs folder) or an elevated administrator
+//   (c0 / 2) % 2  1: no relinfo.xml is laid (the first open creates it empty; no swap)
+//   c1 % 4        the open before which the file is replaced, counted over both programs
+//                 from 1: 1 or 2, the installer's query or fill of the folder name; 5 or 6,
+//                 the remover's (the installer opens the file four times when nothing
+//                 changes: folder name and revision, each queried and filled)
+// Beside the program lies a relinfo.xml of another revision, which neither program reads.
+//
+// Checked: both programs end with 0 and give back everything; the installer changes nothing
+// outside the Programs folder; after the remover has run for the file the installer read
+// (and, where the file was replaced, once for each version), the drive is as laid, apart
+// from the release information file itself; and with no replacement, a folder name and
+// revision of letters and digits have the installer write its link where both sides compose
+// it.
+#include <cstdint>
+
+#include "fuzz_support.h"
+#include "help_shortcut/install_help_shortcut.h"
+#include "help_shortcut/remove_help_shortcut.h"
+
+namespace {
+
+using fuzz::kInstallationFile;
+using fuzz::kLocalFile;
+
+bool IsLettersAndDigits(std::string_view text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    // A device's name would be refused by both sides.
+    return !fuzz::BeginsWithDeviceName(sim::Utf16(text));
+}
+
+int Install() { return AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
+int Remove() { return RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
+
+// The drive without the installation's release information, which the programs may create
+// and the swap replaces.
+fuzz::Tree Drive() {
+    fuzz::Tree tree = fuzz::Snapshot();
+    tree.erase(kInstallationFile);
+    return tree;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::Input input = fuzz::Split(data, size, 2);
+    const bool administrator = input.Control(0) % 2 != 0;
+    const bool laidFile = (input.Control(0) / 2) % 2 == 0;
+    static constexpr int kSwapPoints[] = {1, 2, 5, 6};
+    const int swapBefore = kSwapPoints[input.Control(1) % 4];
+
+    const std::u16string programs = fuzz::FreshMachine(administrator);
+    // What other products keep in both Programs folders; no composition names a text file.
+    for (const char16_t* folder : {sim::shell::kUserPrograms, sim::shell::kCommonPrograms})
+        sim::fs::Write(std::u16string(folder) + u"\\Other\\keep.txt", "kept");
+    sim::fs::Write(kLocalFile, "<r startMenuShortcutAppendRevision=\"local\"/>");
+    if (laidFile) FUZZ_CHECK(sim::fs::Write(kInstallationFile, input.before), "cannot lay");
+    const bool swapped = laidFile && input.after;
+    if (swapped)
+        sim::BeforeCall("CreateFileW", swapBefore,
+                        [&] { sim::fs::Write(kInstallationFile, *input.after); });
+    const fuzz::Tree laid = Drive();
+
+    FUZZ_CHECK(Install() == 0, "the installer did not end with 0");
+    fuzz::CheckBalanced();
+    const fuzz::Tree installed = Drive();
+    std::string outside = fuzz::ChangesOutside(laid, installed, programs + u"\\");
+    FUZZ_CHECK(outside.empty(), "the installer changed outside the Programs folder: " + outside);
+
+    if (!swapped && laidFile) {
+        auto folder = fuzz::AttributeValue(input.before, "startMenuFolderName");
+        auto revision = fuzz::AttributeValue(input.before, "startMenuShortcutAppendRevision");
+        if (folder && revision && IsLettersAndDigits(*folder) && IsLettersAndDigits(*revision)) {
+            std::u16string link = programs + u"\\" + sim::Utf16(*folder) + u"\\Help\\TALVO Help " +
+                                  sim::Utf16(*revision) + u".lnk";
+            auto written = sim::shell::ReadLink(link);
+            FUZZ_CHECK(written && written->description == u"TALVO Help",
+                       "no link at " + sim::Utf8(link));
+        }
+    }
+
+    FUZZ_CHECK(Remove() == 0, "the remover did not end with 0");
+    fuzz::CheckBalanced();
+    if (swapped) {
+        // The installer read one version, or each of its values settled on one: the remover
+        // for each version takes away what that version's installer wrote.
+        for (std::string_view version : {input.before, *input.after}) {
+            sim::fs::Write(kInstallationFile, version);
+            FUZZ_CHECK(Remove() == 0, "the remover did not end with 0");
+            fuzz::CheckBalanced();
+        }
+    }
+    std::string left = fuzz::ChangesOutside(laid, Drive(), u"");
+    FUZZ_CHECK(left.empty(), "after the remover, changed: " + left);
+    return 0;
+}

@@ -1,0 +1,71 @@
+// What the library's operations did, and what they declined or failed to do, told to one
+// observer that a program may set.
+//
+// The operations keep the results their interfaces give (the shortcut operations return 0
+// whatever happens), so a program cannot learn from them what happened inside: which link
+// was composed, which folder was created or removed, which platform call failed. A program
+// that wants to say so in its debug output, or to tell the shell of the changes, sets an
+// observer; while none is set, nothing is told and nothing is done for it.
+//
+// Internal: the programs of this project set it; it is not part of the installed interface.
+#pragma once
+
+#include "platform/win32.h"
+#include "support/internal/programs_paths.h"
+
+enum class OperationEvent : unsigned char {
+    ProgramsFolder,   // path: the Programs folder the operation works in; null: none could be had
+    CompositionRefused,  // path: the text refused, check: why; the operation does nothing
+    LinkComposed,     // path: the link's full path, as it is about to be written or deleted
+    FolderCreated,    // path: a folder created on the way to a link
+    LinkSaved,        // path: the link written (the save reported success)
+    LinkDeleted,      // path: a link file deleted
+    LinkAbsent,       // path: no link file to delete there
+    FileCreated,      // path: a file that was missing, created empty by opening it
+    FolderRemoved,    // path: a folder removed
+    FolderKept,       // path, code (RemoveFolderIfEmpty's result): a folder that was not removed
+    PlatformFailure,  // call, code, and the path it was given if any: a platform call failed
+};
+
+// How a code is to be read: a Win32 error (GetLastError), an HRESULT, a C runtime errno.
+enum class CodeKind : unsigned char { None, Win32Error, HResult, Errno };
+
+struct OperationReport {
+    OperationEvent event;
+    const WCHAR* path = nullptr;
+    const char* call = nullptr;  // the platform call by its Windows name
+    unsigned long code = 0;
+    CodeKind codeKind = CodeKind::None;
+    const PathCheck* check = nullptr;
+};
+
+using OperationObserver = void (*)(const OperationReport& report);
+
+// The observer told of every report from now on (null: none); the one set before.
+OperationObserver SetOperationObserver(OperationObserver observer);
+
+// For the library's operations.
+void ReportOperation(const OperationReport& report);
+inline void ReportPath(OperationEvent event, const WCHAR* path) {
+    ReportOperation({event, path});
+}
+// A folder's event, its path shown without a trailing separator (the copy is made only for
+// an observer); code as OperationReport's.
+void ReportFolder(OperationEvent event, const WCHAR* path, unsigned long code = 0,
+                  CodeKind kind = CodeKind::None);
+// A failed call whose error GetLastError gives (and keeps giving), with the path it was
+// given when there is one.
+void ReportLastError(const char* call, const WCHAR* path = nullptr);
+inline void ReportFailure(const char* call, unsigned long code, CodeKind kind) {
+    ReportOperation({OperationEvent::PlatformFailure, nullptr, call, code, kind});
+}
+// A failed call that returned an HRESULT; the result, for the caller to return.
+inline HRESULT ReportResult(const char* call, HRESULT result) {
+    ReportFailure(call, static_cast<unsigned long>(result), CodeKind::HResult);
+    return result;
+}
+inline void ReportRefusal(const PathCheck& check, const WCHAR* text) {
+    OperationReport report{OperationEvent::CompositionRefused, text};
+    report.check = &check;
+    ReportOperation(report);
+}

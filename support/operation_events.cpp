@@ -1,0 +1,35 @@
+#include "support/internal/operation_events.h"
+
+#include "support/internal/holders.h"
+#include "support/strings_paths.h"
+
+namespace {
+
+OperationObserver observer = nullptr;
+
+}  // namespace
+
+OperationObserver SetOperationObserver(OperationObserver next) {
+    OperationObserver previous = observer;
+    observer = next;
+    return previous;
+}
+
+void ReportOperation(const OperationReport& report) {
+    if (observer) observer(report);
+}
+
+void ReportFolder(OperationEvent event, const WCHAR* path, unsigned long code, CodeKind kind) {
+    if (!observer) return;
+    OwnedString shown(JoinStrings(1, path));
+    PathRemoveBackslashW(shown.get());
+    ReportOperation({event, shown.get(), nullptr, code, kind});
+}
+
+void ReportLastError(const char* call, const WCHAR* path) {
+    if (!observer) return;
+    const DWORD error = GetLastError();
+    ReportOperation({OperationEvent::PlatformFailure, path, call, error, CodeKind::Win32Error});
+    // The caller may still read the error after reporting it.
+    SetLastError(error);
+}

@@ -1,0 +1,574 @@
+// What the platform answers to the calls the library makes, for the inputs the library can
+// pass them: the result, the last error (or errno, or a registry status) and what the call
+// left behind. The same rows run against the simulation and under Wine, so the two cannot
+// drift apart. Where Windows' documentation says otherwise than Wine, a row holds both: the
+// simulation answers as the documentation says, and Wine's own answer is checked under Wine.
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "locale_tables.h"
+#include "registry_scratch.h"
+#include "testbed.h"
+
+namespace {
+
+using testbed::Narrow;
+using testbed::Scratch;
+
+struct Answer {
+    long long result;
+    unsigned long error;  // the last error, errno or status; 0 where the call sets none
+    std::string left = {};  // what the call left behind, where it leaves something
+
+    bool operator==(const Answer& other) const {
+        return result == other.result && error == other.error && left == other.left;
+    }
+};
+
+void PrintTo(const Answer& answer, std::ostream* out) {
+    *out << "{" << answer.result << ", " << answer.error;
+    if (!answer.left.empty()) *out << ", \"" << answer.left << "\"";
+    *out << "}";
+}
+
+struct Row {
+    std::string call;  // the call and its input
+    std::function<Answer()> ask;
+    Answer answer;  // Windows': Wine's, unless the row notes what the documentation says
+    std::vector<Answer> wine = {};  // Wine's answers, where they differ from the documentation
+};
+
+void Check(const std::vector<Row>& rows) {
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.call);
+        SetLastError(0);
+        errno = 0;
+        Answer given = row.ask();
+        if (testbed::OnWine() && !row.wine.empty())
+            EXPECT_THAT(row.wine, ::testing::Contains(given))
+                << "Windows: " << ::testing::PrintToString(row.answer);
+        else
+            EXPECT_EQ(given, row.answer);
+    }
+}
+
+// A call that sets the last error when it fails.
+Answer Failing(long long result, bool failed) {
+    return {result, failed ? GetLastError() : 0};
+}
+Answer Win32(BOOL ok) { return Failing(ok, !ok); }
+
+class PlatformFidelity : public PlatformTest {};
+
+// --- the shell's path helpers ------------------------------------------------------------
+
+// The text left, and where the returned pointer points: at the removed backslash, or at the
+// last character when there was none to remove.
+Answer RemoveBackslash(const WideString& path) {
+    WCHAR buffer[64] = {};
+    path.copy(buffer, path.size());
+    WCHAR* end = PathRemoveBackslashW(buffer);
+    return {end - buffer, 0, Narrow(buffer)};
+}
+
+TEST_F(PlatformFidelity, PathRemoveBackslashKeepsTheBackslashOfARootOnly) {
+    struct Case {
+        const char* path;
+        long long end;
+        const char* left;
+    };
+    // \\ followed by at most one more backslash is a root, as PathIsRootW counts them.
+    const Case cases[] = {
+        {"C:\\a\\", 4, "C:\\a"},
+        {"C:\\a\\\\", 5, "C:\\a\\"},
+        {"C:\\a", 3, "C:\\a"},
+        {"C:\\", 2, "C:\\"},
+        {"\\", 0, "\\"},
+        {"", 0, ""},
+        {"\\\\", 1, "\\\\"},
+        {"\\\\server\\", 8, "\\\\server\\"},
+        {"\\\\server\\share", 13, "\\\\server\\share"},
+        {"\\\\server\\share\\", 14, "\\\\server\\share"},
+        {"\\\\server\\share\\a\\", 16, "\\\\server\\share\\a"},
+    };
+    std::vector<Row> rows;
+    for (const auto& c : cases)
+        rows.push_back({std::string("PathRemoveBackslashW ") + c.path,
+                        [&c] { return RemoveBackslash(testbed::Wide(c.path)); },
+                        {c.end, 0, c.left}});
+    Check(rows);
+}
+
+TEST_F(PlatformFidelity, PathFileExistsFindsFilesAndDirectories) {
+    const WideString base = Scratch();
+    testbed::WriteBytes(base + TEXT("\\f.txt"), "x");
+    testbed::MakeDirectories(base + TEXT("\\dir"));
+    auto exists = [](WideString path) {
+        return [path] { return Answer{PathFileExistsW(path.c_str()), 0}; };
+    };
+    Check({
+        {"PathFileExistsW of a file", exists(base + TEXT("\\f.txt")), {TRUE, 0}},
+        {"PathFileExistsW of a directory", exists(base + TEXT("\\dir")), {TRUE, 0}},
+        {"PathFileExistsW of a directory with a backslash", exists(base + TEXT("\\dir\\")),
+         {TRUE, 0}},
+        {"PathFileExistsW of a file with a backslash", exists(base + TEXT("\\f.txt\\")),
+         {FALSE, 0}},
+        {"PathFileExistsW of a missing name", exists(base + TEXT("\\missing")), {FALSE, 0}},
+        {"PathFileExistsW below a file", exists(base + TEXT("\\f.txt\\x")), {FALSE, 0}},
+    });
+}
+
+// --- files and directories ---------------------------------------------------------------
+
+TEST_F(PlatformFidelity, FilesAndDirectoriesAnswerWithTheirErrors) {
+    const WideString base = Scratch();
+    const WideString file = base + TEXT("\\f.txt"), dir = base + TEXT("\\dir");
+    testbed::WriteBytes(file, "x");
+    testbed::WriteBytes(dir + TEXT("\\inner.txt"), "y");
+    const WideString readOnly = base + TEXT("\\ro.txt");
+    testbed::WriteBytes(readOnly, "r");
+    ASSERT_TRUE(SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+
+    auto createDirectory = [](WideString path) {
+        return [path] { return Win32(CreateDirectoryW(path.c_str(), nullptr)); };
+    };
+    auto deleteFile = [](WideString path) {
+        return [path] { return Win32(DeleteFileW(path.c_str())); };
+    };
+    auto createFile = [](WideString path, DWORD disposition) {
+        return [path, disposition] {
+            HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+            Answer answer{handle != INVALID_HANDLE_VALUE, GetLastError()};
+            if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+            return answer;
+        };
+    };
+    Check({
+        {"CreateDirectoryW of an existing directory", createDirectory(dir),
+         {FALSE, ERROR_ALREADY_EXISTS}},
+        {"CreateDirectoryW of an existing file's name", createDirectory(file),
+         {FALSE, ERROR_ALREADY_EXISTS}},
+        {"CreateDirectoryW below a missing directory", createDirectory(base + TEXT("\\no\\d")),
+         {FALSE, ERROR_PATH_NOT_FOUND}},
+        {"CreateDirectoryW below a file", createDirectory(file + TEXT("\\d")),
+         {FALSE, ERROR_PATH_NOT_FOUND}},
+        {"CreateDirectoryW of a new directory", createDirectory(base + TEXT("\\new")), {TRUE, 0}},
+        {"DeleteFileW of a missing file", deleteFile(base + TEXT("\\missing")),
+         {FALSE, ERROR_FILE_NOT_FOUND}},
+        {"DeleteFileW of a directory", deleteFile(dir), {FALSE, ERROR_ACCESS_DENIED}},
+        {"DeleteFileW of a read-only file", deleteFile(readOnly), {FALSE, ERROR_ACCESS_DENIED}},
+        {"DeleteFileW of a file with a backslash", deleteFile(file + TEXT("\\")),
+         {FALSE, ERROR_INVALID_NAME}},
+        {"DeleteFileW below a missing directory", deleteFile(base + TEXT("\\no\\f")),
+         {FALSE, ERROR_PATH_NOT_FOUND}},
+        {"CreateFileW OPEN_EXISTING of a missing file",
+         createFile(base + TEXT("\\missing"), OPEN_EXISTING), {FALSE, ERROR_FILE_NOT_FOUND}},
+        {"CreateFileW CREATE_ALWAYS below a missing directory",
+         createFile(base + TEXT("\\no\\f"), CREATE_ALWAYS), {FALSE, ERROR_PATH_NOT_FOUND}},
+        {"CreateFileW of a directory", createFile(dir, OPEN_EXISTING), {FALSE, ERROR_ACCESS_DENIED}},
+        {"CreateFileW of a directory with a backslash", createFile(dir + TEXT("\\"), OPEN_ALWAYS),
+         {FALSE, ERROR_ACCESS_DENIED}},
+        {"CreateFileW CREATE_NEW of an existing file", createFile(file, CREATE_NEW),
+         {FALSE, ERROR_FILE_EXISTS}},
+        {"CreateFileW OPEN_ALWAYS of an existing file", createFile(file, OPEN_ALWAYS),
+         {TRUE, ERROR_ALREADY_EXISTS}},
+        {"CreateFileW CREATE_ALWAYS of a file with a backslash",
+         createFile(file + TEXT("\\"), CREATE_ALWAYS), {FALSE, ERROR_INVALID_NAME}},
+        {"CreateFileW CREATE_ALWAYS of a missing name with a backslash",
+         createFile(base + TEXT("\\new.txt\\"), CREATE_ALWAYS), {FALSE, ERROR_INVALID_NAME}},
+        // Windows' documentation: a read-only file cannot be written. Wine keeps the attribute
+        // as the file's missing write permission, which a root user does not need.
+        {"CreateFileW CREATE_ALWAYS of a read-only file", createFile(readOnly, CREATE_ALWAYS),
+         {FALSE, ERROR_ACCESS_DENIED}, {{FALSE, ERROR_ACCESS_DENIED}, {TRUE, ERROR_ALREADY_EXISTS}}},
+        {"_wfopen for writing of a read-only file",
+         [&] {
+             FILE* stream = _wfopen(readOnly.c_str(), TEXT("w"));
+             if (stream) fclose(stream);
+             return Answer{stream != nullptr, stream ? 0 : static_cast<unsigned long>(errno)};
+         },
+         {FALSE, EACCES}, {{FALSE, EACCES}, {TRUE, 0}}},
+    });
+    EXPECT_TRUE(SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL));
+}
+
+// The read-only attribute is not honoured on directories (Windows' documentation); Wine does
+// not even keep it on one, and as the documentation says nothing of keeping it, the
+// simulation does as Wine.
+TEST_F(PlatformFidelity, AReadOnlyDirectoryStillTakesNewEntries) {
+    const WideString dir = Scratch() + TEXT("\\ro");
+    testbed::MakeDirectories(dir);
+    const WideString inner = dir + TEXT("\\inner"), file = dir + TEXT("\\f.txt");
+    Check({
+        {"SetFileAttributesW read-only on a directory",
+         [&] { return Win32(SetFileAttributesW(dir.c_str(), FILE_ATTRIBUTE_READONLY)); },
+         {TRUE, 0}},
+        {"GetFileAttributesW of that directory",
+         [&] { return Answer{GetFileAttributesW(dir.c_str()), 0}; },
+         {FILE_ATTRIBUTE_DIRECTORY, 0}},
+        {"CreateDirectoryW inside it",
+         [&] { return Win32(CreateDirectoryW(inner.c_str(), nullptr)); }, {TRUE, 0}},
+        {"_wfopen for writing inside it",
+         [&] {
+             FILE* stream = _wfopen(file.c_str(), TEXT("w"));
+             if (stream) fclose(stream);
+             return Answer{stream != nullptr, static_cast<unsigned long>(errno)};
+         },
+         {1, 0}},
+        {"DeleteFileW inside it", [&] { return Win32(DeleteFileW(file.c_str())); }, {TRUE, 0}},
+        {"_wrmdir inside it",
+         [&] {
+             int result = _wrmdir(inner.c_str());
+             return Answer{result, result ? static_cast<unsigned long>(errno) : 0};
+         },
+         {0, 0}},
+    });
+    SetFileAttributesW(dir.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A descriptor that was never initialised (revision 0) is refused, and nothing is made.
+TEST_F(PlatformFidelity, AnInvalidDescriptorCreatesNoDirectory) {
+    const WideString path = Scratch() + TEXT("\\bad");
+    SECURITY_DESCRIPTOR descriptor{};
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
+    Check({
+        {"CreateDirectoryW with a descriptor of revision 0",
+         [&] { return Win32(CreateDirectoryW(path.c_str(), &attributes)); },
+         {FALSE, ERROR_UNKNOWN_REVISION}},
+        {"PathFileExistsW of it", [&] { return Answer{PathFileExistsW(path.c_str()), 0}; },
+         {FALSE, 0}},
+    });
+}
+
+TEST_F(PlatformFidelity, TheRuntimesFileCallsAnswerWithErrno) {
+    const WideString base = Scratch();
+    testbed::WriteBytes(base + TEXT("\\dir\\inner.txt"), "y");
+    testbed::MakeDirectories(base + TEXT("\\empty"));
+    auto stat = [](WideString path) {
+        return [path] {
+            struct _stat64 status;
+            int result = _wstat64(path.c_str(), &status);
+            return Answer{result, result ? static_cast<unsigned long>(errno) : 0};
+        };
+    };
+    auto rmdir = [](WideString path) {
+        return [path] {
+            int result = _wrmdir(path.c_str());
+            return Answer{result, result ? static_cast<unsigned long>(errno) : 0};
+        };
+    };
+    Check({
+        {"_wstat64 of a directory", stat(base + TEXT("\\dir")), {0, 0}},
+        {"_wstat64 of a directory with a backslash", stat(base + TEXT("\\dir\\")), {-1, ENOENT}},
+        {"_wstat64 of a drive root", stat(TEXT("C:\\")), {0, 0}},
+        {"_wstat64 of a missing name", stat(base + TEXT("\\missing")), {-1, ENOENT}},
+        {"_wrmdir of a directory that holds a file", rmdir(base + TEXT("\\dir")),
+         {-1, ENOTEMPTY}},
+        {"_wrmdir of a missing directory", rmdir(base + TEXT("\\missing")), {-1, ENOENT}},
+        {"_wrmdir of an empty directory", rmdir(base + TEXT("\\empty")), {0, 0}},
+    });
+}
+
+// A file is read whole: its size from the pointer moved to the end, then read from the start.
+TEST_F(PlatformFidelity, AFileIsSizedByItsPointerAndReadToItsEnd) {
+    const WideString path = Scratch() + TEXT("\\five.txt");
+    testbed::WriteBytes(path, "12345");
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+    auto read = [file](DWORD count) {
+        return [file, count] {
+            char bytes[16] = {};
+            DWORD got = 99;
+            BOOL ok = ReadFile(file, bytes, count, &got, nullptr);
+            return Answer{ok ? static_cast<long long>(got) : -1, ok ? 0 : GetLastError(),
+                          std::string(bytes, ok ? got : 0)};
+        };
+    };
+    auto move = [file](LONG distance, DWORD method) {
+        return [=] {
+            DWORD position = SetFilePointer(file, distance, nullptr, method);
+            return Failing(position, position == INVALID_SET_FILE_POINTER);
+        };
+    };
+    Check({
+        {"SetFilePointer to the end", move(0, FILE_END), {5, 0}},
+        {"ReadFile at the end", read(4), {0, 0}},
+        {"SetFilePointer to the start", move(0, FILE_BEGIN), {0, 0}},
+        {"ReadFile of more than is left", read(8), {5, 0, "12345"}},
+    });
+    CloseHandle(file);
+}
+
+// The program's own path into a buffer that fits and into one that does not: the latter gets
+// what fits, terminated, and the error.
+TEST_F(PlatformFidelity, TheProgramsPathIsCutToTheBuffer) {
+    testbed::InstallRoot();
+    WCHAR whole[520] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, whole, 520);
+    ASSERT_GT(length, 5u);
+    ASSERT_LT(length, 520u);
+    auto path = [](DWORD capacity) {
+        return [capacity] {
+            WCHAR buffer[520];
+            std::fill(std::begin(buffer), std::end(buffer), WCHAR(0xAAAA));
+            DWORD got = GetModuleFileNameW(nullptr, buffer, capacity);
+            return Answer{got, got == capacity ? GetLastError() : 0,
+                          Narrow(WideString(buffer, got < capacity ? got : capacity - 1))};
+        };
+    };
+    const std::string name = Narrow(whole);
+    Check({
+        {"GetModuleFileNameW into a buffer that fits", path(520), {length, 0, name}},
+        {"GetModuleFileNameW into a buffer one short", path(length),
+         {length, ERROR_INSUFFICIENT_BUFFER, name.substr(0, length - 1)}},
+        {"GetModuleFileNameW into five characters", path(5),
+         {5, ERROR_INSUFFICIENT_BUFFER, name.substr(0, 4)}},
+    });
+}
+
+// The Programs folders of the Start Menu, for the user and for all users, asked for without
+// creating them: they are there, and their paths end alike.
+TEST_F(PlatformFidelity, TheProgramsFoldersAreThere) {
+    auto folder = [](int csidl) {
+        return [csidl] {
+            WCHAR path[MAX_PATH] = {};
+            BOOL ok = SHGetSpecialFolderPathW(nullptr, path, csidl, FALSE);
+            const std::string text = Narrow(path);
+            const std::string tail = "\\Microsoft\\Windows\\Start Menu\\Programs";
+            bool endsAlike = text.size() > tail.size() &&
+                             text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+            return Answer{ok, ok ? 0 : GetLastError(), endsAlike ? tail : text};
+        };
+    };
+    const std::string tail = "\\Microsoft\\Windows\\Start Menu\\Programs";
+    Check({
+        {"SHGetSpecialFolderPathW CSIDL_PROGRAMS", folder(CSIDL_PROGRAMS), {TRUE, 0, tail}},
+        {"SHGetSpecialFolderPathW CSIDL_COMMON_PROGRAMS", folder(CSIDL_COMMON_PROGRAMS),
+         {TRUE, 0, tail}},
+    });
+}
+
+// --- the registry -------------------------------------------------------------------------
+
+constexpr const WCHAR* kScratchKey = TEXT("Software\\InstallSupport tests\\fidelity");
+
+class RegistryFidelity : public PlatformFidelity {
+protected:
+    void SetUp() override {
+        PlatformFidelity::SetUp();
+        registry_scratch::RemoveKey(HKEY_CURRENT_USER, kScratchKey);
+        registry_scratch::SetText(HKEY_CURRENT_USER, kScratchKey, TEXT("text"), TEXT("abc"));
+    }
+    void TearDown() override {
+        registry_scratch::RemoveKey(HKEY_CURRENT_USER, kScratchKey);
+        registry_scratch::RemoveKey(HKEY_CURRENT_USER, TEXT("Software\\InstallSupport tests"));
+        PlatformFidelity::TearDown();
+    }
+};
+
+// A key's opening: the status, and whether a key came back (closed again at once).
+Answer Opened(LSTATUS status, const HKEY* key) {
+    if (status == ERROR_SUCCESS) RegCloseKey(*key);
+    return {status == ERROR_SUCCESS, static_cast<unsigned long>(status)};
+}
+
+bool KeyThere(const WideString& path) {
+    HKEY key = nullptr;
+    return Opened(RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key), &key).result;
+}
+
+TEST_F(RegistryFidelity, ASubkeyIsRelativeAndALeadingBackslashIsABadPath) {
+    const WideString scratch = kScratchKey;
+    auto openEx = [](WideString path) {
+        return [path] {
+            HKEY key = nullptr;
+            return Opened(RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key), &key);
+        };
+    };
+    auto open = [](WideString path) {
+        return [path] {
+            HKEY key = nullptr;
+            return Opened(RegOpenKeyW(HKEY_CURRENT_USER, path.c_str(), &key), &key);
+        };
+    };
+    auto create = [](WideString path) {
+        return [path] {
+            HKEY key = nullptr;
+            LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr,
+                                             REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                                             &key, nullptr);
+            return Opened(status, &key);
+        };
+    };
+    Check({
+        {"RegOpenKeyExW of the key", openEx(scratch), {TRUE, ERROR_SUCCESS}},
+        {"RegOpenKeyExW with a leading backslash", openEx(TEXT("\\") + scratch),
+         {FALSE, ERROR_BAD_PATHNAME}},
+        {"RegOpenKeyW with a leading backslash", open(TEXT("\\") + scratch),
+         {FALSE, ERROR_BAD_PATHNAME}},
+        {"RegCreateKeyExW with a leading backslash", create(TEXT("\\") + scratch + TEXT("\\new")),
+         {FALSE, ERROR_BAD_PATHNAME}},
+        {"RegOpenKeyExW of a missing key", openEx(scratch + TEXT("\\missing")),
+         {FALSE, ERROR_FILE_NOT_FOUND}},
+        {"RegOpenKeyExW with a trailing backslash", openEx(scratch + TEXT("\\")),
+         {TRUE, ERROR_SUCCESS}},
+        {"RegOpenKeyExW with a doubled backslash inside",
+         openEx(TEXT("Software\\\\InstallSupport tests\\fidelity")), {TRUE, ERROR_SUCCESS}},
+        {"RegOpenKeyExW with the key's name in other case", openEx(TEXT("SOFTWARE\\installsupport TESTS\\Fidelity")),
+         {TRUE, ERROR_SUCCESS}},
+    });
+    EXPECT_FALSE(KeyThere(scratch + TEXT("\\new")));
+}
+
+TEST_F(RegistryFidelity, ValuesAnswerWithTheirSizesAndStatus) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kScratchKey, 0, KEY_ALL_ACCESS, &key),
+              ERROR_SUCCESS);
+    // The status, and the size the call reports.
+    auto query = [key](const WCHAR* name, DWORD capacity, bool withBuffer) {
+        return [=] {
+            BYTE data[64] = {};
+            DWORD size = capacity, type = 0;
+            LSTATUS status = RegQueryValueExW(key, name, nullptr, &type,
+                                              withBuffer ? data : nullptr, &size);
+            return Answer{size, static_cast<unsigned long>(status)};
+        };
+    };
+    const long long textSize = 4 * sizeof(WCHAR);  // abc and its terminator
+    Check({
+        {"RegQueryValueExW sizing a text", query(TEXT("text"), 0, false), {textSize, ERROR_SUCCESS}},
+        {"RegQueryValueExW into a buffer too small", query(TEXT("text"), 2, true),
+         {textSize, ERROR_MORE_DATA}},
+        {"RegQueryValueExW into a buffer that fits", query(TEXT("text"), 64, true),
+         {textSize, ERROR_SUCCESS}},
+        {"RegQueryValueExW of a missing value", query(TEXT("missing"), 64, true),
+         {64, ERROR_FILE_NOT_FOUND}},
+        {"RegDeleteValueW of a missing value",
+         [key] { return Answer{0, static_cast<unsigned long>(RegDeleteValueW(key, TEXT("missing")))}; },
+         {0, ERROR_FILE_NOT_FOUND}},
+    });
+    RegCloseKey(key);
+}
+
+// The subkeys are counted and enumerated by index, their names into a buffer of a length.
+TEST_F(RegistryFidelity, SubkeysAreCountedAndEnumeratedByIndex) {
+    const WideString scratch = kScratchKey;
+    for (const WCHAR* name : {TEXT("\\a"), TEXT("\\bbb")}) {
+        HKEY created = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (scratch + name).c_str(), 0, nullptr,
+                                  REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &created,
+                                  nullptr),
+                  ERROR_SUCCESS);
+        RegCloseKey(created);
+    }
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kScratchKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+    auto enumerate = [key](DWORD index, DWORD capacity) {
+        return [=] {
+            WCHAR name[16] = {};
+            DWORD length = capacity;
+            LSTATUS status = RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr,
+                                           nullptr);
+            return Answer{length, static_cast<unsigned long>(status),
+                          status == ERROR_SUCCESS ? Narrow(name) : std::string()};
+        };
+    };
+    Check({
+        {"RegQueryInfoKeyW: subkeys and the longest name",
+         [key] {
+             DWORD subkeys = 0, longest = 0;
+             LSTATUS status = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, &longest,
+                                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+             return Answer{subkeys * 100 + longest, static_cast<unsigned long>(status)};
+         },
+         {203, ERROR_SUCCESS}},
+        {"RegEnumKeyExW of the first", enumerate(0, 16), {1, ERROR_SUCCESS, "a"}},
+        {"RegEnumKeyExW of the second", enumerate(1, 16), {3, ERROR_SUCCESS, "bbb"}},
+        {"RegEnumKeyExW of the second into a buffer for its name alone", enumerate(1, 3),
+         {3, ERROR_MORE_DATA}},
+        {"RegEnumKeyExW past the last", enumerate(2, 16), {16, ERROR_NO_MORE_ITEMS}},
+    });
+    RegCloseKey(key);
+}
+
+// --- locales, environment -------------------------------------------------------------------
+
+TEST_F(PlatformFidelity, EveryListedLocaleIsInstalled) {
+    std::vector<Row> rows;
+    for (const auto& known : kKnownLocales) {
+        Row row{std::string("IsValidLocale ") + known.tag,
+                [&known] { return Win32(IsValidLocale(known.lcid, LCID_INSTALLED)); },
+                {TRUE, 0}};
+        // French of North Africa came with Windows 10 (the locale identifier reference lists
+        // it); Wine 8 has no such locale.
+        if (known.lcid == 0xE40C) row.wine = {{FALSE, 0}};
+        rows.push_back(row);
+    }
+    rows.push_back({"IsValidLocale it-IT", [] { return Win32(IsValidLocale(0x0410, LCID_INSTALLED)); },
+                    {TRUE, 0}});
+    Check(rows);
+}
+
+TEST_F(PlatformFidelity, EnvironmentVariablesAnswerWithTheCapacityTheyNeed) {
+    const WCHAR* name = TEXT("INSTALLSUPPORT_FIDELITY");
+    ASSERT_TRUE(SetEnvironmentVariableW(name, TEXT("abc")));
+    auto get = [name](DWORD capacity) {
+        return [=] {
+            WCHAR value[8] = {};
+            DWORD length = GetEnvironmentVariableW(name, capacity ? value : nullptr, capacity);
+            return Answer{length, length == 0 ? GetLastError() : 0, Narrow(value)};
+        };
+    };
+    Check({
+        {"GetEnvironmentVariableW into a buffer that fits", get(8), {3, 0, "abc"}},
+        {"GetEnvironmentVariableW into a buffer too small", get(3), {4, 0}},
+        {"GetEnvironmentVariableW sizing", get(0), {4, 0}},
+        {"SetEnvironmentVariableW removing the variable",
+         [name] { return Win32(SetEnvironmentVariableW(name, nullptr)); }, {TRUE, 0}},
+        {"GetEnvironmentVariableW of a variable not set", get(8), {0, ERROR_ENVVAR_NOT_FOUND}},
+        {"SetEnvironmentVariableW removing a variable not set",
+         [name] { return Win32(SetEnvironmentVariableW(name, nullptr)); }, {TRUE, 0}},
+    });
+}
+
+// --- processes ------------------------------------------------------------------------------
+
+TEST_F(PlatformFidelity, AProcessThatHasEndedCannotBeTerminated) {
+    const WideString program = testbed::ProgramThatEnds();
+    WideString commandLine = testbed::ProgramThatEndsCommandLine();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
+                               nullptr, nullptr, &startup, &started))
+        << GetLastError();
+    CloseHandle(started.hThread);
+    const HANDLE process = started.hProcess;
+    Check({
+        {"WaitForSingleObject until it ends",
+         [&] { return Answer{WaitForSingleObject(process, 10000), 0}; }, {WAIT_OBJECT_0, 0}},
+        {"GetExitCodeProcess",
+         [&] {
+             DWORD code = 0;
+             BOOL ok = GetExitCodeProcess(process, &code);
+             return Answer{ok ? static_cast<long long>(code) : -1, ok ? 0 : GetLastError()};
+         },
+         {7, 0}},
+        // Windows' documentation: terminating a process that has ended fails with access
+        // denied. Wine returns success; the simulation follows the documentation.
+        {"TerminateProcess after it ended", [&] { return Win32(TerminateProcess(process, 1)); },
+         {FALSE, ERROR_ACCESS_DENIED}, {{TRUE, 0}}},
+    });
+    CloseHandle(process);
+}
+
+}  // namespace

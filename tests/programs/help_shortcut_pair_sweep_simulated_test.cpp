@@ -1,0 +1,191 @@
+// The installer and the remover against every platform call they make failing in turn: each
+// still ends with 0 and gives back everything, nothing outside the Programs folder changes,
+// and what the remover takes away is only what the installer of the same installation wrote.
+#include <map>
+#include <optional>
+#include <set>
+
+#include "help_shortcut/install_help_shortcut.h"
+#include "help_shortcut/remove_help_shortcut.h"
+#include "shortcut_fixture.h"
+#include "simulated/machine.h"
+#include "simulated/tokens.h"
+
+namespace {
+
+using sim::tokens::Rights;
+
+// Every directory (no contents) and file (its bytes) of drive C:, by path.
+using Drive = std::map<std::u16string, std::optional<std::string>>;
+
+void AddBelow(const std::u16string& directory, Drive& drive) {
+    for (const auto& name : sim::fs::List(directory)) {
+        const std::u16string path = directory + u"\\" + name;
+        auto contents = sim::fs::Read(path);
+        drive.emplace(path, contents);
+        if (!contents) AddBelow(path, drive);
+    }
+}
+
+Drive Take() {
+    Drive drive;
+    AddBelow(u"C:", drive);
+    return drive;
+}
+
+bool IsBelow(const std::u16string& path, const std::u16string& folder) {
+    return path.size() > folder.size() && path[folder.size()] == u'\\' &&
+           sim::Utf8(path.substr(0, folder.size())) == sim::Utf8(folder);
+}
+
+// The paths of drive that other does not hold as they are.
+std::set<std::u16string> Missing(const Drive& drive, const Drive& other) {
+    std::set<std::u16string> missing;
+    for (const auto& [path, contents] : drive) {
+        auto found = other.find(path);
+        if (found == other.end() || found->second != contents) missing.insert(path);
+    }
+    return missing;
+}
+
+std::string Listed(const std::set<std::u16string>& paths) {
+    std::string text;
+    for (const auto& path : paths) text += sim::Utf8(path) + "; ";
+    return text;
+}
+
+// What differs between two drives: "" when nothing does.
+std::string Differences(const Drive& now, const Drive& before) {
+    std::string added = Listed(Missing(now, before)), gone = Listed(Missing(before, now));
+    return added.empty() && gone.empty() ? "" : "new or changed: " + added + "gone: " + gone;
+}
+
+// One platform call of a clean run: its operation and which of its calls it was.
+struct Call {
+    std::string api;
+    int nth;
+};
+
+struct SweepCase {
+    const char* description;
+    std::string release;
+};
+
+class HelpShortcutPairSweep : public ShortcutTest {
+protected:
+    static int Install() { return AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
+    static int Remove() { return RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
+
+    // A fresh machine with the installation, and in both Programs folders what other
+    // products put there, links of the same name among them.
+    void Lay(Rights rights, const std::string& release) {
+        sim::Reset();
+        testbed::InstallRoot();
+        sim::tokens::SetProcessRights(rights);
+        for (const char16_t* programs : {sim::shell::kUserPrograms, sim::shell::kCommonPrograms}) {
+            const std::u16string p(programs);
+            sim::fs::Write(p + u"\\Help\\TALVO Help .lnk", "other product, no folder name");
+            sim::fs::Write(p + u"\\Other\\Help\\TALVO Help 18.2.lnk", "other product");
+            sim::fs::MakeDirectories(p + u"\\Empty");
+            // Beside the link of an empty revision, a name the installer does not write.
+            sim::fs::Write(p + u"\\Acme Inc\\Help\\TALVO Help.lnk", "not the installer's");
+        }
+        sim::fs::Write(u"C:\\Talvo Suite\\root\\commonfiles\\help\\HelpViewer\\TALVOHelpViewer.exe",
+                       "viewer");
+        WriteInstallationFile(release);
+    }
+
+    // The calls a run makes from here on, each with its count among the calls of its name;
+    // the allocator's are left out, since its failure ends the program.
+    static std::vector<Call> CallsOf(int (*run)()) {
+        const std::size_t from = sim::CallLog().size();
+        run();
+        std::map<std::string, int> counts;
+        for (std::size_t i = 0; i < from; ++i) ++counts[sim::CallLog()[i]];
+        std::vector<Call> calls;
+        for (std::size_t i = from; i < sim::CallLog().size(); ++i) {
+            const std::string& api = sim::CallLog()[i];
+            int nth = ++counts[api];
+            if (api != "HeapAlloc") calls.push_back({api, nth});
+        }
+        return calls;
+    }
+
+    static void ExpectBalanced() {
+        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+    }
+
+    void Sweep(Rights rights);
+};
+
+void HelpShortcutPairSweep::Sweep(Rights rights) {
+    const SweepCase releases[] = {
+        {"folder name and revision",
+         R"(<r startMenuFolderName="Acme\Works" startMenuShortcutAppendRevision="18.2"/>)"},
+        // Trimmed alike on both sides.
+        {"folder name ending in a dot and a blank, no revision",
+         R"(<r startMenuFolderName="Acme Inc. "/>)"},
+    };
+    {
+        const std::u16string programs(rights == Rights::StandardUser ? sim::shell::kUserPrograms
+                                                                     : sim::shell::kCommonPrograms);
+        for (const auto& release : releases) {
+            SCOPED_TRACE(release.description);
+            SCOPED_TRACE(rights == Rights::StandardUser ? "standard user" : "elevated");
+            Lay(rights, release.release);
+            const Drive laid = Take();
+            const std::vector<Call> installing = CallsOf(Install);
+            const Drive installed = Take();
+            const std::set<std::u16string> written = Missing(installed, laid);
+            ASSERT_FALSE(written.empty()) << "the clean installer writes its link";
+            const std::vector<Call> removing = CallsOf(Remove);
+            EXPECT_EQ(Differences(Take(), laid), "") << "a clean pair leaves the drive as it was";
+
+            for (const Call& call : installing) {
+                SCOPED_TRACE("installer, " + call.api + " #" + std::to_string(call.nth));
+                Lay(rights, release.release);
+                sim::FailCall(call.api, call.nth);
+                EXPECT_EQ(Install(), 0);
+                ExpectBalanced();
+                const Drive after = Take();
+                std::set<std::u16string> changed = Missing(after, laid), gone = Missing(laid, after);
+                EXPECT_TRUE(gone.empty()) << Listed(gone);
+                for (const auto& path : changed) {
+                    EXPECT_TRUE(IsBelow(path, programs)) << sim::Utf8(path);
+                    EXPECT_TRUE(written.count(path)) << "not the clean run's: " << sim::Utf8(path);
+                }
+                // The remover after it (the failure was of one call, which is past) takes
+                // nothing else away. A product folder the installer made before a folder
+                // below it failed may stay: pruning starts at the deepest folder.
+                EXPECT_EQ(Remove(), 0);
+                ExpectBalanced();
+                const Drive removed = Take();
+                EXPECT_EQ(Listed(Missing(laid, removed)), "");
+                for (const auto& path : Missing(removed, laid))
+                    EXPECT_TRUE(written.count(path) && !removed.at(path)) << sim::Utf8(path);
+            }
+            for (const Call& call : removing) {
+                SCOPED_TRACE("remover, " + call.api + " #" + std::to_string(call.nth));
+                Lay(rights, release.release);
+                Install();
+                sim::FailCall(call.api, call.nth);
+                EXPECT_EQ(Remove(), 0);
+                ExpectBalanced();
+                const Drive after = Take();
+                EXPECT_TRUE(Missing(after, installed).empty()) << Listed(Missing(after, installed));
+                for (const auto& path : Missing(installed, after))
+                    EXPECT_TRUE(written.count(path)) << "not the installer's: " << sim::Utf8(path);
+            }
+        }
+    }
+}
+
+TEST_F(HelpShortcutPairSweep, EveryFailingCallLeavesThePairClosedForAnElevatedAdministrator) {
+    Sweep(Rights::ElevatedAdministrator);
+}
+
+TEST_F(HelpShortcutPairSweep, EveryFailingCallLeavesThePairClosedForAStandardUser) {
+    Sweep(Rights::StandardUser);
+}
+
+}  // namespace

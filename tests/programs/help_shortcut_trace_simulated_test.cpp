@@ -1,0 +1,182 @@
+// What the programs say in their trace and tell the shell, over the situations they meet:
+// the line that explains the outcome is there, and the shell hears of exactly the changes
+// made, in order, followed by one flush.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "help_shortcut/help_shortcut.h"
+#include "help_shortcut/install_help_shortcut.h"
+#include "help_shortcut/remove_help_shortcut.h"
+#include "release_fixture.h"
+#include "simulated/machine.h"
+#include "simulated/tokens.h"
+
+namespace {
+
+using sim::notices::DebugOutput;
+using sim::notices::ShellNotices;
+
+const std::u16string kPrograms = sim::shell::kCommonPrograms;
+const std::u16string kLink = kPrograms + u"\\Acme\\Help\\TALVO Help 18.2.lnk";
+constexpr const char* kRelease =
+    R"(<r startMenuFolderName="Acme" startMenuShortcutAppendRevision="18.2"/>)";
+
+using Notices = std::vector<std::pair<LONG, std::u16string>>;
+
+int Install() { return AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
+int Remove() { return RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
+
+class HelpShortcutTrace : public ReleaseInfoTest {
+protected:
+    void SetUp() override {
+        ReleaseInfoTest::SetUp();
+        sim::tokens::SetProcessRights(sim::tokens::Rights::ElevatedAdministrator);
+        sim::fs::MakeDirectories(sim::shell::kUserPrograms);
+        sim::fs::MakeDirectories(kPrograms);
+    }
+
+    // What one run said and told from here on: its lines, and its notices without the final
+    // flush, which is checked to be there (and alone) whenever something was told.
+    struct Heard {
+        std::vector<std::u16string> lines;
+        Notices notices;
+    };
+    static Heard Run(int (*program)()) {
+        const std::size_t lines = DebugOutput().size(), notices = ShellNotices().size();
+        EXPECT_EQ(program(), 0);
+        Heard heard;
+        heard.lines.assign(DebugOutput().begin() + static_cast<long>(lines), DebugOutput().end());
+        for (std::size_t i = notices; i < ShellNotices().size(); ++i) {
+            const auto& notice = ShellNotices()[i];
+            if (notice.event == 0) {
+                EXPECT_EQ(notice.flags, static_cast<UINT>(SHCNF_FLUSH));
+                EXPECT_EQ(i + 1, ShellNotices().size()) << "the flush comes last";
+                continue;
+            }
+            EXPECT_EQ(notice.flags, static_cast<UINT>(SHCNF_PATHW));
+            heard.notices.emplace_back(notice.event, notice.item1.value_or(u"(no path)"));
+        }
+        const bool flushed = ShellNotices().size() > notices && ShellNotices().back().event == 0;
+        EXPECT_EQ(flushed, !heard.notices.empty()) << "one flush when something was told";
+        return heard;
+    }
+
+    static std::string Transcript(const std::vector<std::u16string>& lines) {
+        std::string text;
+        for (const auto& line : lines) text += "\n  " + sim::Utf8(line);
+        return text;
+    }
+};
+
+TEST_F(HelpShortcutTrace, TheLineThatExplainsTheOutcomeIsThereAndTheShellHearsOfEachChange) {
+    const std::u16string relinfo = Root() + u"\\commonfiles\\globalsettings\\relinfo.xml";
+    struct Case {
+        const char* situation;
+        std::string release;
+        std::function<void()> lay;  // after the installation is laid
+        int (*program)();
+        std::u16string line;
+        Notices notices;
+    } cases[] = {
+        {"a normal install", kRelease, {}, Install,
+         u"AddHelpShortcut: saved link \"" + kLink + u"\"",
+         {{SHCNE_MKDIR, kPrograms + u"\\Acme"},
+          {SHCNE_MKDIR, kPrograms + u"\\Acme\\Help"},
+          {SHCNE_CREATE, kLink}}},
+        {"a normal removal", kRelease, [] { Install(); }, Remove,
+         u"RemoveHelpShortcut: deleted link \"" + kLink + u"\"",
+         {{SHCNE_DELETE, kLink},
+          {SHCNE_RMDIR, kPrograms + u"\\Acme\\Help"},
+          {SHCNE_RMDIR, kPrograms + u"\\Acme"}}},
+        {"no installation root (install)", kRelease,
+         [] { sim::SetModulePath(u"C:\\" + std::u16string(530, u'x')); },
+         Install,
+         u"AddHelpShortcut: no installation root: the program's own path is not available; "
+         u"nothing is done",
+         {}},
+        {"no installation root (removal)", kRelease,
+         [] {
+             Install();
+             sim::SetModulePath(u"C:\\" + std::u16string(530, u'x'));
+         },
+         Remove,
+         u"RemoveHelpShortcut: no installation root: the program's own path is not available; "
+         u"nothing is done",
+         {}},
+        {"a refused folder name (install)", R"(<r startMenuFolderName="A:B"/>)", {}, Install,
+         u"AddHelpShortcut: refused the subfolder \"\\A:B\\Help\\\", component 1: it holds a "
+         u"drive colon, a slash or a character Windows forbids in names; nothing is written or "
+         u"deleted",
+         {}},
+        {"a refused revision (removal)",
+         R"(<r startMenuFolderName="Acme" startMenuShortcutAppendRevision="x\y"/>)", {}, Remove,
+         u"RemoveHelpShortcut: refused the link's suffix \"x\\y\": it holds a backslash or a "
+         u"slash, where one name is wanted; nothing is written or deleted",
+         {}},
+        {"a missing release information (install)", kRelease,
+         [] { sim::fs::Remove(u"C:\\Talvo Suite\\root\\commonfiles"); },
+         Install, u"AddHelpShortcut: CreateFileW \"" + relinfo + u"\" failed: error 3",
+         {{SHCNE_MKDIR, kPrograms + u"\\Help"}, {SHCNE_CREATE, kPrograms + u"\\Help\\TALVO Help .lnk"}}},
+        {"a missing release information file in its folder (removal)", kRelease,
+         [&] { sim::fs::Remove(relinfo); }, Remove,
+         u"RemoveHelpShortcut: created the missing file \"" + relinfo + u"\"",
+         {{SHCNE_CREATE, relinfo}}},
+        {"the save failing", kRelease,
+         [] { sim::FailCall("IPersistFile::Save", 1, ERROR_ACCESS_DENIED); },
+         Install, u"AddHelpShortcut: IPersistFile::Save failed: 0x80070005",
+         {{SHCNE_MKDIR, kPrograms + u"\\Acme"}, {SHCNE_MKDIR, kPrograms + u"\\Acme\\Help"}}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        sim::Reset();
+        SetUp();
+        WriteInstallationFile(c.release);
+        if (c.lay) c.lay();
+        const Heard heard = Run(c.program);
+        EXPECT_NE(std::find(heard.lines.begin(), heard.lines.end(), c.line), heard.lines.end())
+            << "wanted: " << sim::Utf8(c.line) << "\nheard:" << Transcript(heard.lines);
+        EXPECT_EQ(heard.notices, c.notices) << Transcript(heard.lines);
+    }
+}
+
+TEST_F(HelpShortcutTrace, ANormalPairTellsEveryStepInOrderAndNothingElse) {
+    WriteInstallationFile(kRelease);
+    const std::u16string help = kPrograms + u"\\Acme\\Help";
+    // What both programs say first, then their own lines, then the end.
+    auto transcript = [](const std::u16string& program,
+                         const std::vector<std::u16string>& own) {
+        std::vector<std::u16string> lines{u"version " + std::u16string(HelpShortcutVersion) +
+                                              u" starts",
+                                          u"installation root \"C:\\Talvo Suite\\root\"",
+                                          u"startMenuFolderName \"Acme\"",
+                                          u"startMenuShortcutAppendRevision \"18.2\"",
+                                          u"Programs folder \"" + kPrograms + u"\"",
+                                          u"link \"" + kLink + u"\""};
+        lines.insert(lines.end(), own.begin(), own.end());
+        lines.push_back(u"ends");
+        for (auto& line : lines) line = program + u": " + line;
+        return lines;
+    };
+    EXPECT_EQ(Run(Install).lines,
+              transcript(u"AddHelpShortcut", {u"created folder \"" + kPrograms + u"\\Acme\"",
+                                              u"created folder \"" + help + u"\"",
+                                              u"saved link \"" + kLink + u"\""}));
+    EXPECT_EQ(Run(Remove).lines,
+              transcript(u"RemoveHelpShortcut",
+                         {u"deleted link \"" + kLink + u"\"", u"removed folder \"" + help + u"\"",
+                          u"removed folder \"" + kPrograms + u"\\Acme\""}));
+    // Once more, with nothing left to take away: each folder is kept, and says why.
+    const Heard again = Run(Remove);
+    EXPECT_TRUE(again.notices.empty());
+    for (const std::u16string& line :
+         {u"RemoveHelpShortcut: no link to delete at \"" + kLink + u"\"",
+          u"RemoveHelpShortcut: kept folder \"" + help + u"\": no such folder",
+          u"RemoveHelpShortcut: kept folder \"" + kPrograms + u"\\Acme\": no such folder"})
+        EXPECT_NE(std::find(again.lines.begin(), again.lines.end(), line), again.lines.end())
+            << sim::Utf8(line) << Transcript(again.lines);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// A program's run as its trace and the shell see it: what the library's operations report
+// becomes a trace line, the changes are announced to the shell in order, and the run's end
+// flushes them.
+#include "help_shortcut/help_shortcut.h"
+#include "help_shortcut/trace.h"
+#include "simulated/machine.h"
+#include "testbed.h"
+
+namespace {
+
+using sim::notices::DebugOutput;
+using sim::notices::ShellNotices;
+
+class ProgramRunTest : public PlatformTest {};
+
+TEST_F(ProgramRunTest, EveryReportBecomesOneLineAndEveryChangeOneNotice) {
+    constexpr LONG kNoNotice = 0;
+    struct Case {
+        OperationReport report;
+        const char16_t* line;
+        LONG notice;
+    } cases[] = {
+        {{OperationEvent::ProgramsFolder, u"C:\\P"}, u"T: Programs folder \"C:\\P\"", kNoNotice},
+        {{OperationEvent::ProgramsFolder},
+         u"T: no Programs folder could be had: nothing is written or deleted", kNoNotice},
+        {{OperationEvent::LinkComposed, u"C:\\P\\S\\N.lnk"}, u"T: link \"C:\\P\\S\\N.lnk\"",
+         kNoNotice},
+        {{OperationEvent::FolderCreated, u"C:\\P\\S"}, u"T: created folder \"C:\\P\\S\"",
+         SHCNE_MKDIR},
+        {{OperationEvent::LinkSaved, u"C:\\P\\S\\N.lnk"}, u"T: saved link \"C:\\P\\S\\N.lnk\"",
+         SHCNE_CREATE},
+        {{OperationEvent::LinkDeleted, u"C:\\P\\S\\N.lnk"},
+         u"T: deleted link \"C:\\P\\S\\N.lnk\"", SHCNE_DELETE},
+        {{OperationEvent::FolderRemoved, u"C:\\P\\S"}, u"T: removed folder \"C:\\P\\S\"",
+         SHCNE_RMDIR},
+        {{OperationEvent::FolderKept, u"C:\\P\\S", nullptr, 80, CodeKind::HResult},
+         u"T: kept folder \"C:\\P\\S\": the shell lists an item in it", kNoNotice},
+        {{OperationEvent::FolderKept, u"C:\\P\\S", nullptr,
+          static_cast<unsigned long>(E_FAIL), CodeKind::HResult},
+         u"T: kept folder \"C:\\P\\S\": no such folder", kNoNotice},
+        {{OperationEvent::FolderKept, u"C:\\P\\S", nullptr, 0x80070005UL, CodeKind::HResult},
+         u"T: kept folder \"C:\\P\\S\": the shell's listing failed with 0x80070005", kNoNotice},
+        {{OperationEvent::PlatformFailure, nullptr, "DeleteFileW", 5, CodeKind::Win32Error},
+         u"T: DeleteFileW failed: error 5", kNoNotice},
+        {{OperationEvent::PlatformFailure, nullptr, "SHGetSpecialFolderPathW", 0, CodeKind::None},
+         u"T: SHGetSpecialFolderPathW failed", kNoNotice},
+    };
+    for (const Case& c : cases) {
+        sim::Reset();
+        {
+            ProgramRun run(u"T");
+            ReportOperation(c.report);
+        }
+        ASSERT_EQ(DebugOutput().size(), 3u) << sim::Utf8(c.line);
+        EXPECT_EQ(DebugOutput()[0], u"T: version " + std::u16string(HelpShortcutVersion) + u" starts");
+        EXPECT_EQ(DebugOutput()[1], c.line);
+        EXPECT_EQ(DebugOutput()[2], u"T: ends");
+        if (c.notice == kNoNotice) {
+            EXPECT_TRUE(ShellNotices().empty()) << sim::Utf8(c.line) << ": nothing changed";
+            continue;
+        }
+        ASSERT_EQ(ShellNotices().size(), 2u) << sim::Utf8(c.line);
+        EXPECT_EQ(ShellNotices()[0].event, c.notice);
+        EXPECT_EQ(ShellNotices()[0].flags, static_cast<UINT>(SHCNF_PATHW));
+        EXPECT_EQ(ShellNotices()[0].item1, std::u16string(c.report.path));
+        EXPECT_EQ(ShellNotices()[0].item2, std::nullopt);
+        EXPECT_EQ(ShellNotices()[1].event, 0) << "the flush carries no change";
+        EXPECT_EQ(ShellNotices()[1].flags, static_cast<UINT>(SHCNF_FLUSH));
+    }
+}
+
+TEST_F(ProgramRunTest, ChangesAreAnnouncedInOrderAndFlushedOnceAtTheEnd) {
+    {
+        ProgramRun run(u"RemoveHelpShortcut");
+        ReportPath(OperationEvent::LinkDeleted, u"C:\\P\\A\\Help\\L.lnk");
+        ReportPath(OperationEvent::FolderRemoved, u"C:\\P\\A\\Help");
+        ReportPath(OperationEvent::FolderRemoved, u"C:\\P\\A");
+        EXPECT_EQ(ShellNotices().size(), 3u) << "no flush before the end";
+    }
+    std::vector<std::pair<LONG, std::optional<std::u16string>>> told;
+    for (const auto& notice : ShellNotices()) told.emplace_back(notice.event, notice.item1);
+    EXPECT_EQ(told, (decltype(told){{SHCNE_DELETE, u"C:\\P\\A\\Help\\L.lnk"},
+                                    {SHCNE_RMDIR, u"C:\\P\\A\\Help"},
+                                    {SHCNE_RMDIR, u"C:\\P\\A"},
+                                    {0, std::nullopt}}));
+    EXPECT_EQ(ShellNotices().back().flags, static_cast<UINT>(SHCNF_FLUSH));
+}
+
+TEST_F(ProgramRunTest, OutsideARunNothingIsToldAndTheObserverBeforeItComesBack) {
+    static int seen = 0;
+    OperationObserver counting = [](const OperationReport&) { ++seen; };
+    SetOperationObserver(counting);
+    {
+        ProgramRun run(u"T");
+        ReportPath(OperationEvent::LinkDeleted, u"C:\\P\\L.lnk");
+    }
+    EXPECT_EQ(seen, 0) << "the run took the reports";
+    ReportPath(OperationEvent::LinkDeleted, u"C:\\P\\L.lnk");
+    EXPECT_EQ(seen, 1) << "the observer set before the run is back";
+    EXPECT_EQ(SetOperationObserver(nullptr), counting);
+
+    const std::size_t lines = DebugOutput().size();
+    const std::size_t notices = ShellNotices().size();
+    ReportPath(OperationEvent::LinkDeleted, u"C:\\P\\L.lnk");
+    Say(u"words", u"value");
+    EXPECT_EQ(DebugOutput().size(), lines);
+    EXPECT_EQ(ShellNotices().size(), notices);
+}
+
+TEST_F(ProgramRunTest, TheSimulationKeepsPathItemsOnlyForPathNotifications) {
+    const char16_t path[] = u"C:\\P\\L.lnk";
+    SHChangeNotify(SHCNE_DELETE, SHCNF_PATHW, path, path);
+    SHChangeNotify(SHCNE_DELETE, SHCNF_IDLIST, path, nullptr);
+    SHChangeNotify(SHCNE_DELETE, SHCNF_PATHW | SHCNF_FLUSH, path, nullptr);
+    ASSERT_EQ(ShellNotices().size(), 3u);
+    EXPECT_EQ(ShellNotices()[0].item2, std::u16string(path));
+    EXPECT_EQ(ShellNotices()[1].item1, std::nullopt);
+    EXPECT_EQ(ShellNotices()[2].item1, std::u16string(path));
+    sim::FailCall("OutputDebugStringW");
+    OutputDebugStringW(u"lost");
+    EXPECT_TRUE(DebugOutput().empty());
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+"""The sample suite's installer (examples/msi/suite.wxs, built with wixl) under Wine's msiexec,
+in a prefix of its own: installing runs AddHelpShortcut, a major upgrade leaves only the new
+version's link, uninstalling leaves the Programs folder as it was. The Start Menu and the
+installed files are judged from outside."""
+
+import pathlib
+import shutil
+import subprocess
+import unittest
+
+import wine_prefix
+from wine_prefix import Prefix, release_info, tree
+
+SOURCE_DIR = pathlib.Path(__file__).resolve().parents[2]
+SUITE = SOURCE_DIR / "examples" / "msi" / "suite.wxs"
+INSTALL_ROOT = r"C:\Program Files\Talvo Suite"
+HELP_VIEWER = INSTALL_ROOT + r"\commonfiles\help\HelpViewer\TALVOHelpViewer.exe"
+FOLDER = "Talvo Suite 9"
+
+
+class SuiteInstaller(unittest.TestCase):
+    def setUp(self):
+        self.prefix = Prefix("msi")
+        self.addCleanup(self.prefix.__exit__, None, None, None)
+        self.before = tree(self.prefix.programs())
+
+    def package(self, version, release):
+        """The suite's package of that version holding that release information; its Windows
+        path in the prefix (drive Z: is the host's root). wixl takes the files from the
+        folder it runs in."""
+        files = self.prefix.dir / f"suite-{version}"
+        files.mkdir()
+        for name in ("AddHelpShortcut", "RemoveHelpShortcut"):
+            shutil.copy2(wine_prefix.program(name), files / f"{name}.exe")
+        (files / "relinfo.xml").write_bytes(release)
+        # A stand-in for the suite's help viewer: the link only needs its target on disk.
+        (files / "TALVOHelpViewer.exe").write_bytes(b"the suite's help viewer")
+        package = files / "suite.msi"
+        run = subprocess.run(["wixl", "-a", "x64", "-D", f"Version={version}", "-o",
+                              str(package), str(SUITE)], cwd=files, stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT, check=False)
+        self.assertEqual(run.returncode, 0, run.stdout.decode(errors="replace"))
+        return "Z:" + str(package).replace("/", "\\")
+
+    def msiexec(self, *arguments):
+        run = self.prefix.run("msiexec", *arguments, "/qn", timeout=300)
+        self.assertEqual(run.returncode, 0, run.stderr.decode(errors="replace"))
+
+    def assert_start_menu(self, links):
+        """The all-users Programs folder holds what it held before and the links given (with
+        their folders), each pointing to the installed help viewer, which is there."""
+        folders = {str(pathlib.PurePosixPath(link).parent) for link in links}
+        folders |= {str(pathlib.PurePosixPath(folder).parent) for folder in folders}
+        expected = set(self.before) | set(links) | (folders - {"."})
+        self.assertEqual(tree(self.prefix.programs()), sorted(expected))
+        for link in links:
+            fields, _ = wine_prefix.lnkinfo(self.prefix.programs() / link)
+            self.assertEqual(fields["Local path"], HELP_VIEWER)
+        self.assertEqual(bool(links), self.prefix.host(HELP_VIEWER).is_file())
+
+    def installed_files(self):
+        root = self.prefix.host(INSTALL_ROOT)
+        return [p for p in tree(root) if (root / p).is_file()]
+
+    def test_install_upgrade_and_uninstall(self):
+        first = self.package("9.1.0", release_info(FOLDER, "9.1"))
+        second = self.package("9.2.0", release_info(FOLDER, "9.2"))
+
+        self.msiexec("/i", first)
+        self.assert_start_menu([f"{FOLDER}/Help/TALVO Help 9.1.lnk"])
+        self.assertIn("commonfiles/setup/helpshortcut/x64/AddHelpShortcut.exe",
+                      self.installed_files())
+
+        # The old version's uninstallation runs first and takes its link away.
+        self.msiexec("/i", second)
+        self.assert_start_menu([f"{FOLDER}/Help/TALVO Help 9.2.lnk"])
+
+        self.msiexec("/x", second)
+        self.assert_start_menu([])
+        self.assertEqual(self.installed_files(), [])
+
+    def test_empty_release_information_installs_and_uninstalls_cleanly(self):
+        # No folder name and no revision: the link lies in a Help folder right below the
+        # Programs folder, with a blank before ".lnk".
+        package = self.package("9.1.0", b"")
+        self.msiexec("/i", package)
+        self.assert_start_menu(["Help/TALVO Help .lnk"])
+        self.msiexec("/x", package)
+        self.assert_start_menu([])
+        self.assertEqual(self.installed_files(), [])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,44 @@
+// The parts of the testbed that both rings share: programs of the tests' own.
+#include <vector>
+
+#include "testbed.h"
+
+namespace testbed {
+namespace {
+
+std::vector<HANDLE>& Started() {
+    static std::vector<HANDLE> started;
+    return started;
+}
+
+}  // namespace
+
+HANDLE StartRunningProgram(WideStringView path) {
+    const WideString program(path);
+    WideString commandLine = InstallRunningProgram(program);
+    if (commandLine.empty()) return nullptr;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &started))
+        return nullptr;
+    CloseHandle(started.hThread);
+    Started().push_back(started.hProcess);
+    return started.hProcess;
+}
+
+bool EndsWithin(HANDLE process, DWORD milliseconds) {
+    return WaitForSingleObject(process, milliseconds) == WAIT_OBJECT_0;
+}
+
+void EndStartedPrograms() {
+    for (HANDLE process : Started()) {
+        if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) TerminateProcess(process, 1);
+        WaitForSingleObject(process, 10000);
+        CloseHandle(process);
+    }
+    Started().clear();
+}
+
+}  // namespace testbed
