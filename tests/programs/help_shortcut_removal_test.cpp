@@ -8,7 +8,6 @@ namespace {
 
 class HelpShortcutRemoval : public ShortcutTest {
 protected:
-
     static int Install() { return AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
     static int Remove() {
         WCHAR arguments[] = TEXT("/uninstall \\..\\..");  // not read

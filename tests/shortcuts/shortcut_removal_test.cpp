@@ -17,7 +17,6 @@ protected:
 
     WideString Help() const { return Programs() + HelpSubfolder(); }
     void Lay(const WideString& path) { testbed::WriteBytes(path, "L"); }
-
 };
 
 using Deletion = int (*)(const WCHAR* subfolder, const WCHAR* name);

@@ -3,6 +3,7 @@
 #include "support/shortcuts.h"
 
 #include "shortcut_fixture.h"
+#include "size_query.h"
 #include "support/internal/programs_paths.h"
 
 namespace {
@@ -29,24 +30,14 @@ protected:
         EXPECT_TRUE(LoadLink(file, fields)) << testbed::Narrow(file);
         return fields;
     }
-
 };
 
 TEST_F(Shortcuts, TheProgramsFolderFollowsTheSizeQueryConvention) {
     WideString folder = Programs();
-    auto needed = static_cast<int>(folder.size() + 1);
-    EXPECT_EQ(GetProgramsFolder(nullptr, 0), needed);
-
-    // One short: the first character is emptied, nothing else is written.
-    std::vector<WCHAR> buffer(folder.size() + 8, WCHAR('#'));
-    EXPECT_EQ(GetProgramsFolder(buffer.data(), static_cast<unsigned>(folder.size())), needed);
-    EXPECT_EQ(buffer[0], 0);
-    EXPECT_EQ(buffer[1], WCHAR('#'));
-
-    std::fill(buffer.begin(), buffer.end(), WCHAR('#'));
-    EXPECT_EQ(GetProgramsFolder(buffer.data(), static_cast<unsigned>(needed)), 0);
-    EXPECT_EQ(WideString(buffer.data()), folder);
-    EXPECT_EQ(buffer[folder.size() + 1], WCHAR('#'));
+    // A fill too small empties the first character and writes nothing else.
+    ExpectSizeQuery([](WCHAR* buffer, int capacity) {
+        return GetProgramsFolder(buffer, static_cast<unsigned>(capacity));
+    }, folder, {false, true});
     EXPECT_NE(folder.back(), WCHAR('\\'));
 }
 
