@@ -28,10 +28,7 @@ TEST_F(ReleaseTags, RootVariableIsTheValueOfZepRoot182) {
     ExpectSizeQuery(GetRootVariable, TEXT("C:\\R182"));
 
     variable.Set(TEXT(""));
-    EXPECT_EQ(GetRootVariable(nullptr, 0), 1);
-    MarkedBuffer buffer(39);
-    EXPECT_EQ(GetRootVariable(buffer.text(), 1), 0);
-    EXPECT_EQ(buffer.at(0), 0);
+    ExpectSizeQuery(GetRootVariable, TEXT(""));
 
     // The name is the release's own: a neighbour's variable is not taken.
     variable.Set(nullptr);
