@@ -27,7 +27,7 @@ import time
 
 import pefile
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tests" / "e2e"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tests" / "programs"))
 from wine_prefix import COMMON_PROGRAMS, INSTALL_ROOT, PROGRAM_DIR, link_header, lnkinfo, \
     release_info  # noqa: E402
 

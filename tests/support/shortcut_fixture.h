@@ -178,3 +178,69 @@ private:
 
     WideString programs_;
 };
+
+// A process with an administrator's full token, as every Wine process has (the simulated one
+// is given it), and both Programs folders at hand; the product folder is removed from both
+// before and after each test. A standard user's side is taken by a StandardUserThread.
+class AdministratorProcessTest : public ShortcutTest {
+protected:
+    void SetUp() override {
+        ShortcutTest::SetUp();
+        if (HasFatalFailure()) return;
+#ifndef _WIN32
+        sim::tokens::SetProcessRights(sim::tokens::Rights::ElevatedAdministrator);
+#endif
+        ASSERT_EQ(IsUserAdmin(), 1) << "the process is expected to run as an administrator";
+        commonPrograms_ = SpecialFolder(CSIDL_COMMON_PROGRAMS);
+        userPrograms_ = SpecialFolder(CSIDL_PROGRAMS);
+        ASSERT_NE(commonPrograms_, userPrograms_);
+        RemoveProduct();
+    }
+    void TearDown() override {
+        RemoveProduct();
+        ShortcutTest::TearDown();
+    }
+
+    static WideString ProductIn(const WideString& programs) {
+        return programs + TEXT("\\") + Product();
+    }
+
+    WideString commonPrograms_, userPrograms_;
+
+private:
+    void RemoveProduct() {
+        for (const auto& programs : {commonPrograms_, userPrograms_})
+            if (!programs.empty()) testbed::Remove(ProductIn(programs));
+    }
+};
+
+// How a link's path below the Programs folder is composed from a subfolder, a name and a
+// non-empty suffix: the same for the link written and the link deleted (for an empty suffix
+// the two sides differ). Every folder lies in the product folder or is one ShortcutTest
+// removes.
+struct CompositionCase {
+    const char* description;
+    const WCHAR* subfolder;
+    const WCHAR* name;
+    const WCHAR* suffix;
+    const WCHAR* link;  // below the Programs folder
+};
+
+inline const std::vector<CompositionCase>& CompositionCases() {
+    static const std::vector<CompositionCase> cases = {
+        {"subfolder with a trailing backslash", TEXT("\\InstallSupport Test Product\\Help\\"),
+         TEXT("N"), TEXT("R"), TEXT("\\InstallSupport Test Product\\Help\\N R.lnk")},
+        {"subfolder without one", TEXT("\\InstallSupport Test Product\\Help"), TEXT("N"),
+         TEXT("R"), TEXT("\\InstallSupport Test Product\\Help\\N R.lnk")},
+        {"no folder name", TEXT("\\\\Help\\"), TEXT("N"), TEXT("R"), TEXT("\\Help\\N R.lnk")},
+        {"empty subfolder", TEXT(""), TEXT("N"), TEXT("R"), TEXT("\\N R.lnk")},
+        {"folder of two components", TEXT("\\InstallSupport Test Product\\Suite\\Help\\"),
+         TEXT("N"), TEXT("R"), TEXT("\\InstallSupport Test Product\\Suite\\Help\\N R.lnk")},
+        {"non-ASCII", TEXT("\\InstallSupport Test Product\\Gr\u00fc\u00dfe \u65e5\\"),
+         TEXT("N\u00e9"), TEXT("\u00df1"),
+         TEXT("\\InstallSupport Test Product\\Gr\u00fc\u00dfe \u65e5\\N\u00e9 \u00df1.lnk")},
+        {"revision with dots", TEXT("\\InstallSupport Test Product\\"), TEXT("N"),
+         TEXT("18.1.2"), TEXT("\\InstallSupport Test Product\\N 18.1.2.lnk")},
+    };
+    return cases;
+}

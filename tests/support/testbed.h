@@ -28,6 +28,9 @@ bool IsDirectory(WideStringView path);
 void MakeDirectories(WideStringView path);
 void Remove(WideStringView path);  // a file, or a directory with all it holds; missing is fine
 std::vector<WideString> List(WideStringView directory);  // the names it holds, sorted
+// Every file and folder below the directory, as paths relative to it ("Help",
+// "Help\\x.lnk"): List's order, each folder followed by what it holds.
+std::vector<WideString> Tree(WideStringView directory);
 
 // Keys below HKEY_LOCAL_MACHINE, as the test program's own view shows them.
 void CreateMachineKey(WideStringView path);  // with its parents

@@ -1,4 +1,5 @@
-// The parts of the testbed that both rings share: programs of the tests' own.
+// The parts of the testbed that both rings share: the tree listing, programs of the tests'
+// own.
 #include <vector>
 
 #include "testbed.h"
@@ -12,6 +13,18 @@ std::vector<HANDLE>& Started() {
 }
 
 }  // namespace
+
+std::vector<WideString> Tree(WideStringView directory) {
+    std::vector<WideString> found;
+    const WideString folder(directory);
+    for (const auto& name : List(folder)) {
+        found.push_back(name);
+        if (IsDirectory(folder + TEXT("\\") + name))
+            for (const auto& inner : Tree(folder + TEXT("\\") + name))
+                found.push_back(name + TEXT("\\") + inner);
+    }
+    return found;
+}
 
 HANDLE StartRunningProgram(WideStringView path) {
     const WideString program(path);

@@ -156,16 +156,60 @@ std::map<std::string, long> OpenAccounts() {
     return open;
 }
 
+// Decodes UTF-8 as MultiByteToWideChar without flags, as measured under Wine: an invalid lead
+// byte, and a sequence cut short, each become one U+FFFD; a lead followed by a continuation
+// byte it does not allow (an overlong form, an encoded surrogate, a value beyond U+10FFFF)
+// becomes one U+FFFD for the two, and the bytes after them are decoded anew.
 std::u16string Utf16(std::string_view utf8) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t count = utf8.size();
     std::u16string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        auto byte = static_cast<unsigned char>(utf8[i]);
-        char32_t code = byte;
-        int extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
-        if (extra) code = byte & (0x3F >> extra);
-        for (int k = 1; k <= extra && i + k < utf8.size(); ++k)
-            code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        i += 1 + extra;
+    std::size_t i = 0;
+    while (i < count) {
+        unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            out.push_back(lead);
+            ++i;
+            continue;
+        }
+        int length = 0;
+        char32_t code = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0F;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        std::size_t k = 1;
+        for (; k < static_cast<std::size_t>(length) && i + k < count; ++k) {
+            unsigned char next = bytes[i + k];
+            unsigned char from = k == 1 ? low : 0x80, to = k == 1 ? high : 0xBF;
+            if (next < from || next > to) {
+                // A continuation byte that the lead does not allow (an overlong form, a
+                // surrogate, a value past U+10FFFF) is replaced together with the lead.
+                if (k == 1 && next >= 0x80 && next <= 0xBF) ++k;
+                break;
+            }
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (k < static_cast<std::size_t>(length)) {
+            out.push_back(0xFFFD);
+            i += k;
+            continue;
+        }
         if (code >= 0x10000) {
             code -= 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
@@ -173,6 +217,7 @@ std::u16string Utf16(std::string_view utf8) {
         } else {
             out.push_back(static_cast<char16_t>(code));
         }
+        i += length;
     }
     return out;
 }

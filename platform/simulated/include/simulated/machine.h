@@ -75,7 +75,8 @@ void DenyWrites(std::u16string_view path, bool deny = true);
 void SetReadChunk(std::size_t bytes);
 }  // namespace fs
 
-// UTF-8 and UTF-16 helpers for tests.
+// UTF-8 and UTF-16 helpers for tests. Utf16 decodes as MultiByteToWideChar does (which calls
+// it): an invalid or cut sequence becomes U+FFFD.
 std::u16string Utf16(std::string_view utf8);
 std::string Utf8(std::u16string_view utf16);
 

@@ -1,6 +1,6 @@
 // The start-up restriction of the library search. It changes the process for good, so it is
 // not run in the Wine ring's test program: there a program of its own shows it
-// (tests/windows/library_search_probe.cpp).
+// (tests/library_search/library_search_probe.cpp).
 #include "simulated/library_search.h"
 #include "simulated/machine.h"
 #include "support/library_search.h"

@@ -3,7 +3,6 @@
 // every call's order and result.
 #include <cstring>
 
-#include "help_shortcut/install_help_shortcut.h"
 #include "shortcut_fixture.h"
 #include "simulated/com_objects.h"
 #include "simulated/machine.h"
@@ -392,60 +391,6 @@ TEST_F(ShortcutFaults, TheRevisionVariantsReleaseTheirRevisionOnEveryPath) {
     EXPECT_EQ(add(AddProgramsShortcutWithLiteralRevision), 0);
     EXPECT_TRUE(
         sim::fs::Exists(std::u16string(sim::shell::kUserPrograms) + u"\\S\\Help\\N 18.1.lnk"));
-}
-
-}  // namespace
-
-namespace {
-
-// --- the program ---------------------------------------------------------------------------
-
-class HelpProgramFaults : public ShortcutFaults {
-protected:
-    void SetUp() override {
-        ShortcutFaults::SetUp();
-        WriteInstallationFile(
-            R"(<r startMenuFolderName="S" startMenuShortcutAppendRevision="R"/>)");
-    }
-};
-
-TEST_F(HelpProgramFaults, OneRunReadsTheReleaseInformationFourTimes) {
-    WCHAR line[] = u"AddHelpShortcut.exe";
-    EXPECT_EQ(AddHelpShortcutMain(nullptr, nullptr, line, SW_SHOWNORMAL), 0);
-    EXPECT_TRUE(sim::shell::ReadLink(std::u16string(sim::shell::kUserPrograms) +
-                                     u"\\S\\Help\\TALVO Help R.lnk"));
-    EXPECT_EQ(sim::Calls("CreateFileW"), 4);
-}
-
-// Whatever fails, the program ends with 0, gives back everything it obtained and writes
-// nowhere but below the Programs folder.
-TEST_F(HelpProgramFaults, EveryFailingCallStillEndsWithZeroAndReleasesEverything) {
-    const char* apis[] = {
-        "GetModuleFileNameW", "CreateFileW", "ReadFile", "SetFilePointer",
-        "MultiByteToWideChar", "OpenThreadToken", "OpenProcessToken", "DuplicateToken",
-        "AllocateAndInitializeSid", "LocalAlloc", "AccessCheck", "SHGetSpecialFolderPathW",
-        "CreateDirectoryW", "CoInitialize", "CoCreateInstance", "QueryInterface",
-        "SysAllocString", "IPersistFile::Save", "IShellLinkW::SetPath", "PathRemoveBackslashW",
-    };
-    for (const char* api : apis) {
-        for (int nth : {1, 2, 0}) {
-            SCOPED_TRACE(std::string(api) + " #" + std::to_string(nth));
-            Fresh();
-            sim::tokens::SetProcessRights(Rights::ElevatedAdministrator);
-            WriteInstallationFile(
-                R"(<r startMenuFolderName="S" startMenuShortcutAppendRevision="R"/>)");
-            // Some of the calls are made once only: the second has nothing to fail there.
-            auto rule = sim::FailCall(api, nth);
-            if (nth == 2) rule.MayNotFire();
-            WCHAR line[] = u"AddHelpShortcut.exe";
-            EXPECT_EQ(AddHelpShortcutMain(nullptr, nullptr, line, SW_SHOWNORMAL), 0);
-            EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
-            EXPECT_EQ(sim::ComInitializationDepth(), 0);
-            // Nothing but the installation, the Programs folders and what lies below them.
-            EXPECT_EQ(sim::fs::List(u"C:\\"),
-                      (std::vector<std::u16string>{u"ProgramData", u"Talvo Suite", u"Users"}));
-        }
-    }
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 // The release number, the names made from it and the medium tag file.
 #include "support/release_tags.h"
 
-#include <climits>
-
 #include "scoped_variable.h"
+#include "size_query.h"
 #include "testbed.h"
 
 namespace {
@@ -11,36 +10,6 @@ namespace {
 using testbed::Wide;
 
 class ReleaseTags : public PlatformTest {};
-
-// A buffer full of a mark, so that a write where none is due shows.
-struct MarkedBuffer {
-    WCHAR text[40];
-    MarkedBuffer() {
-        for (auto& c : text) c = TEXT('#');
-        text[39] = 0;
-    }
-    bool Untouched() const { return WideString(text) == WideString(39, TEXT('#')); }
-};
-
-// Calls a size-query operation at capacities below, at and above the need, and negative.
-template <class Operation>
-void ExpectSizeQuery(Operation operation, const WideString& text) {
-    const int needed = static_cast<int>(text.size()) + 1;
-    EXPECT_EQ(operation(nullptr, 0), needed);
-    for (int capacity : {INT_MIN, -1, 0, 1, needed - 1}) {
-        SCOPED_TRACE(capacity);
-        MarkedBuffer buffer;
-        EXPECT_EQ(operation(buffer.text, capacity), needed);
-        EXPECT_TRUE(buffer.Untouched()) << testbed::Narrow(buffer.text);
-    }
-    for (int capacity : {needed, needed + 1, 39}) {
-        SCOPED_TRACE(capacity);
-        MarkedBuffer buffer;
-        EXPECT_EQ(operation(buffer.text, capacity), 0);
-        EXPECT_EQ(WideString(buffer.text), text);
-        EXPECT_EQ(buffer.text[needed], TEXT('#'));  // nothing past the terminator
-    }
-}
 
 TEST_F(ReleaseTags, ReleaseNumberAndFolderNameFollowTheSizeQuery) {
     EXPECT_EQ(WideString(ReleaseNumber), TEXT("182"));
@@ -59,10 +28,7 @@ TEST_F(ReleaseTags, RootVariableIsTheValueOfZepRoot182) {
     ExpectSizeQuery(GetRootVariable, TEXT("C:\\R182"));
 
     variable.Set(TEXT(""));
-    EXPECT_EQ(GetRootVariable(nullptr, 0), 1);
-    MarkedBuffer buffer;
-    EXPECT_EQ(GetRootVariable(buffer.text, 1), 0);
-    EXPECT_EQ(buffer.text[0], 0);
+    ExpectSizeQuery(GetRootVariable, TEXT(""));
 
     // The name is the release's own: a neighbour's variable is not taken.
     variable.Set(nullptr);
@@ -75,8 +41,8 @@ TEST_F(ReleaseTags, AnUnsetRootVariableGivesZeroAndNoValue) {
     EXPECT_EQ(GetRootVariable(nullptr, 0), 0);
     for (int capacity : {-1, 0, 1, 39}) {
         SCOPED_TRACE(capacity);
-        MarkedBuffer buffer;
-        EXPECT_EQ(GetRootVariable(buffer.text, capacity), 0);
+        MarkedBuffer buffer(39);
+        EXPECT_EQ(GetRootVariable(buffer.text(), capacity), 0);
         EXPECT_TRUE(buffer.Untouched());
     }
 }
@@ -114,18 +80,9 @@ TEST_F(ReleaseTags, MediumTagIsTheFirstWordOfTheTagFile) {
         SCOPED_TRACE(c.description);
         testbed::Remove(file);
         if (c.contents) testbed::WriteBytes(file, c.contents);
-        const WideString tag = Wide(c.tag);
-        const int needed = static_cast<int>(tag.size()) + 1;
-        EXPECT_EQ(ReadMediumTag(directory.c_str(), nullptr, 0), needed);
-        MarkedBuffer exact;
-        EXPECT_EQ(ReadMediumTag(directory.c_str(), exact.text, needed), 0);
-        EXPECT_EQ(WideString(exact.text), tag);
-        EXPECT_EQ(exact.text[needed], TEXT('#'));
-        for (int capacity : {needed - 1, -1}) {
-            MarkedBuffer small;
-            EXPECT_EQ(ReadMediumTag(directory.c_str(), small.text, capacity), needed);
-            EXPECT_TRUE(small.Untouched());
-        }
+        ExpectSizeQuery([&](WCHAR* buffer, int capacity) {
+            return ReadMediumTag(directory.c_str(), buffer, capacity);
+        }, Wide(c.tag));
     }
 }
 
@@ -144,12 +101,9 @@ TEST_F(ReleaseTags, AZeroByteInTheMediumTagCountsAsACharacter) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
         testbed::WriteBytes(directory + TEXT("\\182-1.dvd"), c.contents);
-        const WideString tag = Wide(c.tag);
-        const int needed = static_cast<int>(tag.size()) + 1;
-        EXPECT_EQ(ReadMediumTag(directory.c_str(), nullptr, 0), needed);
-        MarkedBuffer exact;
-        EXPECT_EQ(ReadMediumTag(directory.c_str(), exact.text, needed), 0);
-        EXPECT_EQ(WideString(exact.text), tag);
+        ExpectSizeQuery([&](WCHAR* buffer, int capacity) {
+            return ReadMediumTag(directory.c_str(), buffer, capacity);
+        }, Wide(c.tag));
     }
 }
 
@@ -159,9 +113,9 @@ TEST_F(ReleaseTags, MediumTagDirectoryIsTakenAsItIs) {
     testbed::WriteBytes(directory + TEXT("\\181-1.dvd"), "OLD");
     // A trailing backslash makes a doubled separator, which names the same file.
     const WideString withBackslash = directory + TEXT("\\");
-    MarkedBuffer buffer;
-    EXPECT_EQ(ReadMediumTag(withBackslash.c_str(), buffer.text, 39), 0);
-    EXPECT_EQ(WideString(buffer.text), TEXT("TAG7"));
+    MarkedBuffer buffer(39);
+    EXPECT_EQ(ReadMediumTag(withBackslash.c_str(), buffer.text(), 39), 0);
+    EXPECT_EQ(WideString(buffer.text()), TEXT("TAG7"));
     // Another directory's file is not looked for.
     const WideString elsewhere = testbed::Scratch() + TEXT("\\other");
     testbed::MakeDirectories(elsewhere);

@@ -8,33 +8,15 @@
 
 namespace {
 
-class StandardUser : public ShortcutTest {
+class StandardUser : public AdministratorProcessTest {
 protected:
-    void SetUp() override {
-        ShortcutTest::SetUp();
-#ifndef _WIN32
-        // As under Wine, the process itself runs with an administrator's full token.
-        sim::tokens::SetProcessRights(sim::tokens::Rights::ElevatedAdministrator);
-#endif
-        ASSERT_EQ(IsUserAdmin(), 1) << "the process is expected to run as an administrator";
-        userPrograms_ = SpecialFolder(CSIDL_PROGRAMS);
-        commonPrograms_ = SpecialFolder(CSIDL_COMMON_PROGRAMS);
-        RemoveProduct();
-    }
     void TearDown() override {
         Revert();
-        RemoveProduct();
-        ShortcutTest::TearDown();
+        AdministratorProcessTest::TearDown();
     }
 
     void ImpersonateStandardUser() { standardUser_.emplace(); }
     void Revert() { standardUser_.reset(); }
-    void RemoveProduct() {
-        for (const auto& folder : {userPrograms_, commonPrograms_})
-            if (!folder.empty()) testbed::Remove(folder + TEXT("\\") + Product());
-    }
-
-    WideString userPrograms_, commonPrograms_;
 
 private:
     std::optional<StandardUserThread> standardUser_;

@@ -8,18 +8,6 @@ namespace {
 
 class HelpShortcutRemoval : public ShortcutTest {
 protected:
-    // Every file and folder below the folder, as paths relative to it.
-    static std::vector<WideString> Tree(const WideString& folder) {
-        std::vector<WideString> found;
-        for (const auto& name : testbed::List(folder)) {
-            found.push_back(name);
-            if (testbed::IsDirectory(folder + TEXT("\\") + name))
-                for (const auto& inner : Tree(folder + TEXT("\\") + name))
-                    found.push_back(name + TEXT("\\") + inner);
-        }
-        return found;
-    }
-
     static int Install() { return AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
     static int Remove() {
         WCHAR arguments[] = TEXT("/uninstall \\..\\..");  // not read
@@ -62,12 +50,12 @@ TEST_F(HelpShortcutRemoval, AfterInstallingAndRemovingTheProgramsFolderIsAsBefor
         auto at = release.find('@');
         if (at != std::string::npos) release.replace(at, 1, testbed::Narrow(Product()));
         WriteInstallationFile(release);
-        auto before = Tree(Programs());
+        auto before = testbed::Tree(Programs());
 
         EXPECT_EQ(Install(), 0);
         ASSERT_TRUE(testbed::Exists(Programs() + c.link));
         EXPECT_EQ(Remove(), 0);
-        EXPECT_EQ(Tree(Programs()), before);
+        EXPECT_EQ(testbed::Tree(Programs()), before);
         EXPECT_TRUE(testbed::IsDirectory(Programs()));
     }
 }
@@ -77,7 +65,7 @@ TEST_F(HelpShortcutRemoval, AnotherVisibleFileKeepsTheHelpFolderAndSoTheProductF
     Install();
     testbed::WriteBytes(HelpFolder() + TEXT("\\notes.txt"), "mine");
     EXPECT_EQ(Remove(), 0);
-    EXPECT_EQ(Tree(ProductFolder()), (std::vector<WideString>{TEXT("Help"),
+    EXPECT_EQ(testbed::Tree(ProductFolder()), (std::vector<WideString>{TEXT("Help"),
                                                               TEXT("Help\\notes.txt")}));
 }
 
@@ -86,7 +74,7 @@ TEST_F(HelpShortcutRemoval, OtherShortcutsKeepTheProductFolderButNotTheEmptyHelp
     Install();
     testbed::WriteBytes(ProductFolder() + TEXT("\\Suite 18.2.lnk"), "L");
     EXPECT_EQ(Remove(), 0);
-    EXPECT_EQ(Tree(ProductFolder()), std::vector<WideString>{TEXT("Suite 18.2.lnk")});
+    EXPECT_EQ(testbed::Tree(ProductFolder()), std::vector<WideString>{TEXT("Suite 18.2.lnk")});
 }
 
 TEST_F(HelpShortcutRemoval, ALinkOfAnotherRevisionStaysAndSoDoItsFolders) {
@@ -94,7 +82,7 @@ TEST_F(HelpShortcutRemoval, ALinkOfAnotherRevisionStaysAndSoDoItsFolders) {
     Install();
     Release("18.2");
     EXPECT_EQ(Remove(), 0);
-    EXPECT_EQ(Tree(ProductFolder()), (std::vector<WideString>{TEXT("Help"),
+    EXPECT_EQ(testbed::Tree(ProductFolder()), (std::vector<WideString>{TEXT("Help"),
                                                               TEXT("Help\\TALVO Help 18.1.lnk")}));
 }
 
@@ -109,7 +97,7 @@ TEST_F(HelpShortcutRemoval, AMissingReleaseFileIsCreatedEmptyAndMeansNoNameAndNo
     testbed::WriteBytes(Programs() + TEXT("\\Help\\TALVO Help.lnk"), "L");
     EXPECT_EQ(Remove(), 0);
     EXPECT_EQ(testbed::ReadBytes(InstallationFile()), std::string());
-    EXPECT_EQ(Tree(Programs() + TEXT("\\Help")),
+    EXPECT_EQ(testbed::Tree(Programs() + TEXT("\\Help")),
               std::vector<WideString>{TEXT("TALVO Help.lnk")});
 }
 
@@ -129,9 +117,9 @@ TEST_F(HelpShortcutRemoval, AFolderNameThatTriesToLeaveTheProgramsFolderRemovesN
         testbed::WriteBytes(help + TEXT("\\TALVO Help 18.2.lnk"), "L");
         WriteInstallationFile(std::string(R"(<r startMenuShortcutAppendRevision="18.2" )") +
                               "startMenuFolderName=\"" + name + "\"/>");
-        auto tree = Tree(startMenu);
+        auto tree = testbed::Tree(startMenu);
         EXPECT_EQ(Remove(), 0);
-        EXPECT_EQ(Tree(startMenu), tree);
+        EXPECT_EQ(testbed::Tree(startMenu), tree);
     }
     testbed::Remove(beside);
     testbed::Remove(help);

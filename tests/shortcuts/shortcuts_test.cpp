@@ -3,6 +3,7 @@
 #include "support/shortcuts.h"
 
 #include "shortcut_fixture.h"
+#include "size_query.h"
 #include "support/internal/programs_paths.h"
 
 namespace {
@@ -29,35 +30,14 @@ protected:
         EXPECT_TRUE(LoadLink(file, fields)) << testbed::Narrow(file);
         return fields;
     }
-
-    // Every file and folder below the Programs folder, as paths relative to it.
-    std::vector<WideString> Tree(const WideString& below = WideString()) const {
-        std::vector<WideString> found;
-        for (const auto& name : testbed::List(Programs() + below)) {
-            WideString path = below + TEXT("\\") + name;
-            found.push_back(path);
-            if (testbed::IsDirectory(Programs() + path))
-                for (const auto& inner : Tree(path)) found.push_back(inner);
-        }
-        return found;
-    }
 };
 
 TEST_F(Shortcuts, TheProgramsFolderFollowsTheSizeQueryConvention) {
     WideString folder = Programs();
-    auto needed = static_cast<int>(folder.size() + 1);
-    EXPECT_EQ(GetProgramsFolder(nullptr, 0), needed);
-
-    // One short: the first character is emptied, nothing else is written.
-    std::vector<WCHAR> buffer(folder.size() + 8, WCHAR('#'));
-    EXPECT_EQ(GetProgramsFolder(buffer.data(), static_cast<unsigned>(folder.size())), needed);
-    EXPECT_EQ(buffer[0], 0);
-    EXPECT_EQ(buffer[1], WCHAR('#'));
-
-    std::fill(buffer.begin(), buffer.end(), WCHAR('#'));
-    EXPECT_EQ(GetProgramsFolder(buffer.data(), static_cast<unsigned>(needed)), 0);
-    EXPECT_EQ(WideString(buffer.data()), folder);
-    EXPECT_EQ(buffer[folder.size() + 1], WCHAR('#'));
+    // A fill too small empties the first character and writes nothing else.
+    ExpectSizeQuery([](WCHAR* buffer, int capacity) {
+        return GetProgramsFolder(buffer, static_cast<unsigned>(capacity));
+    }, folder, {false, true});
     EXPECT_NE(folder.back(), WCHAR('\\'));
 }
 
@@ -74,39 +54,18 @@ TEST_F(Shortcuts, TheProgramsFolderIsTheAllUsersOneExactlyForAnAdministrator) {
 TEST_F(Shortcuts, AHelpLinkIsWrittenWithItsFieldsAndItsFolders) {
     EXPECT_EQ(AddHelpLink(HelpSubfolder().c_str(), TEXT("N"), TEXT("R")), 0);
     WideString product = TEXT("\\") + Product();
-    EXPECT_EQ(Tree(product), (std::vector<WideString>{product + TEXT("\\Help"),
-                                                     product + TEXT("\\Help\\N R.lnk")}));
+    EXPECT_EQ(testbed::Tree(Programs() + product),
+              (std::vector<WideString>{TEXT("Help"), TEXT("Help\\N R.lnk")}));
     EXPECT_EQ(Loaded(Programs() + HelpSubfolder() + TEXT("N R.lnk")), HelpLinkFields());
 }
 
-struct CompositionCase {
-    const char* description;
-    const WCHAR* subfolder;
-    const WCHAR* name;
-    const WCHAR* suffix;
-    const WCHAR* link;  // below the Programs folder
-};
-
 TEST_F(Shortcuts, TheLinkPathIsSubfolderBackslashNameBlankSuffixLnk) {
     WideString product = TEXT("\\") + Product();
-    auto before = Tree();
-    const CompositionCase cases[] = {
-        {"subfolder with a trailing backslash", TEXT("\\InstallSupport Test Product\\Help\\"),
-         TEXT("N"), TEXT("R"), TEXT("\\InstallSupport Test Product\\Help\\N R.lnk")},
-        {"subfolder without one", TEXT("\\InstallSupport Test Product\\Help"), TEXT("N"),
-         TEXT("R"), TEXT("\\InstallSupport Test Product\\Help\\N R.lnk")},
-        {"empty suffix keeps the blank", TEXT("\\InstallSupport Test Product\\Help\\"),
-         TEXT("N"), TEXT(""), TEXT("\\InstallSupport Test Product\\Help\\N .lnk")},
-        {"no folder name", TEXT("\\\\Help\\"), TEXT("N"), TEXT("R"), TEXT("\\Help\\N R.lnk")},
-        {"empty subfolder", TEXT(""), TEXT("N"), TEXT("R"), TEXT("\\N R.lnk")},
-        {"folder of two components", TEXT("\\InstallSupport Test Product\\Suite\\Help\\"),
-         TEXT("N"), TEXT("R"), TEXT("\\InstallSupport Test Product\\Suite\\Help\\N R.lnk")},
-        {"non-ASCII", TEXT("\\InstallSupport Test Product\\Gr\u00fc\u00dfe \u65e5\\"),
-         TEXT("N\u00e9"), TEXT("\u00df1"),
-         TEXT("\\InstallSupport Test Product\\Gr\u00fc\u00dfe \u65e5\\N\u00e9 \u00df1.lnk")},
-        {"revision with dots", TEXT("\\InstallSupport Test Product\\"), TEXT("N"),
-         TEXT("18.1.2"), TEXT("\\InstallSupport Test Product\\N 18.1.2.lnk")},
-    };
+    auto before = testbed::Tree(Programs());
+    auto cases = CompositionCases();
+    // The creating side keeps the blank before an empty suffix too.
+    cases.push_back({"empty suffix keeps the blank", TEXT("\\InstallSupport Test Product\\Help\\"),
+                     TEXT("N"), TEXT(""), TEXT("\\InstallSupport Test Product\\Help\\N .lnk")});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);
         EXPECT_EQ(AddHelpLink(c.subfolder, c.name, c.suffix), 0);
@@ -115,7 +74,7 @@ TEST_F(Shortcuts, TheLinkPathIsSubfolderBackslashNameBlankSuffixLnk) {
         testbed::Remove(Programs() + c.link);
         testbed::Remove(Programs() + product);
         testbed::Remove(Programs() + TEXT("\\Help"));
-        EXPECT_EQ(Tree(), before);
+        EXPECT_EQ(testbed::Tree(Programs()), before);
     }
 }
 
@@ -205,11 +164,11 @@ TEST_F(Shortcuts, TextsThatCouldLeaveTheProgramsFolderWriteNothing) {
         {"device as the name", TEXT("\\S\\"), TEXT("CON"), TEXT("")},
     };
     WideString outside = testbed::Scratch();
-    auto before = Tree();
+    auto before = testbed::Tree(Programs());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);
         EXPECT_EQ(AddHelpLink(c.subfolder, c.name, c.suffix), 0);
-        EXPECT_EQ(Tree(), before);
+        EXPECT_EQ(testbed::Tree(Programs()), before);
     }
     WideString startMenu = Programs();
     StripLastComponent(startMenu.data());

@@ -8,57 +8,38 @@
 
 namespace {
 
-class RemovalRights : public ShortcutTest {
+class RemovalRights : public AdministratorProcessTest {
 protected:
     void SetUp() override {
-        ShortcutTest::SetUp();
-#ifndef _WIN32
-        sim::tokens::SetProcessRights(sim::tokens::Rights::ElevatedAdministrator);
-#endif
-        ASSERT_EQ(IsUserAdmin(), 1) << "the process is expected to run as an administrator";
-        common_ = SpecialFolder(CSIDL_COMMON_PROGRAMS);
-        user_ = SpecialFolder(CSIDL_PROGRAMS);
-        ASSERT_NE(common_, user_);
-        CleanBoth();
+        AdministratorProcessTest::SetUp();
+        if (HasFatalFailure()) return;
         WriteInstallationFile("<r startMenuFolderName=\"" + testbed::Narrow(Product()) +
                               "\" startMenuShortcutAppendRevision=\"18.2\"/>");
-    }
-    void TearDown() override {
-        CleanBoth();
-        ShortcutTest::TearDown();
-    }
-    void CleanBoth() {
-        for (const auto& programs : {common_, user_}) testbed::Remove(ProductIn(programs));
-    }
-    static WideString ProductIn(const WideString& programs) {
-        return programs + TEXT("\\") + Product();
     }
     static WideString LinkIn(const WideString& programs) {
         return ProductIn(programs) + TEXT("\\Help\\TALVO Help 18.2.lnk");
     }
     static void Install() { AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
     static void Remove() { RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
-
-    WideString common_, user_;
 };
 
 TEST_F(RemovalRights, TheRestrictedThreadIsAStandardUserWithTheUsersOwnFolder) {
     StandardUserThread standard;
     EXPECT_EQ(IsUserAdmin(), 0);
-    EXPECT_EQ(ProgramsFolder(), user_);
+    EXPECT_EQ(ProgramsFolder(), userPrograms_);
 }
 
 TEST_F(RemovalRights, InstalledAsAnAdministratorRemovedAsAStandardUserNothingGoes) {
     Install();
-    ASSERT_TRUE(testbed::Exists(LinkIn(common_)));
+    ASSERT_TRUE(testbed::Exists(LinkIn(commonPrograms_)));
     {
         StandardUserThread standard;
         Remove();
     }
-    EXPECT_TRUE(testbed::Exists(LinkIn(common_)));
-    EXPECT_FALSE(testbed::Exists(ProductIn(user_)));
+    EXPECT_TRUE(testbed::Exists(LinkIn(commonPrograms_)));
+    EXPECT_FALSE(testbed::Exists(ProductIn(userPrograms_)));
     Remove();  // with the installer's rights
-    EXPECT_FALSE(testbed::Exists(ProductIn(common_)));
+    EXPECT_FALSE(testbed::Exists(ProductIn(commonPrograms_)));
 }
 
 TEST_F(RemovalRights, InstalledAsAStandardUserRemovedAsAnAdministratorNothingGoes) {
@@ -66,15 +47,15 @@ TEST_F(RemovalRights, InstalledAsAStandardUserRemovedAsAnAdministratorNothingGoe
         StandardUserThread standard;
         Install();
     }
-    ASSERT_TRUE(testbed::Exists(LinkIn(user_)));
+    ASSERT_TRUE(testbed::Exists(LinkIn(userPrograms_)));
     Remove();
-    EXPECT_TRUE(testbed::Exists(LinkIn(user_)));
-    EXPECT_FALSE(testbed::Exists(ProductIn(common_)));
+    EXPECT_TRUE(testbed::Exists(LinkIn(userPrograms_)));
+    EXPECT_FALSE(testbed::Exists(ProductIn(commonPrograms_)));
     {
         StandardUserThread standard;
         Remove();
     }
-    EXPECT_FALSE(testbed::Exists(ProductIn(user_)));
+    EXPECT_FALSE(testbed::Exists(ProductIn(userPrograms_)));
 }
 
 }  // namespace

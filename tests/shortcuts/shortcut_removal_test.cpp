@@ -17,18 +17,6 @@ protected:
 
     WideString Help() const { return Programs() + HelpSubfolder(); }
     void Lay(const WideString& path) { testbed::WriteBytes(path, "L"); }
-
-    // Every file and folder below the folder, as paths relative to it.
-    static std::vector<WideString> Tree(const WideString& folder) {
-        std::vector<WideString> found;
-        for (const auto& name : testbed::List(folder)) {
-            found.push_back(name);
-            if (testbed::IsDirectory(folder + TEXT("\\") + name))
-                for (const auto& inner : Tree(folder + TEXT("\\") + name))
-                    found.push_back(name + TEXT("\\") + inner);
-        }
-        return found;
-    }
 };
 
 using Deletion = int (*)(const WCHAR* subfolder, const WCHAR* name);
@@ -94,26 +82,8 @@ TEST_F(ShortcutRemoval, EachVariantDeletesTheLinkItComposesAndNoOther) {
     }
 }
 
-struct CompositionCase {
-    const char* description;
-    const WCHAR* subfolder;
-    const WCHAR* name;
-    const WCHAR* suffix;
-    const WCHAR* link;  // below the Programs folder
-};
-
 TEST_F(ShortcutRemoval, TheLinkPathIsSubfolderBackslashNameAndTheSuffixAfterABlank) {
-    const CompositionCase cases[] = {
-        {"doubled separator", TEXT("\\InstallSupport Test Product\\Help\\"), TEXT("N"),
-         TEXT("R"), TEXT("\\InstallSupport Test Product\\Help\\N R.lnk")},
-        {"single separator", TEXT("\\InstallSupport Test Product\\Help"), TEXT("N"), TEXT("R"),
-         TEXT("\\InstallSupport Test Product\\Help\\N R.lnk")},
-        {"no folder name", TEXT("\\\\Help\\"), TEXT("N"), TEXT("R"), TEXT("\\Help\\N R.lnk")},
-        {"empty subfolder", TEXT(""), TEXT("N"), TEXT("R"), TEXT("\\N R.lnk")},
-        {"non-ASCII", TEXT("\\InstallSupport Test Product\\Gr\u00fc\u00dfe\\"), TEXT("N\u00e9"),
-         TEXT("\u00df1"), TEXT("\\InstallSupport Test Product\\Gr\u00fc\u00dfe\\N\u00e9 \u00df1.lnk")},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : CompositionCases()) {
         SCOPED_TRACE(c.description);
         Lay(Programs() + c.link);
         EXPECT_EQ(DeleteProgramsShortcut(c.subfolder, c.name, c.suffix), 0);
@@ -150,14 +120,15 @@ TEST_F(ShortcutRemoval, TheHelpFolderThenTheProductFolderGoWhenNothingIsListedIn
     // The product folder still lists a link: it stays; Help goes.
     EXPECT_EQ(RemoveProgramsPathIfEmpty(HelpSubfolder().c_str()), 0);
     EXPECT_EQ(RemoveProgramsFolderIfEmpty(Product().c_str()), 0);
-    EXPECT_EQ(Tree(product), std::vector<WideString>{TEXT("Other.lnk")});
+    EXPECT_EQ(testbed::Tree(product), std::vector<WideString>{TEXT("Other.lnk")});
 
     // A visible file keeps Help; the product folder lists nothing but still holds Help.
     testbed::Remove(product + TEXT("\\Other.lnk"));
     Lay(Help() + TEXT("readme.txt"));
     EXPECT_EQ(RemoveProgramsPathIfEmpty(HelpSubfolder().c_str()), 0);
     EXPECT_EQ(RemoveProgramsFolderIfEmpty(Product().c_str()), 0);
-    EXPECT_EQ(Tree(product), (std::vector<WideString>{TEXT("Help"), TEXT("Help\\readme.txt")}));
+    EXPECT_EQ(testbed::Tree(product),
+              (std::vector<WideString>{TEXT("Help"), TEXT("Help\\readme.txt")}));
 
     testbed::Remove(Help() + TEXT("readme.txt"));
     EXPECT_EQ(RemoveProgramsPathIfEmpty(HelpSubfolder().c_str()), 0);
@@ -168,7 +139,7 @@ TEST_F(ShortcutRemoval, TheHelpFolderThenTheProductFolderGoWhenNothingIsListedIn
 // With no folder name the relative path is "\" "" "\Help\": the Help folder right below the
 // Programs folder goes, and the Programs folder itself is never a candidate.
 TEST_F(ShortcutRemoval, WithoutAFolderNameOnlyTheHelpFolderBelowTheProgramsFolderGoes) {
-    auto before = Tree(Programs());
+    auto before = testbed::Tree(Programs());
     testbed::MakeDirectories(Programs() + TEXT("\\Help"));
     EXPECT_EQ(RemoveProgramsPathIfEmpty(TEXT("\\\\Help\\")), 0);
     EXPECT_FALSE(testbed::Exists(Programs() + TEXT("\\Help")));
@@ -177,7 +148,7 @@ TEST_F(ShortcutRemoval, WithoutAFolderNameOnlyTheHelpFolderBelowTheProgramsFolde
     EXPECT_EQ(RemoveProgramsPathIfEmpty(TEXT("\\")), 0);
     EXPECT_EQ(RemoveProgramsFolderIfEmpty(TEXT("\\")), 0);
     EXPECT_TRUE(testbed::IsDirectory(Programs()));
-    EXPECT_EQ(Tree(Programs()), before);
+    EXPECT_EQ(testbed::Tree(Programs()), before);
 }
 
 struct NestedCase {
@@ -211,7 +182,7 @@ TEST_F(ShortcutRemoval, AFolderNameOfSeveralComponentsIsPrunedFromTheDeepestUp) 
         for (const auto& file : c.files) Lay(suite + TEXT("\\") + file);
         EXPECT_EQ(RemoveProgramsFolderIfEmpty(name.c_str()), 0);
         EXPECT_EQ(testbed::Exists(suite), c.suiteLeft);
-        EXPECT_EQ(Tree(suite), c.left);
+        EXPECT_EQ(testbed::Tree(suite), c.left);
         EXPECT_TRUE(testbed::IsDirectory(Programs()));
         testbed::Remove(suite);
     }
@@ -277,10 +248,10 @@ TEST_F(ShortcutRemoval, TextsThatTryToLeaveTheProgramsFolderRemoveNothingOutside
         } else {
             testbed::MakeDirectories(c.target);
         }
-        auto tree = Tree(startMenu);
+        auto tree = testbed::Tree(startMenu);
         EXPECT_EQ(c.removal(), 0);
         EXPECT_TRUE(testbed::Exists(c.target));
-        EXPECT_EQ(Tree(startMenu), tree);
+        EXPECT_EQ(testbed::Tree(startMenu), tree);
     }
     testbed::Remove(sibling);
     testbed::Remove(beside);

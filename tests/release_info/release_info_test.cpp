@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "release_fixture.h"
+#include "size_query.h"
 #include "support/internal/release_values.h"
 #include "support/strings_paths.h"
 
@@ -104,8 +105,8 @@ TEST_F(ReleaseInfo, ProgramPathAndRootFollowTheSizeQuery) {
     ASSERT_GT(needed, 1);
     OwnedString path(AllocateString(static_cast<std::size_t>(needed)));
     EXPECT_EQ(GetModulePath(path.get(), needed), 0);
-    EXPECT_EQ(WideString(path.get()).size() + 1, static_cast<std::size_t>(needed));
     EXPECT_EQ(WideString(path.get()).rfind(Root() + TEXT("\\d1\\d2\\d3\\d4\\"), 0), 0u);
+    ExpectSizeQuery(GetModulePath, path.get());
 
     // The root's query asks for the whole program path's room.
     EXPECT_EQ(GetInstallRoot(nullptr, 0), needed);
