@@ -40,6 +40,24 @@ TEST_F(HelpShortcutRemovalFaults, TheStepsComeInTheirOrder) {
     EXPECT_FALSE(sim::fs::Exists(Product(sim::shell::kUserPrograms)));
 }
 
+// The link and both folders go in one run that runs the administrator test and asks the
+// shell for the Programs folder once, for every kind of rights.
+TEST_F(HelpShortcutRemovalFaults, OneRunAsksForTheProgramsFolderOnce) {
+    for (Rights rights : {Rights::ElevatedAdministrator, Rights::StandardUser}) {
+        SCOPED_TRACE(rights == Rights::StandardUser ? "standard user" : "elevated");
+        sim::tokens::SetProcessRights(rights);
+        const char16_t* programs = rights == Rights::StandardUser ? sim::shell::kUserPrograms
+                                                                  : sim::shell::kCommonPrograms;
+        sim::fs::Write(Link(programs), "L");
+        const int checks = sim::Calls("AccessCheck");
+        const int folders = sim::Calls("SHGetSpecialFolderPathW");
+        EXPECT_EQ(Remove(), 0);
+        EXPECT_FALSE(sim::fs::Exists(Product(programs)));
+        EXPECT_EQ(sim::Calls("AccessCheck") - checks, 1);
+        EXPECT_EQ(sim::Calls("SHGetSpecialFolderPathW") - folders, 1);
+    }
+}
+
 struct RightsCase {
     const char* description;
     Rights installer;
