@@ -19,8 +19,10 @@ int RemoveHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     OwnedString revision(TakeSettledValue(GetShortcutRevision));
     if (!revision.get()) return 0;
     OwnedString subfolder(ComposeHelpSubfolder(folder.get()));
-    // Taken once for the three steps: each asking anew would repeat the access check.
+    // Taken once for the three steps: each asking anew would repeat the access check. COM is
+    // held for the run, so that the two folder checks do not each start and end it.
     OwnedString programs(TakeProgramsFolder());
+    ComInitialization com(CoInitialize(nullptr));
 
     // The order matters: the Help folder is looked at once the link is gone, and the product
     // folder once the Help folder had its turn. A link the installer would not have composed

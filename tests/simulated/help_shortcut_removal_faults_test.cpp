@@ -3,6 +3,7 @@
 #include "help_shortcut/install_help_shortcut.h"
 #include "help_shortcut/remove_help_shortcut.h"
 #include "shortcut_fixture.h"
+#include "simulated/com_objects.h"
 #include "simulated/machine.h"
 #include "simulated/tokens.h"
 
@@ -56,6 +57,19 @@ TEST_F(HelpShortcutRemovalFaults, OneRunAsksForTheProgramsFolderOnce) {
         EXPECT_EQ(sim::Calls("AccessCheck") - checks, 1);
         EXPECT_EQ(sim::Calls("SHGetSpecialFolderPathW") - folders, 1);
     }
+}
+
+// Both folder checks run inside the program's own COM initialisation: each check's own is
+// then a nested one, which does not start and end the apartment.
+TEST_F(HelpShortcutRemovalFaults, TheFolderChecksRunWithinOneComInitialisation) {
+    Install();
+    std::vector<int> depths;
+    sim::BeforeCall("IShellFolder::EnumObjects", 0,
+                    [&] { depths.push_back(sim::ComInitializationDepth()); });
+    EXPECT_EQ(Remove(), 0);
+    EXPECT_FALSE(sim::fs::Exists(Product(sim::shell::kUserPrograms)));
+    EXPECT_EQ(depths, (std::vector<int>{2, 2}));
+    EXPECT_EQ(sim::ComInitializationDepth(), 0);
 }
 
 struct RightsCase {
