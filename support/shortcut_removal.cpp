@@ -3,6 +3,7 @@
 
 #include "support/internal/holders.h"
 #include "support/internal/operation_events.h"
+#include "support/internal/programs_folder.h"
 #include "support/internal/programs_paths.h"
 #include "support/release_info.h"
 #include "support/shortcuts.h"
@@ -10,9 +11,6 @@
 #include "support/internal/text.h"
 
 namespace {
-
-// The room RemoveProgramsFolderIfEmpty has for the Programs folder, "\" and the folder name.
-constexpr std::size_t kFolderPathCapacity = 520;
 
 // The shell's desktop and its folder interface, given here rather than taken from the SDK's
 // identifier library, whose one object holding them all would come along into the program.
@@ -46,35 +44,22 @@ struct ShellListing {
     OwnedItemList parsed{nullptr, ItemListTraits(&allocator)};
 };
 
-// The Programs folder under the size-query convention, into folder; false when it cannot be
-// had (GetProgramsFolder then gives the empty text).
-bool TakeProgramsFolder(OwnedString& folder) {
-    int capacity = GetProgramsFolder(nullptr, 0);
-    // The query gives the length and the terminator, at least 1; a capacity that is not
-    // positive cannot come back, and is refused rather than allocated.
-    if (capacity <= 0) return false;
-    folder.reset(AllocateString(static_cast<std::size_t>(capacity)));
-    return GetProgramsFolder(folder.get(), static_cast<unsigned>(capacity)) == 0 &&
-           folder.get()[0] != 0;
-}
-
 // Which of the link's spellings a deletion takes: the deleting side's own (a blank and the
 // suffix only for a non-empty suffix), that and the creating side's (a blank before ".lnk"
 // also for an empty suffix), or the creating side's alone.
 enum class LinkForms { Deleting, Both, Created };
 
-// Deletes Programs\subfolder\name[ suffix].lnk in the forms asked for. Nothing is deleted
-// when the creating side would refuse the composition (programs_paths.h), or when the
-// Programs folder cannot be had: false.
-bool DeleteProgramsLinks(const WCHAR* subfolder, const WCHAR* name, const WCHAR* suffix,
-                         LinkForms forms) {
-    OwnedString programs;
-    if (!TakeProgramsFolder(programs)) {
+// Deletes programs\subfolder\name[ suffix].lnk in the forms asked for. Nothing is deleted
+// when the creating side would refuse the composition (programs_paths.h), or when there is
+// no Programs folder (null or empty): false.
+bool DeleteProgramsLinks(const WCHAR* programs, const WCHAR* subfolder, const WCHAR* name,
+                         const WCHAR* suffix, LinkForms forms) {
+    const std::size_t programsLength = TextLength(programs);
+    if (programsLength == 0) {
         ReportPath(OperationEvent::ProgramsFolder, nullptr);
         return false;
     }
-    ReportPath(OperationEvent::ProgramsFolder, programs.get());
-    const std::size_t programsLength = TextLength(programs.get());
+    ReportPath(OperationEvent::ProgramsFolder, programs);
     PathCheck check;
     // The blank form differs from the deleting side's by a blank before ".lnk" for an empty
     // suffix: where that one character breaks the length rule the link the creating side
@@ -90,16 +75,23 @@ bool DeleteProgramsLinks(const WCHAR* subfolder, const WCHAR* name, const WCHAR*
 
     const bool sameForm = TextLength(suffix) != 0;
     if (forms != LinkForms::Created) {
-        OwnedString link(JoinStrings(2, programs.get(), deleting.get()));
+        OwnedString link(JoinStrings(2, programs, deleting.get()));
         ReportPath(OperationEvent::LinkComposed, link.get());
         DeleteLinkFile(link.get());
     }
     if (withCreated && !(sameForm && forms == LinkForms::Both)) {
-        OwnedString link(JoinStrings(2, programs.get(), created.get()));
+        OwnedString link(JoinStrings(2, programs, created.get()));
         ReportPath(OperationEvent::LinkComposed, link.get());
         DeleteLinkFile(link.get());
     }
     return true;
+}
+
+// The same in the Programs folder as the public operations take it, at the call.
+bool DeleteProgramsLinks(const WCHAR* subfolder, const WCHAR* name, const WCHAR* suffix,
+                         LinkForms forms) {
+    OwnedString programs(QueryProgramsFolder());
+    return DeleteProgramsLinks(programs.get(), subfolder, name, suffix, forms);
 }
 
 // The revision by a release information lookup, under the size-query convention.
@@ -212,9 +204,16 @@ int DeleteProgramsShortcut(const WCHAR* subfolder, const WCHAR* name, const WCHA
     return 0;
 }
 
+int DeleteProgramsShortcutAsCreatedIn(const WCHAR* programs, const WCHAR* subfolder,
+                                      const WCHAR* name, const WCHAR* suffix) {
+    return DeleteProgramsLinks(programs, subfolder, name, suffix, LinkForms::Created) ? S_OK
+                                                                                      : S_FALSE;
+}
+
 int DeleteProgramsShortcutAsCreated(const WCHAR* subfolder, const WCHAR* name,
                                     const WCHAR* suffix) {
-    return DeleteProgramsLinks(subfolder, name, suffix, LinkForms::Created) ? S_OK : S_FALSE;
+    OwnedString programs(QueryProgramsFolder());
+    return DeleteProgramsShortcutAsCreatedIn(programs.get(), subfolder, name, suffix);
 }
 
 // With an empty revision the link was created as "name .lnk" (the blank stays before an
@@ -242,36 +241,33 @@ int DeleteProgramsShortcutWithLocalRevision(const WCHAR* subfolder, const WCHAR*
 // Only a folder strictly below the Programs folder is ever removed: not the Programs folder
 // itself (an empty or all-backslash relative path), and not a sibling of it (a relative path
 // that does not begin with a backslash).
-int RemoveProgramsPathIfEmpty(const WCHAR* relativePath) {
-    OwnedString programs;
-    if (!TakeProgramsFolder(programs)) return 0;
+int RemoveProgramsPathIfEmptyIn(const WCHAR* programs, const WCHAR* relativePath) {
+    const std::size_t programsLength = TextLength(programs);
+    if (programsLength == 0) return 0;
     PathCheck check;
-    OwnedString below(
-        ComposeFolderBelowPrograms(relativePath, TextLength(programs.get()), check));
+    OwnedString below(ComposeFolderBelowPrograms(relativePath, programsLength, check));
     if (!below.get()) return 0;
-    OwnedString folder(JoinStrings(2, programs.get(), below.get()));
+    OwnedString folder(JoinStrings(2, programs, below.get()));
     RemoveFolderIfEmpty(folder.get());
     return 0;
 }
 
-// The same choice of Programs folder as GetProgramsFolder, made here directly. Nothing is
-// removed when that folder cannot be had, when the folder name is empty (there is no product
-// folder to prune, and the Programs folder itself stays), or when the creating side would
-// refuse the folder (programs_paths.h: it could lead out, or is too long).
-int RemoveProgramsFolderIfEmpty(const WCHAR* folderName) {
-    int csidl = IsUserAdmin() ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS;
-    OwnedString folder(AllocateString(kFolderPathCapacity));
-    if (!SHGetSpecialFolderPathW(nullptr, folder.get(), csidl, FALSE)) return 0;
-    std::size_t programsLength = TextLength(folder.get());
-    // The shell does not report success with the empty text, so this is never true in the
-    // tests; it keeps the composition from starting at the drive's root.
+int RemoveProgramsPathIfEmpty(const WCHAR* relativePath) {
+    OwnedString programs(QueryProgramsFolder());
+    return RemoveProgramsPathIfEmptyIn(programs.get(), relativePath);
+}
+
+// Nothing is removed when there is no Programs folder, when the folder name is empty (there
+// is no product folder to prune, and the Programs folder itself stays), or when the creating
+// side would refuse the folder (programs_paths.h: it could lead out, or is too long).
+int RemoveProgramsFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folderName) {
+    const std::size_t programsLength = TextLength(programs);
     if (programsLength == 0) return 0;
     OwnedString relative(JoinStrings(2, TEXT("\\"), folderName));
     PathCheck check;
     OwnedString below(ComposeFolderBelowPrograms(relative.get(), programsLength, check));
     if (!below.get()) return 0;
-    // The length rule keeps the whole path far inside the room.
-    WideTraits::copy(folder.get() + programsLength, below.get(), TextLength(below.get()) + 1);
+    OwnedString folder(JoinStrings(2, programs, below.get()));
 
     // A folder name of several components ("Suite\Product") has the installer create each
     // of them; they go the same way, deepest first, each only once the one below it was
@@ -289,4 +285,11 @@ int RemoveProgramsFolderIfEmpty(const WCHAR* folderName) {
         path[end] = 0;
     }
     return 0;
+}
+
+// The same choice of Programs folder as GetProgramsFolder, made directly: one administrator
+// test and one request to the shell, without the size query.
+int RemoveProgramsFolderIfEmpty(const WCHAR* folderName) {
+    OwnedString programs(TakeProgramsFolder());
+    return RemoveProgramsFolderIfEmptyIn(programs.get(), folderName);
 }

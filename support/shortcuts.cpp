@@ -2,6 +2,7 @@
 
 #include "support/internal/holders.h"
 #include "support/internal/operation_events.h"
+#include "support/internal/programs_folder.h"
 #include "support/internal/programs_paths.h"
 #include "support/release_info.h"
 #include "support/strings_paths.h"
@@ -93,21 +94,43 @@ int IsUserAdmin() {
     return status ? 1 : 0;
 }
 
-int GetProgramsFolder(WCHAR* buffer, unsigned int capacity) {
-    if (capacity > 0) buffer[0] = 0;
+WCHAR* TakeProgramsFolder() {
     int csidl = IsUserAdmin() ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS;
     OwnedString folder(AllocateString(kProgramsFolderCapacity));
-    // On failure the buffer holds nothing defined: the folder is then the empty text, which
-    // the shortcut operations take as "no Programs folder" and do nothing.
+    // On failure the buffer holds nothing defined. An empty text would have every
+    // composition start at the drive's root; the shell does not report success with one, and
+    // it counts as no folder all the same.
     folder.get()[kProgramsFolderCapacity - 1] = 0;
     if (!SHGetSpecialFolderPathW(nullptr, folder.get(), csidl, FALSE)) {
         // The call sets no error code of its own.
         ReportFailure("SHGetSpecialFolderPathW", 0, CodeKind::None);
-        folder.get()[0] = 0;
+        return nullptr;
     }
-    std::size_t needed = TextLength(folder.get()) + 1;
+    if (folder.get()[0] == 0) return nullptr;
+    return folder.release();
+}
+
+WCHAR* QueryProgramsFolder() {
+    int capacity = GetProgramsFolder(nullptr, 0);
+    // The query gives the length and the terminator, at least 1; a capacity that is not
+    // positive cannot come back, and is refused rather than allocated.
+    if (capacity <= 0) return nullptr;
+    OwnedString folder(AllocateString(static_cast<std::size_t>(capacity)));
+    if (GetProgramsFolder(folder.get(), static_cast<unsigned>(capacity)) != 0 ||
+        folder.get()[0] == 0)
+        return nullptr;
+    return folder.release();
+}
+
+int GetProgramsFolder(WCHAR* buffer, unsigned int capacity) {
+    if (capacity > 0) buffer[0] = 0;
+    // A folder that cannot be had is the empty text, which the shortcut operations take as
+    // "no Programs folder" and do nothing.
+    OwnedString folder(TakeProgramsFolder());
+    const WCHAR* text = folder.get() ? folder.get() : TEXT("");
+    std::size_t needed = TextLength(text) + 1;
     if (capacity < needed) return static_cast<int>(needed);
-    CopyText(buffer, folder.get());
+    CopyText(buffer, text);
     return 0;
 }
 
@@ -154,11 +177,9 @@ int AddProgramsShortcut(const WCHAR* targetDirectory, const WCHAR* targetFile,
                         const WCHAR* arguments, const WCHAR* iconPath,
                         const WCHAR* workingDirectory, const WCHAR* subfolder, const WCHAR* name,
                         const WCHAR* description, int showCommand, const WCHAR* suffix) {
-    auto capacity = static_cast<unsigned int>(GetProgramsFolder(nullptr, 0));
-    OwnedString programs(AllocateString(capacity));
-    // A fill that finds a longer folder than the query (the rights changed in between) leaves
-    // the buffer empty, as does a folder that cannot be had.
-    GetProgramsFolder(programs.get(), capacity);
+    // A fill that finds a longer folder than the query (the rights changed in between) gives
+    // no folder, as does a folder that cannot be had.
+    OwnedString programs(QueryProgramsFolder());
     std::size_t programsLength = TextLength(programs.get());
     if (programsLength == 0) {
         ReportPath(OperationEvent::ProgramsFolder, nullptr);

@@ -3,6 +3,7 @@
 #include "help_shortcut/install_help_shortcut.h"
 #include "help_shortcut/remove_help_shortcut.h"
 #include "shortcut_fixture.h"
+#include "simulated/com_objects.h"
 #include "simulated/machine.h"
 #include "simulated/tokens.h"
 
@@ -38,6 +39,37 @@ TEST_F(HelpShortcutRemovalFaults, TheStepsComeInTheirOrder) {
                                         "PathFileExistsW", "_wrmdir", "PathFileExistsW",
                                         "_wrmdir", "PathFileExistsW"}));
     EXPECT_FALSE(sim::fs::Exists(Product(sim::shell::kUserPrograms)));
+}
+
+// The link and both folders go in one run that runs the administrator test and asks the
+// shell for the Programs folder once, for every kind of rights.
+TEST_F(HelpShortcutRemovalFaults, OneRunAsksForTheProgramsFolderOnce) {
+    for (Rights rights : {Rights::ElevatedAdministrator, Rights::StandardUser}) {
+        SCOPED_TRACE(rights == Rights::StandardUser ? "standard user" : "elevated");
+        sim::tokens::SetProcessRights(rights);
+        const char16_t* programs = rights == Rights::StandardUser ? sim::shell::kUserPrograms
+                                                                  : sim::shell::kCommonPrograms;
+        sim::fs::Write(Link(programs), "L");
+        const int checks = sim::Calls("AccessCheck");
+        const int folders = sim::Calls("SHGetSpecialFolderPathW");
+        EXPECT_EQ(Remove(), 0);
+        EXPECT_FALSE(sim::fs::Exists(Product(programs)));
+        EXPECT_EQ(sim::Calls("AccessCheck") - checks, 1);
+        EXPECT_EQ(sim::Calls("SHGetSpecialFolderPathW") - folders, 1);
+    }
+}
+
+// Both folder checks run inside the program's own COM initialisation: each check's own is
+// then a nested one, which does not start and end the apartment.
+TEST_F(HelpShortcutRemovalFaults, TheFolderChecksRunWithinOneComInitialisation) {
+    Install();
+    std::vector<int> depths;
+    sim::BeforeCall("IShellFolder::EnumObjects", 0,
+                    [&] { depths.push_back(sim::ComInitializationDepth()); });
+    EXPECT_EQ(Remove(), 0);
+    EXPECT_FALSE(sim::fs::Exists(Product(sim::shell::kUserPrograms)));
+    EXPECT_EQ(depths, (std::vector<int>{2, 2}));
+    EXPECT_EQ(sim::ComInitializationDepth(), 0);
 }
 
 struct RightsCase {

@@ -1,0 +1,24 @@
+// The removal operations of shortcuts.h on a Programs folder the caller took once. Asking for
+// the folder runs the administrator test and asks the shell, a measurable part of a short
+// program's run; the remover, which works in the folder three times, takes it once with
+// TakeProgramsFolder and passes it to each step. The public operations ask anew at every
+// call, under the size-query convention, and then do what these do.
+#pragma once
+
+#include "platform/win32.h"
+
+// The Programs folder GetProgramsFolder gives (the all-users one for an administrator, else
+// the user's own), from one administrator test and one request to the shell: a new buffer
+// for the caller to release, or null when the folder cannot be had.
+WCHAR* TakeProgramsFolder();
+// The same as the public operations take it: GetProgramsFolder's query, a buffer of that
+// capacity, its fill. Null also when the fill finds a longer folder than the query did (the
+// rights changed in between): a folder cut or unterminated is never used.
+WCHAR* QueryProgramsFolder();
+
+// Each as its public namesake without "In", in the given Programs folder. A null or empty
+// folder is one that cannot be had: nothing is written, deleted or removed.
+int DeleteProgramsShortcutAsCreatedIn(const WCHAR* programs, const WCHAR* subfolder,
+                                      const WCHAR* name, const WCHAR* suffix);
+int RemoveProgramsPathIfEmptyIn(const WCHAR* programs, const WCHAR* relativePath);
+int RemoveProgramsFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folderName);
