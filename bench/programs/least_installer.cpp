@@ -1,12 +1,14 @@
 // The least program that writes the help link AddHelpShortcut.exe writes, for the program
 // benchmark: the all-users Programs folder, the product and Help folders, one shell link
-// object with the same fields, saved. No rights check, no release information, no checks of
-// the values: the platform work alone.
+// object with the same fields, saved; the shell told of each new folder and the link, and a
+// debug line for each of the shipped program's. No rights check, no release information, no
+// checks of the values: the platform work alone.
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
 
 #include "layout.h"
+#include "least_trace.h"
 
 // Given here rather than taken from the SDK's identifier library, as the shipped programs do.
 static const CLSID kShellLink = {0x00021401, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
@@ -16,13 +18,21 @@ static const IID kPersistFile = {0x0000010B, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46
 #define HELP_VIEWER BENCH_ROOT L"\\commonfiles\\help\\HelpViewer\\"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    WCHAR path[MAX_PATH + 64];
-    if (!SHGetSpecialFolderPathW(nullptr, path, CSIDL_COMMON_PROGRAMS, FALSE)) return 1;
-    lstrcatW(path, L"\\" BENCH_FOLDER);
-    CreateDirectoryW(path, nullptr);
-    lstrcatW(path, L"\\Help");
-    CreateDirectoryW(path, nullptr);
+    WCHAR product[MAX_PATH + 64], help[MAX_PATH + 64], path[MAX_PATH + 64];
+    if (!SHGetSpecialFolderPathW(nullptr, product, CSIDL_COMMON_PROGRAMS, FALSE)) return 1;
+    lstrcatW(product, L"\\" BENCH_FOLDER);
+    lstrcpyW(help, product);
+    lstrcatW(help, L"\\Help");
+    lstrcpyW(path, help);
     lstrcatW(path, L"\\TALVO Help " BENCH_REVISION L".lnk");
+    SayTheStart(L"LeastInstaller: version 0.1.0 starts", path);
+    WCHAR* folders[] = {product, help};
+    for (WCHAR* folder : folders) {
+        if (CreateDirectoryW(folder, nullptr)) {
+            Say(folder);
+            SHChangeNotify(SHCNE_MKDIR, SHCNF_PATHW, folder, nullptr);
+        }
+    }
 
     int status = 1;
     if (SUCCEEDED(CoInitialize(nullptr))) {
@@ -36,12 +46,18 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
             link->SetShowCmd(SW_SHOWNORMAL);
             IPersistFile* file;
             if (SUCCEEDED(link->QueryInterface(kPersistFile, reinterpret_cast<void**>(&file)))) {
-                if (SUCCEEDED(file->Save(path, TRUE))) status = 0;
+                if (SUCCEEDED(file->Save(path, TRUE))) {
+                    Say(path);
+                    SHChangeNotify(SHCNE_CREATE, SHCNF_PATHW, path, nullptr);
+                    status = 0;
+                }
                 file->Release();
             }
             link->Release();
         }
         CoUninitialize();
     }
+    SHChangeNotify(0, SHCNF_FLUSH, nullptr, nullptr);
+    Say(L"LeastInstaller: ends");
     return status;
 }

@@ -1,13 +1,15 @@
 // The least program that takes away what RemoveHelpShortcut.exe takes away, for the program
 // benchmark: the help link, then the Help folder and the product folder, each removed only
-// when the shell lists no file in it. No rights check, no release information, no checks of
-// the values: the platform work alone.
+// when the shell lists no file in it; the shell told of each, and a debug line for each of
+// the shipped program's. No rights check, no release information, no checks of the values:
+// the platform work alone.
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include <direct.h>
 
 #include "layout.h"
+#include "least_trace.h"
 
 static const IID kShellFolder = {0x000214E6, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
@@ -46,16 +48,27 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     lstrcpyW(link, help);
     lstrcatW(link, L"\\TALVO Help " BENCH_REVISION L".lnk");
 
+    SayTheStart(L"LeastRemover: version 0.1.0 starts", link);
     int status = 1;
     if (DeleteFileW(link) && SUCCEEDED(CoInitialize(nullptr))) {
+        Say(link);
+        SHChangeNotify(SHCNE_DELETE, SHCNF_PATHW, link, nullptr);
         IShellFolder* desktop;
         if (SUCCEEDED(SHGetDesktopFolder(&desktop))) {
-            if (ListsNoFile(desktop, help) && _wrmdir(help) == 0 &&
-                ListsNoFile(desktop, product) && _wrmdir(product) == 0)
-                status = 0;
+            if (ListsNoFile(desktop, help) && _wrmdir(help) == 0) {
+                Say(help);
+                SHChangeNotify(SHCNE_RMDIR, SHCNF_PATHW, help, nullptr);
+                if (ListsNoFile(desktop, product) && _wrmdir(product) == 0) {
+                    Say(product);
+                    SHChangeNotify(SHCNE_RMDIR, SHCNF_PATHW, product, nullptr);
+                    status = 0;
+                }
+            }
             desktop->Release();
         }
         CoUninitialize();
     }
+    SHChangeNotify(0, SHCNF_FLUSH, nullptr, nullptr);
+    Say(L"LeastRemover: ends");
     return status;
 }
