@@ -7,8 +7,8 @@
 namespace {
 
 // What ends a line that had no room left.
-constexpr const WCHAR* kLineCut = TEXT(" [line cut]");
-constexpr std::size_t kLineCutLength = 11;
+constexpr WCHAR kLineCut[] = TEXT(" [line cut]");
+constexpr std::size_t kLineCutLength = sizeof kLineCut / sizeof kLineCut[0] - 1;
 
 const ProgramRun* current = nullptr;
 
@@ -202,7 +202,7 @@ void ProgramRun::Observe(const OperationReport& report) {
         case OperationEvent::FolderKept: {
             TraceLine line = current->Line();
             line.Text(TEXT("kept folder ")).Value(report.path).Text(TEXT(": "));
-            if (report.code == 80) {
+            if (report.code == ERROR_FILE_EXISTS) {
                 line.Text(TEXT("the shell lists an item in it"));
             } else if (report.code == static_cast<unsigned long>(E_FAIL)) {
                 line.Text(TEXT("no such folder"));

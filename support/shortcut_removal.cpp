@@ -5,6 +5,7 @@
 #include "support/internal/operation_events.h"
 #include "support/internal/programs_folder.h"
 #include "support/internal/programs_paths.h"
+#include "support/internal/release_values.h"
 #include "support/release_info.h"
 #include "support/shortcuts.h"
 #include "support/strings_paths.h"
@@ -92,15 +93,6 @@ bool DeleteProgramsLinks(const WCHAR* subfolder, const WCHAR* name, const WCHAR*
                          LinkForms forms) {
     OwnedString programs(QueryProgramsFolder());
     return DeleteProgramsLinks(programs.get(), subfolder, name, suffix, forms);
-}
-
-// The revision by a release information lookup, under the size-query convention.
-template <class Lookup>
-WCHAR* TakeRevision(Lookup lookup) {
-    int capacity = lookup(nullptr);
-    WCHAR* revision = AllocateString(static_cast<std::size_t>(capacity));
-    lookup(&revision);
-    return revision;
 }
 
 }  // namespace
@@ -219,7 +211,7 @@ int DeleteProgramsShortcutAsCreated(const WCHAR* subfolder, const WCHAR* name,
 // With an empty revision the link was created as "name .lnk" (the blank stays before an
 // empty suffix on creation), so that form is deleted too.
 int DeleteProgramsShortcutWithRevision(const WCHAR* subfolder, const WCHAR* name) {
-    OwnedString revision(TakeRevision(GetShortcutRevision));
+    OwnedString revision(TakeReleaseValue(GetShortcutRevision));
     DeleteProgramsLinks(subfolder, name, revision.get(), LinkForms::Both);
     return 0;
 }
@@ -233,7 +225,7 @@ int DeleteProgramsShortcutWithoutRevision(const WCHAR* subfolder, const WCHAR* n
 }
 
 int DeleteProgramsShortcutWithLocalRevision(const WCHAR* subfolder, const WCHAR* name) {
-    OwnedString revision(TakeRevision(GetLocalShortcutRevision));
+    OwnedString revision(TakeReleaseValue(GetLocalShortcutRevision));
     DeleteProgramsLinks(subfolder, name, revision.get(), LinkForms::Both);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "support/internal/operation_events.h"
 #include "support/internal/programs_folder.h"
 #include "support/internal/programs_paths.h"
+#include "support/internal/release_values.h"
 #include "support/release_info.h"
 #include "support/strings_paths.h"
 #include "support/internal/text.h"
@@ -210,9 +211,7 @@ int AddProgramsShortcutWithLookup(RevisionLookup lookup, const WCHAR* targetDire
                                   const WCHAR* iconPath, const WCHAR* workingDirectory,
                                   const WCHAR* subfolder, const WCHAR* name,
                                   const WCHAR* description, int showCommand) {
-    int capacity = lookup(nullptr);
-    OwnedString revision(AllocateString(static_cast<std::size_t>(capacity)));
-    lookup(revision.addressof());
+    OwnedString revision(TakeReleaseValue(lookup));
     return AddProgramsShortcut(targetDirectory, targetFile, arguments, iconPath,
                                workingDirectory, subfolder, name, description, showCommand,
                                revision.get());
