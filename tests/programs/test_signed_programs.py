@@ -10,7 +10,8 @@ import unittest
 import pefile
 
 import project_build
-from project_build import PASSWORD_VARIABLE, PROGRAMS, SigningKey, build_programs, verify
+from project_build import (PASSWORD_VARIABLE, PROGRAMS, SOURCE_DIR, SigningKey, build_programs,
+                           run_checked, verify)
 from wine_prefix import Prefix, release_info, tree
 
 DESCRIPTION = "Talvo Suite 18"
@@ -108,6 +109,24 @@ class SignedPrograms(unittest.TestCase):
                     checked = prefix.run(tool, "check", placed)
                     self.assertEqual(checked.returncode, 0, checked.stderr)
                     self.assertEqual(checked.stdout.decode().strip(), expected)
+
+    def test_the_package_signs_a_suites_own_program(self):
+        # examples/consumer calls the installed package's signing step for its own program.
+        cmake = project_build.setting("CMAKE_COMMAND")
+        install, consumer = self.work / "install", self.work / "consumer"
+        env = dict(os.environ, **{PASSWORD_VARIABLE: self.key.password})
+        run_checked([cmake, "--build", self.build_dir, "--target", "InstallSupport"])
+        run_checked([cmake, "--install", self.build_dir, "--prefix", install])
+        run_checked([cmake, "-S", SOURCE_DIR / "examples" / "consumer", "-B", consumer,
+                     "-G", "Ninja",
+                     f"-DCMAKE_TOOLCHAIN_FILE={project_build.setting('CMAKE_TOOLCHAIN_FILE')}",
+                     f"-DCMAKE_PREFIX_PATH={install}",
+                     f"-DSUITE_SIGNING_PKCS12={self.key.pkcs12}"],
+                    env=env)
+        run_checked([cmake, "--build", consumer], env=env)
+        status, output = verify(consumer / "suite_info.exe", self.key.ca)
+        self.assertEqual(status, 0, output)
+        self.assertIn("Text description: Talvo Suite", output)
 
     def test_signed_programs_add_and_remove_the_link(self):
         with Prefix("signed") as prefix:
