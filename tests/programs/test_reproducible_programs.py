@@ -21,6 +21,15 @@ def time_stamp(program):
     return pefile.PE(str(program), fast_load=True).FILE_HEADER.TimeDateStamp
 
 
+def first_difference(first, second):
+    """None for equal bytes, else where they first differ (and their lengths)."""
+    if first == second:
+        return None
+    offset = next((i for i, (a, b) in enumerate(zip(first, second)) if a != b),
+                  min(len(first), len(second)))
+    return f"offset {offset:#x} (lengths {len(first)} and {len(second)})"
+
+
 def signing_time(program, ca):
     status, output = verify(program, ca)
     if status != 0:
@@ -50,22 +59,17 @@ class ReproduciblePrograms(unittest.TestCase):
                 build_dir, project_build.signing_options(cls.key, "Talvo Suite"),
                 {PASSWORD_VARIABLE: cls.key.password, "SOURCE_DATE_EPOCH": str(EPOCH)}))
 
-    def test_unsigned_programs_are_identical(self):
-        for name in PROGRAMS:
-            with self.subTest(program=name):
-                first, second = (build[name].read_bytes() for build in self.unsigned)
-                self.assertEqual(first, second)
+    def test_the_two_builds_give_identical_programs(self):
+        for kind, builds in (("unsigned", self.unsigned), ("signed", self.signed)):
+            for name in PROGRAMS:
+                with self.subTest(kind=kind, program=name):
+                    first, second = (build[name].read_bytes() for build in builds)
+                    self.assertIsNone(first_difference(first, second))
 
     def test_unsigned_programs_carry_time_stamp_zero(self):
         for name in PROGRAMS:
             with self.subTest(program=name):
                 self.assertEqual(time_stamp(self.unsigned[0][name]), 0)
-
-    def test_signed_programs_are_identical(self):
-        for name in PROGRAMS:
-            with self.subTest(program=name):
-                first, second = (build[name].read_bytes() for build in self.signed)
-                self.assertEqual(first, second)
 
     def test_signed_programs_carry_the_source_date(self):
         moment = datetime.datetime.fromtimestamp(EPOCH, datetime.timezone.utc)
