@@ -14,8 +14,8 @@ constexpr UINT kInformationStyle = 0x50040;  // OK, information icon, foreground
 
 class InterfaceText : public PlatformTest {
 protected:
-    void SetUp() override {
-        PlatformTest::SetUp();
+    void Arrange() override {
+        PlatformTest::Arrange();
         module_ = sim::resources::Module(u"strings.dll");
     }
 

@@ -18,8 +18,8 @@ class HelpProgramFaults : public ShortcutTest {
 protected:
     // The fixture's own calls (finding the Programs folder) are forgotten: each test counts
     // only its own.
-    void SetUp() override {
-        ShortcutTest::SetUp();
+    void Arrange() override {
+        ShortcutTest::Arrange();
         Fresh();
         WriteInstallationFile(
             R"(<r startMenuFolderName="S" startMenuShortcutAppendRevision="R"/>)");

@@ -14,8 +14,8 @@ constexpr const char16_t* kFolder = u"C:\\Start\\Product";
 
 class FolderRemovalFaults : public PlatformTest {
 protected:
-    void SetUp() override {
-        PlatformTest::SetUp();
+    void Arrange() override {
+        PlatformTest::Arrange();
         sim::fs::MakeDirectories(kFolder);
     }
 };

@@ -29,14 +29,14 @@ const std::string kFailed = std::to_string(static_cast<int>(OperationEvent::Plat
 
 class OperationEvents : public PlatformTest {
 protected:
-    void SetUp() override {
-        PlatformTest::SetUp();
+    void Arrange() override {
+        PlatformTest::Arrange();
         Heard().clear();
         SetOperationObserver(Record);
     }
-    void TearDown() override {
+    void TakeDown() override {
         SetOperationObserver(nullptr);
-        PlatformTest::TearDown();
+        PlatformTest::TakeDown();
     }
 };
 

@@ -15,8 +15,8 @@ class ShortcutFaults : public ShortcutTest {
 protected:
     // The fixture's own calls (finding the Programs folder) are forgotten: each test counts
     // only its own.
-    void SetUp() override {
-        ShortcutTest::SetUp();
+    void Arrange() override {
+        ShortcutTest::Arrange();
         Fresh();
     }
     // A fresh machine with the installation and both Programs folders in place.
