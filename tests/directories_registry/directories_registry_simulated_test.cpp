@@ -165,14 +165,13 @@ TEST_F(DirectoriesForEveryone, EveryFailingStepCreatesNothingAndReleasesWhatWasM
         {"none", 0, {"FreeSid", "LocalFree", "LocalFree"}, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.api) + " " + std::to_string(c.nth));
-        sim::Reset();
-        WideString path = Scratch() + u"\\shared";
-        if (c.nth) sim::FailCall(c.api, c.nth);
-        EXPECT_EQ(CreateDirectoryForEveryone(path.c_str()), 0);
-        EXPECT_EQ(testbed::Exists(path), c.created);
-        EXPECT_EQ(sim::CallsAmong({"FreeSid", "LocalFree"}), c.releases);
-        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+        RunCase(std::string(c.api) + " " + std::to_string(c.nth), [&] {
+            WideString path = Scratch() + u"\\shared";
+            if (c.nth) sim::FailCall(c.api, c.nth);
+            EXPECT_EQ(CreateDirectoryForEveryone(path.c_str()), 0);
+            EXPECT_EQ(testbed::Exists(path), c.created);
+            EXPECT_EQ(sim::CallsAmong({"FreeSid", "LocalFree"}), c.releases);
+        });
     }
 }
 
