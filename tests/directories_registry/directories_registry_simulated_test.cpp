@@ -198,20 +198,22 @@ TEST_F(RegistryTextFaults, AKeyThatCannotBeOpenedLeavesTheDestinationAlone) {
 }
 
 TEST_F(RegistryTextFaults, AValueThatCannotBeReadGivesTheEmptyTextAndTheKeyIsClosed) {
-    sim::registry::SetText(HKEY_CURRENT_USER, kKey, u"Name", u"value");
-    sim::registry::Refuse(HKEY_CURRENT_USER, kKey, KEY_QUERY_VALUE);
-    WCHAR destination[131] = u"default";
-    ReadRegistryText(HKEY_CURRENT_USER, kKey, destination, u"Name");
-    EXPECT_EQ(std::u16string(destination), u"");
-
-    sim::Reset();
-    sim::registry::SetText(HKEY_CURRENT_USER, kKey, u"Name", u"value");
-    sim::FailCall("RegQueryValueExW", 1, ERROR_GEN_FAILURE);
-    std::u16string(u"default").copy(destination, 8);
-    ReadRegistryText(HKEY_CURRENT_USER, kKey, destination, u"Name");
-    EXPECT_EQ(std::u16string(destination), u"");
-    EXPECT_EQ(sim::CallsAmong({"RegOpenKeyW", "RegQueryValueExW", "RegCloseKey"}),
-              (std::vector<std::string>{"RegOpenKeyW", "RegQueryValueExW", "RegCloseKey"}));
+    RunCase("the query refused", [] {
+        sim::registry::SetText(HKEY_CURRENT_USER, kKey, u"Name", u"value");
+        sim::registry::Refuse(HKEY_CURRENT_USER, kKey, KEY_QUERY_VALUE);
+        WCHAR destination[131] = u"default";
+        ReadRegistryText(HKEY_CURRENT_USER, kKey, destination, u"Name");
+        EXPECT_EQ(std::u16string(destination), u"");
+    });
+    RunCase("the query failing", [] {
+        sim::registry::SetText(HKEY_CURRENT_USER, kKey, u"Name", u"value");
+        sim::FailCall("RegQueryValueExW", 1, ERROR_GEN_FAILURE);
+        WCHAR destination[131] = u"default";
+        ReadRegistryText(HKEY_CURRENT_USER, kKey, destination, u"Name");
+        EXPECT_EQ(std::u16string(destination), u"");
+        EXPECT_EQ(sim::CallsAmong({"RegOpenKeyW", "RegQueryValueExW", "RegCloseKey"}),
+                  (std::vector<std::string>{"RegOpenKeyW", "RegQueryValueExW", "RegCloseKey"}));
+    });
 }
 
 }  // namespace

@@ -200,17 +200,19 @@ TEST_F(FolderRemovalFaults, AListingWithoutAnEnumeratorIsNeverAskedForItems) {
 
 TEST_F(FolderRemovalFaults, DeleteLinkFileAlwaysTriesThePathThenTheQuotedPath) {
     const std::u16string link = std::u16string(kFolder) + u"\\a.lnk";
-    sim::fs::Write(link, "L");
-    EXPECT_EQ(DeleteLinkFile(link.c_str()), 0);
-    EXPECT_EQ(sim::Calls("DeleteFileW"), 2);  // also after the first one succeeded
-    EXPECT_FALSE(sim::fs::Exists(link));
-
-    sim::Reset();
-    sim::fs::Write(link, "L");
-    sim::FailCall("DeleteFileW", 1, ERROR_ACCESS_DENIED);
-    EXPECT_EQ(DeleteLinkFile(link.c_str()), E_FAIL);
-    EXPECT_EQ(sim::Calls("DeleteFileW"), 2);
-    EXPECT_TRUE(sim::fs::Exists(link));
+    RunCase("the first deletion succeeding", [&] {
+        sim::fs::Write(link, "L");
+        EXPECT_EQ(DeleteLinkFile(link.c_str()), 0);
+        EXPECT_EQ(sim::Calls("DeleteFileW"), 2);  // also after the first one succeeded
+        EXPECT_FALSE(sim::fs::Exists(link));
+    });
+    RunCase("the first deletion refused", [&] {
+        sim::fs::Write(link, "L");
+        sim::FailCall("DeleteFileW", 1, ERROR_ACCESS_DENIED);
+        EXPECT_EQ(DeleteLinkFile(link.c_str()), E_FAIL);
+        EXPECT_EQ(sim::Calls("DeleteFileW"), 2);
+        EXPECT_TRUE(sim::fs::Exists(link));
+    });
 }
 
 }  // namespace
