@@ -112,7 +112,8 @@ TEST_F(PersistentVariables, AValueThatCannotBeStoredChangesNothingElse) {
 TEST_F(PersistentVariables, SettingInAKeyThatDoesNotOpenFails) {
     for (const auto& key : kScopes) {
         for (bool missing : {false, true}) {
-            RunCase("scope " + std::to_string(key.scope) + (missing ? ", missing" : ", refused"), [&] {
+            const std::string scope = "scope " + std::to_string(key.scope);
+            RunCase(scope + (missing ? ", missing" : ", refused"), [&] {
                 if (missing) reg::DeleteKey(key.root, key.path);
                 else reg::Refuse(key.root, key.path, KEY_CREATE_LINK);
                 EXPECT_EQ(SetPersistentVariable(kName, u"new", REG_SZ, key.scope), E_FAIL);
@@ -218,7 +219,8 @@ TEST_F(PersistentVariables, DeletingFromAKeyThatDoesNotOpenFails) {
 TEST_F(PersistentVariables, DeletingWhatIsNotThereChangesNothing) {
     for (const auto& key : kScopes) {
         for (bool failing : {false, true}) {
-            RunCase("scope " + std::to_string(key.scope) + (failing ? ", failing" : ", absent"), [&] {
+            const std::string scope = "scope " + std::to_string(key.scope);
+            RunCase(scope + (failing ? ", failing" : ", absent"), [&] {
                 sim::env::Set(kName, u"kept");
                 if (failing) {
                     Store(kUser, u"user");

@@ -64,8 +64,9 @@ TEST_F(FaultRules, AResetKeepsTheRulesThatNeverFiredUntilForgotten) {
     EXPECT_EQ(RefusalOfReset(), "");
 
     sim::BeforeCall("Sleep", 1, [] {});
-    EXPECT_EQ(sim::Settle(), (std::vector<std::string>{
-                                 "BeforeCall(\"Sleep\", 1) never fired: Sleep was called 0 time(s)"}));
+    EXPECT_EQ(sim::Settle(),
+              std::vector<std::string>{
+                  "BeforeCall(\"Sleep\", 1) never fired: Sleep was called 0 time(s)"});
     EXPECT_TRUE(sim::Unsettled().empty());
     EXPECT_EQ(RefusalOfReset(), "");
 }

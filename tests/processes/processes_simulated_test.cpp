@@ -202,7 +202,9 @@ TEST_F(Processes, RunProgramWithTimeoutReadsOnceASecondAndTerminatesAtTheThirtie
         {std::nullopt, 30, true, true},
     };
     for (const auto& c : cases) {
-        RunCase(c.runsFor ? "ends after " + std::to_string(*c.runsFor) + " ms" : "runs forever", [&] {
+        const std::string name =
+            c.runsFor ? "ends after " + std::to_string(*c.runsFor) + " ms" : "runs forever";
+        RunCase(name, [&] {
             sim::proc::InstallProgram(kTool, {c.runsFor, kOwnExitCode});
             std::u16string commandLine = kTool;
             EXPECT_EQ(RunProgramWithTimeout(kTool, commandLine.data(), SW_SHOWNORMAL, 0), 0);

@@ -312,7 +312,8 @@ TEST_F(ShortcutFaults, AFailingLinkObjectWritesNothingAndGivesBackEverything) {
     for (const auto& f : failures) {
         RunCase(f.api, [&] {
             sim::FailCall(f.api, f.nth, static_cast<DWORD>(f.error));
-            std::u16string link = std::u16string(sim::shell::kUserPrograms) + u"\\S\\Help\\\\N R.lnk";
+            std::u16string link =
+                std::u16string(sim::shell::kUserPrograms) + u"\\S\\Help\\\\N R.lnk";
             EXPECT_EQ(CreateShellLink(link.c_str(), u"\"t\"", nullptr, u"w", u"d", u"i", 0, 1),
                       f.result);
             EXPECT_EQ(sim::fs::Exists(link), f.written);
