@@ -140,11 +140,6 @@ class ShortcutTest : public ReleaseInfoTest {
 protected:
     void Arrange() override {
         ReleaseInfoTest::Arrange();
-#ifndef _WIN32
-        // Windows comes with both Programs folders; the simulated machine starts bare.
-        sim::fs::MakeDirectories(sim::shell::kUserPrograms);
-        sim::fs::MakeDirectories(sim::shell::kCommonPrograms);
-#endif
         programs_ = ProgramsFolder();
         ASSERT_FALSE(programs_.empty());
         CleanUp();

@@ -65,4 +65,3 @@ WideString Wide(std::string_view utf8) { return sim::Utf16(utf8); }
 std::string Narrow(WideStringView wide) { return sim::Utf8(wide); }
 
 }  // namespace testbed
-

@@ -157,4 +157,3 @@ std::string Narrow(WideStringView wide) {
 }
 
 }  // namespace testbed
-
