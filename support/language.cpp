@@ -75,10 +75,8 @@ const WCHAR* CodeOf(int index) { return index >= 0 && index < kLanguages ? kCode
 
 // A text of ours for the caller's buffer, under the size-query convention.
 int Deliver(const WCHAR* text, WCHAR** buffer, int capacity) {
-    int needed = static_cast<int>(TextLength(text)) + 1;
-    if (!buffer || capacity < needed) return needed;
-    CopyText(*buffer, text);
-    return 0;
+    if (!buffer) return static_cast<int>(TextLength(text)) + 1;
+    return DeliverText(text, *buffer, capacity);
 }
 
 // The value of APPDATA, or null when it is not set or empty: the user's settings then have

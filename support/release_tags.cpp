@@ -10,23 +10,15 @@ namespace {
 
 constexpr int kTagCapacity = 10;  // a tag of at most 9 characters
 
-// The size-query convention for a text the caller does not own.
-int Deliver(const WCHAR* text, WCHAR* buffer, int capacity) {
-    int needed = static_cast<int>(TextLength(text)) + 1;
-    if (capacity < needed) return needed;
-    CopyText(buffer, text);
-    return 0;
-}
-
 }  // namespace
 
 int GetReleaseNumber(WCHAR* buffer, int capacity) {
-    return Deliver(ReleaseNumber, buffer, capacity);
+    return DeliverText(ReleaseNumber, buffer, capacity);
 }
 
 int GetReleaseFolderName(WCHAR* buffer, int capacity) {
     OwnedString name(JoinTexts({TEXT("v"), ReleaseNumber}));
-    return Deliver(name.get(), buffer, capacity);
+    return DeliverText(name.get(), buffer, capacity);
 }
 
 int GetRootVariable(WCHAR* buffer, int capacity) {
@@ -46,5 +38,5 @@ int ReadMediumTag(const WCHAR* directory, WCHAR* buffer, int capacity) {
         JoinTexts({directory, TEXT("\\"), TakeText(GetReleaseNumber), TEXT("-1.dvd")}));
     WCHAR tag[kTagCapacity];
     ReadFirstWord(path.get(), tag, kTagCapacity);
-    return Deliver(tag, buffer, capacity);
+    return DeliverText(tag, buffer, capacity);
 }

@@ -22,11 +22,7 @@ void* Allocate(std::size_t bytes) {
 // text when the platform cannot give it.
 int DeliverProgramPath(WCHAR* buffer, int capacity) {
     OwnedString path(TakeProgramPath());
-    const WCHAR* text = path ? path.get() : TEXT("");
-    const int needed = static_cast<int>(TextLength(text)) + 1;
-    if (capacity < needed) return needed;
-    CopyText(buffer, text);
-    return 0;
+    return DeliverText(path ? path.get() : TEXT(""), buffer, capacity);
 }
 
 }  // namespace
