@@ -80,9 +80,8 @@ int Deliver(const WCHAR* text, WCHAR** buffer, int capacity) {
 }
 
 // The value of APPDATA, or null when it is not set or empty: the user's settings then have
-// no place (an empty value would put them below the drive's root). One query and one fill: a
-// value gone or grown since the query gives none either, rather than a profile that was never
-// measured.
+// no place (an empty value would put them below the drive's root). A value gone or grown
+// since the query gives none either.
 OwnedString ReadAppData() {
     const WCHAR* name = TEXT("APPDATA");
     DWORD capacity = GetEnvironmentVariableW(name, nullptr, 0);
