@@ -22,7 +22,7 @@ struct TextPiece {
 OwnedString JoinTexts(std::initializer_list<TextPiece> pieces);
 
 // How many fills a text gets before it counts as one that does not settle.
-inline constexpr int kSizeQueryFills = 3;
+inline constexpr int kSizeQueryFills = 4;
 
 // A text by the size-query convention, buffer-and-capacity form: fill(nullptr, 0) is the
 // query, which gives the capacity needed (characters with the terminator); fill(buffer,
@@ -30,8 +30,8 @@ inline constexpr int kSizeQueryFills = 3;
 // into a new buffer of the capacity the query gave (of one character for a query of 0); while
 // a fill reports another capacity than the buffer's, the text changed since it was measured
 // and is asked for again with that one. Null when it has not settled after kSizeQueryFills
-// fills, or when a fill reports the buffer's own capacity and so cannot be filled at all: a
-// text cut short or unterminated is never handed on.
+// fills, when a fill reports the buffer's own capacity and so cannot be filled at all, or when
+// a capacity below 0 comes back: a text cut short or unterminated is never handed on.
 template <class Fill>
 OwnedString TakeText(Fill fill) {
     int capacity = fill(nullptr, 0);
@@ -47,12 +47,13 @@ OwnedString TakeText(Fill fill) {
 
 // The same in the buffer-reference form of the release information lookups: lookup(nullptr)
 // is the query, and lookup(&buffer) fills the buffer the pointer designates and gives the
-// capacity needed once more, which is the buffer's own when the value did not change.
+// capacity needed once more, which is the buffer's own when the value did not change. A
+// capacity that is not positive is none a value can have: no text.
 inline OwnedString TakeTextByReference(int (*lookup)(WCHAR**)) {
     return TakeText([lookup](WCHAR* buffer, int capacity) {
-        if (!buffer) return lookup(nullptr);
-        const int needed = lookup(&buffer);
-        return needed == capacity ? 0 : needed;
+        const int needed = buffer ? lookup(&buffer) : lookup(nullptr);
+        if (needed <= 0) return -1;
+        return buffer && needed == capacity ? 0 : needed;
     });
 }
 

@@ -90,8 +90,8 @@ const TakeCase kByCapacity[] = {
     {"GrownAfterTheQuery", {"ab", "abcd"}, "abcd", 3},
     // The shorter text fits the buffer measured for the longer one.
     {"ShrunkAfterTheQuery", {"abcd", "ab"}, "ab", 2},
-    {"SettledAtTheLastFill", {"a", "ab", "abc"}, "abc", 4},
-    {"GrowingAtEveryFill", {"a", "ab", "abc", "abcd"}, nullptr, 4},
+    {"SettledAtTheLastFill", {"a", "ab", "abc", "abcd"}, "abcd", 5},
+    {"GrowingAtEveryFill", {"a", "ab", "abc", "abcd", "abcde"}, nullptr, 5},
 };
 INSTANTIATE_TEST_SUITE_P(Texts, TakeByCapacity, ::testing::ValuesIn(kByCapacity));
 
@@ -157,8 +157,17 @@ const TakeCase kByReference[] = {
     {"GrownAfterTheQuery", {"ab", "abcd"}, "abcd", 3},
     // Filled whole, but under another capacity than the buffer's: asked once more.
     {"ShrunkAfterTheQuery", {"abcd", "ab"}, "ab", 3},
-    {"GrowingAtEveryFill", {"a", "ab", "abc", "abcd"}, nullptr, 4},
+    {"GrowingAtEveryFill", {"a", "ab", "abc", "abcd", "abcde"}, nullptr, 5},
 };
 INSTANTIATE_TEST_SUITE_P(Values, TakeByReference, ::testing::ValuesIn(kByReference));
+
+int NoCapacity(WCHAR** buffer) {
+    EXPECT_EQ(buffer, nullptr) << "filled after a query of no capacity";
+    return 0;
+}
+
+TEST_F(OwnedText, ALookupOfNoCapacityGivesNoText) {
+    EXPECT_FALSE(TakeTextByReference(NoCapacity));
+}
 
 }  // namespace
