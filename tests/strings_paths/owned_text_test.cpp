@@ -136,9 +136,9 @@ int LookUp(WCHAR** buffer) {
 
 class TakeByReference : public PlatformTest, public ::testing::WithParamInterface<TakeCase> {
 protected:
-    void TearDown() override {
+    void TakeDown() override {
         lookedUp = nullptr;
-        PlatformTest::TearDown();
+        PlatformTest::TakeDown();
     }
 };
 
