@@ -103,8 +103,10 @@ std::optional<Link> Deserialize(std::string_view bytes) {
 
 // Writes as CreateFileW with CREATE_ALWAYS would: the folder must exist and take writes, an
 // existing file must take writes. 0 or the Win32 error.
+// A link on the way, or at the path, is followed, as CreateFileW follows it: one that leads
+// nowhere has its target created.
 DWORD WriteFileBytes(std::u16string_view text, const std::string& bytes) {
-    fs::Path path = fs::Parse(text);
+    fs::Path path = fs::CreationPath(fs::Parse(text));
     if (!path.valid) return ERROR_INVALID_NAME;
     if (path.trailingSeparator || path.IsRoot()) return ERROR_ACCESS_DENIED;
     auto node = fs::Find(path);
