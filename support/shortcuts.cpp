@@ -5,6 +5,7 @@
 #include "support/internal/programs_folder.h"
 #include "support/internal/programs_paths.h"
 #include "support/internal/release_values.h"
+#include "support/internal/reparse_points.h"
 #include "support/release_info.h"
 #include "support/strings_paths.h"
 #include "support/internal/text.h"
@@ -135,15 +136,22 @@ int GetProgramsFolder(WCHAR* buffer, unsigned int capacity) {
     return 0;
 }
 
-int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arguments,
-                    const WCHAR* workingDirectory, const WCHAR* description,
-                    const WCHAR* iconPath, int iconIndex, int showCommand) {
+int CreateShellLinkIn(const WCHAR* programs, const WCHAR* linkPath, const WCHAR* target,
+                      const WCHAR* arguments, const WCHAR* workingDirectory,
+                      const WCHAR* description, const WCHAR* iconPath, int iconIndex,
+                      int showCommand) {
     ComInitialization com(CoInitialize(nullptr));
 
     OwnedString folder(JoinStrings(1, linkPath));
     StripLastComponent(folder.get());
     PathRemoveBackslashW(folder.get());
-    CreateDirectoryChain(folder.get());
+    // Below the Programs folder nothing is created through a reparse point; a caller's own
+    // link path has all its missing folders made, as ever.
+    if (programs) {
+        if (!CreateFoldersBelow(programs, folder.get())) return 0;
+    } else {
+        CreateDirectoryChain(folder.get());
+    }
 
     ComPointer<IShellLinkW> link;
     HRESULT made = CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER,
@@ -152,12 +160,20 @@ int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arg
         ReportResult("CoCreateInstance", made);
         return 0;
     }
-    link->SetPath(target);
-    link->SetArguments(arguments);
-    link->SetWorkingDirectory(workingDirectory);
-    link->SetDescription(description);
-    link->SetIconLocation(iconPath, iconIndex);
-    link->SetShowCmd(showCommand);
+    // A property the object did not take would have the link saved without it: a link to
+    // nothing, or to a place other than the one meant.
+    HRESULT set = link->SetPath(target);
+    if (FAILED(set)) return ReportResult("IShellLinkW::SetPath", set);
+    set = link->SetArguments(arguments);
+    if (FAILED(set)) return ReportResult("IShellLinkW::SetArguments", set);
+    set = link->SetWorkingDirectory(workingDirectory);
+    if (FAILED(set)) return ReportResult("IShellLinkW::SetWorkingDirectory", set);
+    set = link->SetDescription(description);
+    if (FAILED(set)) return ReportResult("IShellLinkW::SetDescription", set);
+    set = link->SetIconLocation(iconPath, iconIndex);
+    if (FAILED(set)) return ReportResult("IShellLinkW::SetIconLocation", set);
+    set = link->SetShowCmd(showCommand);
+    if (FAILED(set)) return ReportResult("IShellLinkW::SetShowCmd", set);
 
     ComPointer<IPersistFile> file;
     HRESULT queried = link->QueryInterface(kPersistFileInterface, file.putVoid());
@@ -167,6 +183,10 @@ int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arg
         // Without a copy there is nothing to save to: Save(null) would mean the object's
         // current file, and a new link object has none.
         if (!savedPath.get()) return ReportResult("SysAllocString", E_OUTOFMEMORY);
+        // Save takes no flag that keeps it from following a reparse point, so the path is
+        // looked at right before it: no link on the way below the Programs folder (or, for a
+        // caller's own path, at the link file itself), no link file that lies elsewhere.
+        if (!NoReparsePointBelow(programs ? programs : folder.get(), linkPath)) return 0;
         HRESULT saved = file->Save(savedPath.get(), TRUE);
         if (FAILED(saved)) return ReportResult("IPersistFile::Save", saved);
     }
@@ -174,10 +194,36 @@ int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arg
     return 0;
 }
 
+int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arguments,
+                    const WCHAR* workingDirectory, const WCHAR* description,
+                    const WCHAR* iconPath, int iconIndex, int showCommand) {
+    return CreateShellLinkIn(nullptr, linkPath, target, arguments, workingDirectory,
+                             description, iconPath, iconIndex, showCommand);
+}
+
+namespace {
+
+// A path the link keeps as a path: shorter than MAX_PATH. A longer target the link object
+// refuses, or keeps only as an item list without a path; a longer icon path it cuts.
+bool FitsALink(const char* what, const WCHAR* path, std::size_t length) {
+    if (length < MAX_PATH) return true;
+    OperationReport report{OperationEvent::LinkPathTooLong, path, what, length};
+    ReportOperation(report);
+    return false;
+}
+
+}  // namespace
+
 int AddProgramsShortcut(const WCHAR* targetDirectory, const WCHAR* targetFile,
                         const WCHAR* arguments, const WCHAR* iconPath,
                         const WCHAR* workingDirectory, const WCHAR* subfolder, const WCHAR* name,
                         const WCHAR* description, int showCommand, const WCHAR* suffix) {
+    OwnedString target(JoinStrings(4, TEXT("\""), targetDirectory, targetFile, TEXT("\"")));
+    // Refused before anything is created: the quotes are no part of the path the link keeps.
+    if (!FitsALink("target", target.get(), TextLength(target.get()) - 2) ||
+        !FitsALink("icon", iconPath, TextLength(iconPath)))
+        return 0;
+
     // A fill that finds a longer folder than the query (the rights changed in between) gives
     // no folder, as does a folder that cannot be had.
     OwnedString programs(QueryProgramsFolder());
@@ -196,9 +242,8 @@ int AddProgramsShortcut(const WCHAR* targetDirectory, const WCHAR* targetFile,
     OwnedString linkPath(JoinStrings(2, programs.get(), below.get()));
     ReportPath(OperationEvent::LinkComposed, linkPath.get());
 
-    OwnedString target(JoinStrings(4, TEXT("\""), targetDirectory, targetFile, TEXT("\"")));
-    CreateShellLink(linkPath.get(), target.get(), arguments, workingDirectory, description,
-                    iconPath, 0, showCommand);
+    CreateShellLinkIn(programs.get(), linkPath.get(), target.get(), arguments,
+                      workingDirectory, description, iconPath, 0, showCommand);
     return 0;
 }
 

@@ -33,6 +33,9 @@ void FreshDisk() {
     // users.
     sim::fs::MakeDirectories(sim::shell::kUserPrograms);
     sim::fs::MakeDirectories(sim::shell::kCommonPrograms);
+    sim::fs::MakeDirectories(sim::shell::kUserStartup);
+    sim::fs::MakeDirectories(sim::shell::kCommonStartup);
+    sim::fs::MakeDirectories(sim::shell::kCommonAdminTools);
 }
 
 const bool registered = [] {
