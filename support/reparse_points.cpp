@@ -145,3 +145,23 @@ bool CreateFoldersBelow(const WCHAR* base, const WCHAR* path) {
     });
     return walked == Step::Next;
 }
+
+bool MayWriteFileBelow(const WCHAR* base, const WCHAR* path) {
+    if (!NoReparsePointBelow(base, path)) return false;
+    if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES || !IsMissing(GetLastError()))
+        return true;  // an existing file, judged above
+    // The name is free, or taken by what the attributes do not show: under Wine a symbolic
+    // link that leads nowhere reads as missing, and a write would create its target. Only a
+    // free name lets a new file be made, which goes again with its handle.
+    OwnedHandle probe(CreateFileW(path, GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_DELETE_ON_CLOSE,
+                                  nullptr));
+    if (probe) return true;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+        RefuseReparsePoint(path);
+        return false;
+    }
+    // Any other failure the write itself meets and reports.
+    return true;
+}

@@ -186,7 +186,7 @@ int CreateShellLinkIn(const WCHAR* programs, const WCHAR* linkPath, const WCHAR*
         // Save takes no flag that keeps it from following a reparse point, so the path is
         // looked at right before it: no link on the way below the Programs folder (or, for a
         // caller's own path, at the link file itself), no link file that lies elsewhere.
-        if (!NoReparsePointBelow(programs ? programs : folder.get(), linkPath)) return 0;
+        if (!MayWriteFileBelow(programs ? programs : folder.get(), linkPath)) return 0;
         HRESULT saved = file->Save(savedPath.get(), TRUE);
         if (FAILED(saved)) return ReportResult("IPersistFile::Save", saved);
     }

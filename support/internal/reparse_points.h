@@ -24,3 +24,9 @@ bool NoReparsePointBelow(const WCHAR* base, const WCHAR* path);
 // nothing is created through a reparse point. Each folder created is reported
 // (OperationEvent::FolderCreated). True when the whole path is then a folder.
 bool CreateFoldersBelow(const WCHAR* base, const WCHAR* path);
+
+// NoReparsePointBelow for a file about to be written by a call that takes no flag against
+// following a link (IPersistFile::Save): and when the file seems missing, its name is tried
+// with a file made and at once deleted again (CREATE_NEW), which fails where a link that
+// leads nowhere holds the name unseen. False, reported, when the name is taken so.
+bool MayWriteFileBelow(const WCHAR* base, const WCHAR* path);

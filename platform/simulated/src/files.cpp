@@ -55,6 +55,10 @@ struct OpenFile : Object {
     std::shared_ptr<Node> node;
     std::size_t position = 0;
     bool write = false;
+    bool deleteOnClose = false;  // FILE_FLAG_DELETE_ON_CLOSE: the entry goes with the handle
+    void Closing() override {
+        if (deleteOnClose) RemoveChild(node);
+    }
     DWORD access = 0;  // GENERIC_READ, GENERIC_WRITE, DELETE, as asked for
     DWORD share = 0;   // FILE_SHARE_*, as given
 };
@@ -455,6 +459,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR text, DWORD access, DWORD share, LPSECURITY_AT
     auto open = std::make_shared<OpenFile>();
     open->node = node;
     open->write = writing;
+    open->deleteOnClose = (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;
     open->access = access;
     open->share = share;
     OpenFiles().push_back(open);
