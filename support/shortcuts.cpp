@@ -207,7 +207,8 @@ namespace {
 // refuses, or keeps only as an item list without a path; a longer icon path it cuts.
 bool FitsALink(const char* what, const WCHAR* path, std::size_t length) {
     if (length < MAX_PATH) return true;
-    OperationReport report{OperationEvent::LinkPathTooLong, path, what, length};
+    OperationReport report{OperationEvent::LinkPathTooLong, path, what,
+                           static_cast<unsigned long>(length)};
     ReportOperation(report);
     return false;
 }
