@@ -136,10 +136,36 @@ int GetProgramsFolder(WCHAR* buffer, unsigned int capacity) {
     return 0;
 }
 
+namespace {
+
+// A path the link keeps as a path: shorter than MAX_PATH. A longer target the link object
+// refuses, or keeps only as an item list without a path; a longer icon path it cuts.
+bool FitsALink(const char* what, const WCHAR* path, std::size_t length) {
+    if (length < MAX_PATH) return true;
+    OperationReport report{OperationEvent::LinkPathTooLong, path, what,
+                           static_cast<unsigned long>(length)};
+    ReportOperation(report);
+    return false;
+}
+
+// The target as the link keeps it: without the quotes around the whole, which the link
+// object takes off.
+std::size_t TargetLength(const WCHAR* target) {
+    const std::size_t length = TextLength(target);
+    return length >= 2 && target[0] == '"' && target[length - 1] == '"' ? length - 2 : length;
+}
+
+}  // namespace
+
 int CreateShellLinkIn(const WCHAR* programs, const WCHAR* linkPath, const WCHAR* target,
                       const WCHAR* arguments, const WCHAR* workingDirectory,
                       const WCHAR* description, const WCHAR* iconPath, int iconIndex,
                       int showCommand) {
+    // Refused before anything is created. Wine's link object answers a longer target with
+    // success and keeps no path.
+    if (!FitsALink("target", target, TargetLength(target)) ||
+        !FitsALink("icon", iconPath, TextLength(iconPath)))
+        return 0;
     ComInitialization com(CoInitialize(nullptr));
 
     OwnedString folder(JoinStrings(1, linkPath));
@@ -201,30 +227,10 @@ int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arg
                              description, iconPath, iconIndex, showCommand);
 }
 
-namespace {
-
-// A path the link keeps as a path: shorter than MAX_PATH. A longer target the link object
-// refuses, or keeps only as an item list without a path; a longer icon path it cuts.
-bool FitsALink(const char* what, const WCHAR* path, std::size_t length) {
-    if (length < MAX_PATH) return true;
-    OperationReport report{OperationEvent::LinkPathTooLong, path, what,
-                           static_cast<unsigned long>(length)};
-    ReportOperation(report);
-    return false;
-}
-
-}  // namespace
-
 int AddProgramsShortcut(const WCHAR* targetDirectory, const WCHAR* targetFile,
                         const WCHAR* arguments, const WCHAR* iconPath,
                         const WCHAR* workingDirectory, const WCHAR* subfolder, const WCHAR* name,
                         const WCHAR* description, int showCommand, const WCHAR* suffix) {
-    OwnedString target(JoinStrings(4, TEXT("\""), targetDirectory, targetFile, TEXT("\"")));
-    // Refused before anything is created: the quotes are no part of the path the link keeps.
-    if (!FitsALink("target", target.get(), TextLength(target.get()) - 2) ||
-        !FitsALink("icon", iconPath, TextLength(iconPath)))
-        return 0;
-
     // A fill that finds a longer folder than the query (the rights changed in between) gives
     // no folder, as does a folder that cannot be had.
     OwnedString programs(QueryProgramsFolder());
@@ -243,6 +249,7 @@ int AddProgramsShortcut(const WCHAR* targetDirectory, const WCHAR* targetFile,
     OwnedString linkPath(JoinStrings(2, programs.get(), below.get()));
     ReportPath(OperationEvent::LinkComposed, linkPath.get());
 
+    OwnedString target(JoinStrings(4, TEXT("\""), targetDirectory, targetFile, TEXT("\"")));
     CreateShellLinkIn(programs.get(), linkPath.get(), target.get(), arguments,
                       workingDirectory, description, iconPath, 0, showCommand);
     return 0;

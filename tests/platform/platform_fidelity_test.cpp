@@ -483,6 +483,41 @@ TEST_F(PlatformFidelity, TheProgramsFoldersAreThere) {
     });
 }
 
+// --- the shell's link object ---------------------------------------------------------------
+
+// What the link object's setters say to paths of MAX_PATH characters and more, and what
+// GetPath gives back then.
+TEST_F(PlatformFidelity, TheLinkObjectTakesPathsShorterThanMaxPath) {
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    IShellLinkW* link = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                               reinterpret_cast<void**>(&link)),
+              S_OK);
+    auto pathOf = [](std::size_t length) {
+        WideString path = TEXT("C:\\");
+        while (path.size() < length) path += (path.size() % 50 == 49) ? WCHAR('\\') : WCHAR('p');
+        return path;
+    };
+    // The result, and whether GetPath gives the path back whole.
+    auto setPath = [&](std::size_t length) {
+        return [&, length] {
+            const WideString path = pathOf(length);
+            HRESULT set = link->SetPath(path.c_str());
+            WCHAR back[MAX_PATH * 2] = {};
+            link->GetPath(back, MAX_PATH * 2, nullptr, SLGP_RAWPATH);
+            return Answer{FAILED(set) ? static_cast<long long>(set) : 0, 0,
+                          WideString(back) == path ? "kept" : "not kept"};
+        };
+    };
+    Check({
+        {"IShellLinkW::SetPath of MAX_PATH - 1 characters", setPath(MAX_PATH - 1),
+         {0, 0, "kept"}},
+        {"IShellLinkW::SetPath of 300 characters", setPath(300), {0, 0, "not kept"}},
+    });
+    link->Release();
+    CoUninitialize();
+}
+
 // --- the registry -------------------------------------------------------------------------
 
 constexpr const WCHAR* kScratchKey = TEXT("Software\\InstallSupport tests\\fidelity");
