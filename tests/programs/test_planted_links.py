@@ -14,7 +14,7 @@ leads nowhere as missing."""
 import unittest
 
 import wine_prefix
-from wine_prefix import COMMON_PROGRAMS, INSTALL_ROOT, Prefix, release_info
+from wine_prefix import COMMON_PROGRAMS, Prefix, listing_changes, release_info
 
 FOLDER = "Talvo Suite 18"
 REVISION = "18.2"
@@ -66,9 +66,7 @@ class PlantedLinks(unittest.TestCase):
                 before = prefix.drive_listing(skip=[programs])
                 for program in (installer, remover):
                     lines = self.run_program(prefix, program)
-                    after = prefix.drive_listing(skip=[programs])
-                    changed = sorted(path for path in before.keys() | after.keys()
-                                     if before.get(path) != after.get(path))
+                    changed = listing_changes(before, prefix.drive_listing(skip=[programs]))
                     self.assertEqual(changed, [], f"after {program}:\n" + "\n".join(lines))
                     self.assertTrue(link.is_symlink())
                     self.assertEqual(link.readlink(), prefix.host(target))

@@ -6,7 +6,7 @@ viewer's path is past what a link keeps as a path (no link)."""
 import unittest
 
 import wine_prefix
-from wine_prefix import Prefix, release_info, tree
+from wine_prefix import Prefix, listing_changes, release_info, tree
 
 REVISION = "18.2"
 
@@ -55,9 +55,7 @@ class RefusedPlaces(unittest.TestCase):
                 before = prefix.drive_listing()
                 for program in programs:
                     lines = self.run_program(prefix, program)
-                    after = prefix.drive_listing()
-                    changed = sorted(path for path in before.keys() | after.keys()
-                                     if before.get(path) != after.get(path))
+                    changed = listing_changes(before, prefix.drive_listing())
                     self.assertEqual(changed, [], "\n".join(lines))
                     self.assertTrue(any("no installation root: the program lies too close to "
                                         "the root of its drive or share" in line

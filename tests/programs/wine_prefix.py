@@ -210,6 +210,13 @@ def debug_output(stderr):
     return texts
 
 
+def listing_changes(before, after):
+    """The paths whose entries differ between two drive listings (Prefix.drive_listing):
+    added, removed or changed, sorted."""
+    return sorted(path for path in before.keys() | after.keys()
+                  if before.get(path) != after.get(path))
+
+
 def tree(folder):
     """Every file and folder below a host folder, as sorted relative paths with "/"."""
     folder = pathlib.Path(folder)
