@@ -29,8 +29,15 @@ WCHAR* TakeSettledValue(int (*lookup)(WCHAR**)) {
 
 namespace {
 
+// Not substr, whose range check throws and would bring the C++ runtime's exception
+// machinery into the programs.
 bool StartsWith(WideView text, WideView head) {
-    return text.size() >= head.size() && text.substr(0, head.size()) == head;
+    return text.size() >= head.size() && WideView(text.data(), head.size()) == head;
+}
+
+WideView After(WideView text, std::size_t count) {
+    text.remove_prefix(count < text.size() ? count : text.size());
+    return text;
 }
 
 // A share's root: at most the server and the share's name, in any spelling of separators.
@@ -56,11 +63,11 @@ bool IsVolumeRoot(const WCHAR* root) {
         text.remove_prefix(4);
         if (text.size() >= 4 && (text[0] | 0x20) == 'u' && (text[1] | 0x20) == 'n' &&
             (text[2] | 0x20) == 'c' && text[3] == '\\')
-            return IsShareRoot(text.substr(4));
+            return IsShareRoot(After(text, 4));
     }
     if (text.size() >= 2 && text[1] == ':')
         return text.find_first_not_of(WCHAR('\\'), 2) == WideView::npos;
-    if (StartsWith(text, TEXT("\\\\"))) return IsShareRoot(text.substr(2));
+    if (StartsWith(text, TEXT("\\\\"))) return IsShareRoot(After(text, 2));
     return false;
 }
 
