@@ -240,8 +240,8 @@ TEST_F(PlatformFidelity, AReadOnlyDirectoryStillTakesNewEntries) {
 // shows in its own way; the rows give Windows' documented answers and Wine's beside them.
 class ReparsePointFidelity : public PlatformFidelity {
 protected:
-    void SetUp() override {
-        PlatformFidelity::SetUp();
+    void Arrange() override {
+        PlatformFidelity::Arrange();
         base_ = Scratch();
         testbed::WriteBytes(Target() + TEXT("\\inner.txt"), "t");
         if (!testbed::MakeLink(FolderLink(), Target(), true) ||
@@ -249,10 +249,10 @@ protected:
             !testbed::MakeLink(Nowhere(), base_ + TEXT("\\missing.txt"), false))
             GTEST_SKIP() << "this machine makes no links";
     }
-    void TearDown() override {
+    void TakeDown() override {
         // Before the scratch folder goes: its removal would follow them.
         for (const auto& link : {FolderLink(), FileLink(), Nowhere()}) testbed::RemoveLink(link);
-        PlatformFidelity::TearDown();
+        PlatformFidelity::TakeDown();
     }
     WideString Target() const { return base_ + TEXT("\\target"); }
     WideString FolderLink() const { return base_ + TEXT("\\folder link"); }
@@ -524,15 +524,15 @@ constexpr const WCHAR* kScratchKey = TEXT("Software\\InstallSupport tests\\fidel
 
 class RegistryFidelity : public PlatformFidelity {
 protected:
-    void SetUp() override {
-        PlatformFidelity::SetUp();
+    void Arrange() override {
+        PlatformFidelity::Arrange();
         registry_scratch::RemoveKey(HKEY_CURRENT_USER, kScratchKey);
         registry_scratch::SetText(HKEY_CURRENT_USER, kScratchKey, TEXT("text"), TEXT("abc"));
     }
-    void TearDown() override {
+    void TakeDown() override {
         registry_scratch::RemoveKey(HKEY_CURRENT_USER, kScratchKey);
         registry_scratch::RemoveKey(HKEY_CURRENT_USER, TEXT("Software\\InstallSupport tests"));
-        PlatformFidelity::TearDown();
+        PlatformFidelity::TakeDown();
     }
 };
 

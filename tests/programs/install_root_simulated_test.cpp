@@ -22,9 +22,9 @@ void PrintTo(const ShallowCase& c, std::ostream* out) { *out << sim::Utf8(c.prog
 class ShallowProgram : public AdministratorProcessTest,
                        public ::testing::WithParamInterface<ShallowCase> {
 protected:
-    void SetUp() override {
-        AdministratorProcessTest::SetUp();
-        if (HasFatalFailure()) return;
+    void Arrange() override {
+        AdministratorProcessTest::Arrange();
+        if (FailedFatally()) return;
         sim::SetModulePath(GetParam().program);
         const std::u16string root = GetParam().root;
         // A release information file and a help viewer in the drive's root, and the link

@@ -25,18 +25,19 @@ void PrintTo(const PlantCase& plant, std::ostream* out) { *out << plant.descript
 class PlantedLinks : public AdministratorProcessTest,
                      public ::testing::WithParamInterface<PlantCase> {
 protected:
-    void SetUp() override {
-        AdministratorProcessTest::SetUp();
-        if (HasFatalFailure()) return;
+    void Arrange() override {
+        AdministratorProcessTest::Arrange();
+        if (FailedFatally()) return;
         victim_ = testbed::Scratch() + TEXT("\\victim");
         testbed::WriteBytes(victim_ + TEXT("\\keep.txt"), "the victim's own");
         WriteInstallationFile("<r startMenuFolderName=\"" + testbed::Narrow(Product()) +
                               "\" startMenuShortcutAppendRevision=\"18.2\"/>");
     }
-    void TearDown() override {
+    void TakeDown() override {
         // The link goes first and by itself: a removal of its folder would follow it.
         if (!planted_.empty()) testbed::RemoveLink(planted_);
-        AdministratorProcessTest::TearDown();
+        planted_.clear();
+        AdministratorProcessTest::TakeDown();
     }
 
     WideString ProductFolder() const { return commonPrograms_ + TEXT("\\") + Product(); }

@@ -35,8 +35,8 @@ void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.situation; }
 
 class RefusalTrace : public ReleaseInfoTest, public ::testing::WithParamInterface<RefusalCase> {
 protected:
-    void SetUp() override {
-        ReleaseInfoTest::SetUp();
+    void Arrange() override {
+        ReleaseInfoTest::Arrange();
         sim::tokens::SetProcessRights(sim::tokens::Rights::ElevatedAdministrator);
     }
 };
