@@ -1,6 +1,7 @@
 #include "help_shortcut/help_shortcut.h"
 
 #include "help_shortcut/trace.h"
+#include "support/internal/holders.h"
 #include "support/internal/text.h"
 #include "support/strings_paths.h"
 
@@ -27,6 +28,47 @@ WCHAR* TakeSettledValue(int (*lookup)(WCHAR**)) {
     return nullptr;
 }
 
+namespace {
+
+// The file the installation's lookups read, or null without an installation root.
+WCHAR* ReleaseInformationFile() {
+    OwnedString root(TakeInstallRoot());
+    if (!root.get()) return nullptr;
+    return JoinStrings(2, root.get(), TEXT("\\commonfiles\\globalsettings\\relinfo.xml"));
+}
+
+// Only a file known not to be there is missing: a check that fails otherwise leaves it to
+// the lookups, which read what they can and report what they cannot. Without a root the
+// lookups read nothing either, and create nothing.
+ReleaseInformation StateOf(const WCHAR* file) {
+    if (!file) return ReleaseInformation::Present;
+    const DWORD attributes = GetFileAttributesW(file);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                   ? ReleaseInformation::Missing
+                   : ReleaseInformation::Present;
+    }
+    // A folder of that name is read as nothing, and nothing is created in its place.
+    return attributes & FILE_ATTRIBUTE_DIRECTORY ? ReleaseInformation::Missing
+                                                 : ReleaseInformation::Present;
+}
+
+}  // namespace
+
+ReleaseInformation CheckReleaseInformation() {
+    OwnedString file(ReleaseInformationFile());
+    return StateOf(file.get());
+}
+
+ReleaseInformation CheckTracedReleaseInformation() {
+    OwnedString file(ReleaseInformationFile());
+    const ReleaseInformation state = StateOf(file.get());
+    if (state == ReleaseInformation::Missing)
+        Say(TEXT("no release information: no file at"), file.get());
+    return state;
+}
+
 WCHAR* TakeTracedInstallRoot() {
     WCHAR* root = TakeInstallRoot();
     if (root) {
@@ -44,7 +86,7 @@ WCHAR* TakeTracedValue(int (*lookup)(WCHAR**), const WCHAR* attribute) {
         ProgramLine()
             .Text(attribute)
             .Text(TEXT(" did not settle: the release information changed while it was read; "
-                       "nothing is done"))
+                       "its values are not used"))
             .Emit();
     } else if (value[0] == 0) {
         ProgramLine().Text(attribute).Text(TEXT(" is absent or empty")).Emit();

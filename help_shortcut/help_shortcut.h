@@ -46,6 +46,16 @@ WCHAR* TakeInstallRoot();
 // buffer for the caller to release.
 WCHAR* TakeSettledValue(int (*lookup)(WCHAR**));
 
+// Whether the release information the lookups read (relinfo.xml below the running program's
+// installation root) is there to be read. The lookups open it with OPEN_ALWAYS, which creates
+// a missing file empty inside the installation: the programs ask this first, and call no
+// lookup when it is Missing (no file there, or a folder of that name).
+// A file removed between this and the lookup is still created: the window is one call wide.
+enum class ReleaseInformation : unsigned char { Present, Missing };
+ReleaseInformation CheckReleaseInformation();
+// The same, saying in the program's trace when it is missing.
+ReleaseInformation CheckTracedReleaseInformation();
+
 // TakeInstallRoot and TakeSettledValue that say in the program's trace what they found:
 // the root or that there is none, the value by its attribute's name or that it did not
 // settle.
