@@ -37,17 +37,16 @@ WCHAR* ReleaseInformationFile() {
     return JoinStrings(2, root.get(), TEXT("\\commonfiles\\globalsettings\\relinfo.xml"));
 }
 
-// Only a file known not to be there is missing: a check that fails otherwise leaves it to
-// the lookups, which read what they can and report what they cannot. Without a root the
-// lookups read nothing either, and create nothing.
-ReleaseInformation StateOf(const WCHAR* file) {
-    if (!file) return ReleaseInformation::Present;
+// Only a file known not to be there is missing.
+ReleaseInformation StateOf(const WCHAR* file, DWORD& error) {
+    error = ERROR_SUCCESS;
+    if (!file) return ReleaseInformation::Unreadable;
     const DWORD attributes = GetFileAttributesW(file);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
+        error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
                    ? ReleaseInformation::Missing
-                   : ReleaseInformation::Present;
+                   : ReleaseInformation::Unreadable;
     }
     // A folder of that name is read as nothing, and nothing is created in its place.
     return attributes & FILE_ATTRIBUTE_DIRECTORY ? ReleaseInformation::Missing
@@ -58,14 +57,28 @@ ReleaseInformation StateOf(const WCHAR* file) {
 
 ReleaseInformation CheckReleaseInformation() {
     OwnedString file(ReleaseInformationFile());
-    return StateOf(file.get());
+    DWORD error;
+    return StateOf(file.get(), error);
 }
 
 ReleaseInformation CheckTracedReleaseInformation() {
     OwnedString file(ReleaseInformationFile());
-    const ReleaseInformation state = StateOf(file.get());
-    if (state == ReleaseInformation::Missing)
+    DWORD error;
+    const ReleaseInformation state = StateOf(file.get(), error);
+    if (state == ReleaseInformation::Missing) {
         Say(TEXT("no release information: no file at"), file.get());
+    } else if (state == ReleaseInformation::Unreadable) {
+        TraceLine line = ProgramLine();
+        line.Text(TEXT("the release information cannot be told there or not, and its values are "
+                       "not used: "));
+        if (file.get()) {
+            line.Text(TEXT("GetFileAttributesW ")).Value(file.get()).Text(TEXT(" failed: "));
+            line.Code(error, CodeKind::Win32Error);
+        } else {
+            line.Text(TEXT("the program's own path is not available"));
+        }
+        line.Emit();
+    }
     return state;
 }
 

@@ -37,9 +37,21 @@ WCHAR* ComposedAgain(const WCHAR* programs, const WCHAR* subfolder, const WCHAR*
     return below.get() ? JoinStrings(2, programs, below.get()) : nullptr;
 }
 
-// A value the release information cannot give: the empty text, as a lookup gives for a
-// missing attribute.
-WCHAR* NoValue() { return JoinStrings(0); }
+// A value as the installer acts on it: read when the release information is there, the empty
+// text (as a lookup gives for a missing attribute) when it is missing, and none when it
+// cannot be told, or the value did not settle: nothing is written then.
+WCHAR* TakeValue(ReleaseInformation state, int (*lookup)(WCHAR**), const WCHAR* attribute) {
+    switch (state) {
+        case ReleaseInformation::Present: return TakeTracedValue(lookup, attribute);
+        case ReleaseInformation::Missing: return JoinStrings(0);
+        case ReleaseInformation::Unreadable: break;
+    }
+    return nullptr;
+}
+
+WCHAR* TakeRevision() {
+    return TakeValue(CheckReleaseInformation(), GetShortcutRevision, HelpRevisionAttribute);
+}
 
 }  // namespace
 
@@ -50,9 +62,7 @@ int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder) {
             root);
         return 0;
     }
-    OwnedString revision(CheckReleaseInformation() == ReleaseInformation::Present
-                             ? TakeTracedValue(GetShortcutRevision, HelpRevisionAttribute)
-                             : NoValue());
+    OwnedString revision(TakeRevision());
     if (!revision.get()) return 0;
     // Held across the save and the search, which then do not each start and end it.
     ComInitialization com(CoInitialize(nullptr));
@@ -94,9 +104,8 @@ int AddHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     // Without the program's path there is no installation to make a shortcut for.
     OwnedString root(TakeTracedInstallRoot());
     if (!root.get()) return 0;
-    OwnedString folder(CheckTracedReleaseInformation() == ReleaseInformation::Present
-                           ? TakeTracedValue(GetStartMenuFolderName, HelpFolderAttribute)
-                           : NoValue());
+    OwnedString folder(
+        TakeValue(CheckTracedReleaseInformation(), GetStartMenuFolderName, HelpFolderAttribute));
     if (!folder.get()) return 0;
     InstallHelpShortcut(root.get(), folder.get());
     return 0;
