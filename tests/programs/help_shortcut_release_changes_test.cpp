@@ -2,8 +2,7 @@
 // beside the links of other installations: the remover knows this installation's links by
 // their target, so it leaves none of them and takes nobody else's, and it writes nothing into
 // the installation.
-#include <cctype>
-
+#include "case_names.h"
 #include "help_shortcut/install_help_shortcut.h"
 #include "help_shortcut/remove_help_shortcut.h"
 #include "shortcut_fixture.h"
@@ -76,13 +75,6 @@ TEST_P(ReleaseChangeTest, TheRemoverLeavesNoLinkAndWritesNothingIntoTheInstallat
     EXPECT_EQ(testbed::ReadBytes(InstallationFile()), settings);
 }
 
-std::string CaseName(const char* description) {
-    std::string name;
-    for (const char* c = description; *c; ++c)
-        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-    return name;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     BetweenInstallAndRemoval, ReleaseChangeTest,
     ::testing::Values(ChangeCase{"unchanged", Change::None},
@@ -92,9 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeCase{"the folder name changed", Change::FolderName},
                       ChangeCase{"the revision changed", Change::Revision},
                       ChangeCase{"its folder gone", Change::FolderGone}),
-    [](const ::testing::TestParamInfo<ChangeCase>& info) {
-        return CaseName(info.param.description);
-    });
+    DescriptionName());
 
 // What lies beside this installation's link, or where it would lie, and is not its own.
 struct NeighbourCase {
@@ -147,9 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TEXT("\\Other\\Help\\TALVO Help 18.2.lnk"), true},
         NeighbourCase{"a file of the link's name that is no link, away from the composed path",
                       true, TEXT("\\Old\\Help\\TALVO Help 17.lnk"), false}),
-    [](const ::testing::TestParamInfo<NeighbourCase>& info) {
-        return CaseName(info.param.description);
-    });
+    DescriptionName());
 
 // The folder name is taken from its own attribute, not from a longer one before it that
 // begins the same; both programs agree on it, and the pair closes.

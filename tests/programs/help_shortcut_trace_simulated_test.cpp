@@ -2,12 +2,12 @@
 // the line that explains the outcome is there, and the shell hears of exactly the changes
 // made, in order, followed by one flush.
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "case_names.h"
 #include "help_shortcut/help_shortcut.h"
 #include "help_shortcut/install_help_shortcut.h"
 #include "help_shortcut/remove_help_shortcut.h"
@@ -277,11 +277,6 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    Install, u"AddHelpShortcut: deleted link \"" + kOldLink + u"\"",
                    {{SHCNE_CREATE, kLink}, {SHCNE_DELETE, kOldLink}}, kLink}),
-    [](const ::testing::TestParamInfo<SearchCase>& info) {
-        std::string name;
-        for (const char* c = info.param.situation; *c; ++c)
-            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-        return name;
-    });
+    [](const ::testing::TestParamInfo<SearchCase>& info) { return CaseName(info.param.situation); });
 
 }  // namespace

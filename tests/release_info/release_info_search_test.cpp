@@ -1,7 +1,6 @@
 // Where the lookups find an attribute's name: the first occurrence that stands as a whole name,
 // wherever it stands in the file.
-#include <cctype>
-
+#include "case_names.h"
 #include "release_fixture.h"
 #include "support/release_info.h"
 
@@ -116,11 +115,6 @@ INSTANTIATE_TEST_SUITE_P(
         WholeNameCase{"a quote before it, in another value",
                       "<r other=\"" + kFolder + "\" x=\"G\"/>", " x="},
         WholeNameCase{"single quotes delimit nothing", kFolder + "='x' \"y\"", "y"}),
-    [](const ::testing::TestParamInfo<WholeNameCase>& info) {
-        std::string name;
-        for (const char* c = info.param.description; *c; ++c)
-            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-        return name;
-    });
+    DescriptionName());
 
 }  // namespace
