@@ -118,6 +118,10 @@ int wmain() {
     for (int product = 0; product < 30; ++product) {
         wsprintfW(laid, L"%ls\\Probe %d\\Help\\TALVO Help 9.%d.lnk", programs, product, product);
         DeleteFileW(laid);
+    }
+    Time("the search, the same less the 30 links (none loaded)", 20,
+         [&] { RemoveHelpLinksBelow(programs, viewer, nullptr); });
+    for (int product = 0; product < 30; ++product) {
         wsprintfW(laid, L"%ls\\Probe %d\\Help", programs, product);
         RemoveDirectoryW(laid);
         for (int file = 0; file < 9; ++file) {
