@@ -33,6 +33,9 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/InstallSupportConfi
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/InstallSupportConfig.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/InstallSupportConfigVersion.cmake
   DESTINATION ${package_dir})
+# The signing step, for a suite that builds programs of its own on the library.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/SignProgram.cmake DESTINATION ${package_dir})
+install(PROGRAMS ${CMAKE_CURRENT_LIST_DIR}/sign-program DESTINATION ${package_dir})
 
 # The same tree as a ZIP (cpack in the build folder).
 set(CPACK_GENERATOR ZIP)

@@ -1,19 +1,32 @@
 # A shipped program: a small static Windows program of the graphical subsystem carrying the
 # shared manifest and icon (its resource script includes resources/program_resources.rc).
 #
-#   add_shipped_program(NAME SOURCES... RESOURCE script.rc)
+#   add_shipped_program(NAME SOURCES... RESOURCE script.rc [SIGNED])
+#
+# SIGNED: signed after every link when INSTALL_SUPPORT_SIGNING_PKCS12 names a key
+# (cmake/SignProgram.cmake).
 #
 # Shipped programs are linked with LLVM's linker, the one that fills in their load
 # configuration (resources/load_configuration.cpp): clang's driver runs it for -fuse-ld=lld;
 # under gcc, whose mingw-w64 driver always runs GNU ld, cmake/link-with-lld hands the link to
 # clang. ld.lld is looked for here so that a machine without it fails when the build is
 # configured rather than at the first link.
+include(${CMAKE_CURRENT_LIST_DIR}/SignProgram.cmake)
 find_program(SHIPPED_PROGRAM_LLD ld.lld REQUIRED)
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   find_program(SHIPPED_PROGRAM_CLANG clang++ REQUIRED)
 endif()
+# The header's time stamp is the one field by which two links of the same objects differ. It
+# is SOURCE_DATE_EPOCH when that is set at configuration, otherwise 0: the loader reads it
+# for nothing (the programs bind no imports and carry no debug directory), and a signature
+# covers it as it covers any other header byte.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(SHIPPED_PROGRAM_TIME_STAMP -Wl,--Xlink=/timestamp:$ENV{SOURCE_DATE_EPOCH})
+else()
+  set(SHIPPED_PROGRAM_TIME_STAMP -Wl,--no-insert-timestamp)
+endif()
 function(add_shipped_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 program "" "RESOURCE" "")
+  cmake_parse_arguments(PARSE_ARGV 1 program "SIGNED" "RESOURCE" "")
   add_executable(${name} WIN32 ${program_UNPARSED_ARGUMENTS} ${program_RESOURCE})
 
   # The shared manifest and icon, found by the resource compiler on its include path.
@@ -27,7 +40,8 @@ function(add_shipped_program name)
   target_compile_options(${name} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:-Os -fno-exceptions -fno-rtti -ffunction-sections -fdata-sections
     ${PROJECT_WARNINGS}>)
-  target_link_options(${name} PRIVATE -static -mwindows -Wl,--gc-sections -s)
+  target_link_options(${name} PRIVATE -static -mwindows -Wl,--gc-sections -s
+    ${SHIPPED_PROGRAM_TIME_STAMP})
 
   target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/resources/load_configuration.cpp)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -35,5 +49,11 @@ function(add_shipped_program name)
   else()
     set_target_properties(${name} PROPERTIES
       CXX_LINKER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/link-with-lld;${SHIPPED_PROGRAM_CLANG}")
+  endif()
+
+  if(program_SIGNED AND INSTALL_SUPPORT_SIGNING_PKCS12)
+    install_support_sign_program(${name} PKCS12 ${INSTALL_SUPPORT_SIGNING_PKCS12}
+      DESCRIPTION "${INSTALL_SUPPORT_SIGNING_DESCRIPTION}" URL "${INSTALL_SUPPORT_SIGNING_URL}"
+      TIMESTAMP_URL "${INSTALL_SUPPORT_SIGNING_TIMESTAMP_URL}")
   endif()
 endfunction()

@@ -32,8 +32,15 @@ set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES
   ${mingw_gcc}/include/c++ ${mingw_gcc}/include/c++/${triple} ${mingw_gcc}/include/c++/backward)
 # A static runtime, as with gcc: the programs (and the tests' DLLs) import only Windows' own
 # DLLs.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-L${mingw_gcc} -static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-L${mingw_gcc} -static")
+#
+# Linked by LLVM's linker, as the shipped programs are. On this target both compilers give
+# each object its own copy of the standard types' type information; gcc's C++ library marks
+# its copies of the type names "same size" and pads them to 16 bytes, clang marks its own
+# "any" at the string's length. GNU ld holds such pairs to one size and warns for each
+# ("libstdc++.a(eh_alloc.o): duplicate section `.rdata$_ZTSSt9exception[...]' has different
+# size"); ld.lld takes the mix, as MinGW builds give it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-L${mingw_gcc} -static -fuse-ld=lld")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-L${mingw_gcc} -static -fuse-ld=lld")
 
 # Test programs run under Wine, each in a prefix of its own.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tools/wine-run)

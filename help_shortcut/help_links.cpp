@@ -7,7 +7,7 @@
 #include "support/internal/holders.h"
 #include "support/internal/operation_events.h"
 #include "support/internal/programs_paths.h"
-#include "support/internal/shell_link_class.h"
+#include "support/internal/shell_identifiers.h"
 #include "support/internal/text.h"
 #include "support/shortcuts.h"
 #include "support/strings_paths.h"

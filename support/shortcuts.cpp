@@ -5,7 +5,7 @@
 #include "support/internal/programs_folder.h"
 #include "support/internal/programs_paths.h"
 #include "support/internal/release_values.h"
-#include "support/internal/shell_link_class.h"
+#include "support/internal/shell_identifiers.h"
 #include "support/release_info.h"
 #include "support/strings_paths.h"
 #include "support/internal/text.h"

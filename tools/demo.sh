@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# The main job: build the programs, lay a sample installation in a fresh Wine prefix, run
+# The main job: build the two programs, lay a sample installation in a fresh Wine prefix, run
 # AddHelpShortcut.exe there and show the Start Menu link it wrote, with its fields; then run
 # RemoveHelpShortcut.exe and show that the link and its folders are gone again.
 #
-# The prefix lives in build/windows/demo (kept after the run, so that it can be looked at:
-# DEMO_KEEP=0 removes it); its server is ended at the end either way.
+# Only the programs are built (not the tests). The installation gets a small stand-in for the
+# suite's help viewer at the link's target, and the program icon at the link's icon path.
+# The prefix lives in build/windows/demo/prefix (kept after the run, so that it can be looked
+# at: DEMO_KEEP=0 removes it); its server is ended at the end either way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake --preset windows >/dev/null
-cmake --build --preset windows
+cmake --build --preset windows --target AddHelpShortcut RemoveHelpShortcut
 
 build=build/windows
 demo=$PWD/$build/demo
@@ -20,7 +22,11 @@ export WINEPREFIX=$demo/prefix HOME=$demo/home
 end_server() {
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
-    if [ "${DEMO_KEEP:-1}" = 0 ]; then rm -rf "$demo"; fi
+    if [ "${DEMO_KEEP:-1}" = 0 ]; then
+        rm -rf "$demo"
+    else
+        printf '\nThe demo prefix is kept in %s (DEMO_KEEP=0 removes it).\n' "$WINEPREFIX"
+    fi
 }
 trap end_server EXIT
 
@@ -36,6 +42,9 @@ programs_common=$drive/ProgramData/Microsoft/Windows/Start\ Menu/Programs
 section "A fresh Wine prefix: $WINEPREFIX"
 rm -rf "$demo"
 tools/wine-run --new-prefix "$demo"
+mkdir -p "$demo/viewer"
+x86_64-w64-mingw32-gcc -Os -municode -mwindows -s -o "$demo/viewer/TALVOHelpViewer.exe" \
+    tools/stand_in_viewer.c
 
 section "The installation: $root"
 install=$drive/Talvo\ Suite
@@ -47,20 +56,53 @@ cp $build/remove_help_shortcut/RemoveHelpShortcut.exe "$install/d1/d2/d3/d4/"
     echo "<releaseInfo startMenuFolderName=\"$folder\"" \
         "startMenuShortcutAppendRevision=\"$revision\"/>"
 } >"$install/commonfiles/globalsettings/relinfo.xml"
+# What the suite itself would install where the link points: here a stand-in viewer and the
+# programs' own icon.
+mkdir -p "$install/commonfiles/help/HelpViewer/Graphics"
+cp "$demo/viewer/TALVOHelpViewer.exe" "$install/commonfiles/help/HelpViewer/"
+cp $build/resources/help_viewer.ico "$install/commonfiles/help/HelpViewer/Graphics/TALVO.ico"
 (cd "$install" && find . -type f | sed 's|^\./|  |' | sort)
 echo "relinfo.xml:"
 sed 's/^/  /' "$install/commonfiles/globalsettings/relinfo.xml"
 
 # --- the installer -----------------------------------------------------------------------
-show_link() {
-    local link=$1
-    echo "  C:${link#"$drive"}" | tr / '\\'
+# The show commands a link can hold (ShowWindow's values that the shell stores).
+show_command_words() {
+    case $1 in
+        1) echo "normal window" ;;
+        3) echo "maximized window" ;;
+        7) echo "minimized window, not activated" ;;
+        *) echo "unknown show command $1" ;;
+    esac
+}
 
+# Whether a Windows path on drive C: of the prefix names a file there.
+windows_file_present() {
+    local host=$drive${1#[Cc]:}
+    [ -f "${host//\\//}" ]
+}
+
+show_link() {
+    local link=$1 target icon show
+    echo "  C:${link#"$drive"}" | tr / '\\'
     lnkinfo "$link" | sed -n '/^Link information:/,/^$/p' |
         grep -E 'Local path|Description|Working directory|Icon location|Icon index|Command line' |
         sed 's/^\t/  /'
     # lnkinfo prints the show command as 0 whatever the file holds: read the header's field.
-    printf '  Show command (header)\t\t: %s\n' "$(od -An -tu4 -j60 -N4 "$link" | tr -d ' ')"
+    show=$(od -An -tu4 -j60 -N4 "$link" | tr -d ' ')
+    printf '  Opens in\t\t\t: %s (show command %s)\n' "$(show_command_words "$show")" "$show"
+
+    target=$(lnkinfo "$link" | sed -n 's/^\tLocal path[^:]*: //p' | tr -d '"')
+    icon=$(lnkinfo "$link" | sed -n 's/^\tIcon location[^:]*: //p')
+    echo "  The working directory is kept unexpanded: each user's own home folder when opened."
+    for file in "$target" "$icon"; do
+        [ -n "$file" ] || continue
+        if windows_file_present "$file"; then
+            echo "  present in the installation: $file"
+        else
+            echo "  not installed in this demo: $file"
+        fi
+    done
 }
 
 show_programs() {

@@ -15,6 +15,8 @@ packages=(
     # the sample installer (examples/msi); the second compiler (preset windows-clang), whose
     # linker also links the shipped programs (their load configuration)
     wixl clang lld
+    # signing the programs (the build's signing option and its test)
+    osslsigncode openssl
 )
 for group in "$@"; do
     case "$group" in

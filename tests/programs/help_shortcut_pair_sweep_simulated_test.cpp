@@ -91,16 +91,21 @@ std::set<std::u16string> EarlierInstall(const std::u16string& programs) {
             programs + u"\\Acme Old\\Help\\TALVO Help 18.1.lnk"};
 }
 
+// A link saved without its target (its SetPath failed) opens nothing: the search cannot tell
+// whose it is, and only the composition takes it.
+bool OpensNothing(const std::u16string& path) {
+    auto link = sim::shell::ReadLink(path);
+    return link && link->path.empty();
+}
+
 class HelpShortcutPairSweep : public ShortcutTest {
 protected:
     static int Install() { return AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
     static int Remove() { return RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
 
-    // A fresh machine with the installation, and in both Programs folders what other
-    // products put there, links of the same name among them.
-    void Lay(Rights rights, const std::string& release) {
-        sim::Reset();
-        testbed::InstallRoot();
+    // The installation, and in both Programs folders what other products put there, links of
+    // the same name among them.
+    void LayInstallation(Rights rights, const std::string& release) {
         sim::tokens::SetProcessRights(rights);
         for (const char16_t* programs : {sim::shell::kUserPrograms, sim::shell::kCommonPrograms}) {
             const std::u16string p(programs);
@@ -136,93 +141,86 @@ protected:
         return calls;
     }
 
-    static void ExpectBalanced() {
-        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
-    }
-
     void Sweep(Rights rights, const SweepCase& release);
 };
 
 void HelpShortcutPairSweep::Sweep(Rights rights, const SweepCase& release) {
-    {
-        const std::u16string programs(rights == Rights::StandardUser ? sim::shell::kUserPrograms
-                                                                     : sim::shell::kCommonPrograms);
-        {
-            Lay(rights, release.release);
-            const Drive laid = Take();
-            // A step that fails may have a program take the other Programs folder, where this
-            // installation's earlier link is just as much its own.
-            std::set<std::u16string> earlier = EarlierInstall(sim::shell::kUserPrograms);
-            earlier.merge(EarlierInstall(sim::shell::kCommonPrograms));
-            const std::set<std::u16string> earlierHere = EarlierInstall(programs);
-            const std::vector<Call> installing = CallsOf(Install);
-            Drive installed = Take();
-            const std::set<std::u16string> written = Missing(installed, laid);
-            ASSERT_FALSE(written.empty()) << "the clean installer writes its link";
-            EXPECT_EQ(Missing(laid, installed), earlierHere)
-                << "the clean installer takes the earlier link";
-            if (release.deletedBeforeRemoval) {
-                sim::fs::Remove(InstallationFile());
-                installed.erase(InstallationFile());
-            }
-            const std::vector<Call> removing = CallsOf(Remove);
-            Drive cleaned = laid;
-            for (const auto& path : earlierHere) cleaned.erase(path);
-            if (release.deletedBeforeRemoval) cleaned.erase(InstallationFile());
-            EXPECT_EQ(Differences(Take(), cleaned), "") << "a clean pair leaves no link of its own";
+    const std::u16string programs(rights == Rights::StandardUser ? sim::shell::kUserPrograms
+                                                                 : sim::shell::kCommonPrograms);
+    // A step that fails may have a program take the other Programs folder, where this
+    // installation's earlier link is just as much its own.
+    std::set<std::u16string> earlier = EarlierInstall(sim::shell::kUserPrograms);
+    earlier.merge(EarlierInstall(sim::shell::kCommonPrograms));
+    const std::set<std::u16string> earlierHere = EarlierInstall(programs);
+    const std::u16string relinfo = InstallationFile();
+    auto beforeRemoval = [&] {
+        if (release.deletedBeforeRemoval) sim::fs::Remove(relinfo);
+    };
 
-            for (const Call& call : installing) {
-                SCOPED_TRACE("installer, " + call.api + " #" + std::to_string(call.nth));
-                Lay(rights, release.release);
-                sim::FailCall(call.api, call.nth);
-                EXPECT_EQ(Install(), 0);
-                ExpectBalanced();
-                const Drive after = Take();
-                std::set<std::u16string> changed = Missing(after, laid), gone = Missing(laid, after);
-                for (const auto& path : gone)
-                    EXPECT_TRUE(earlier.count(path)) << "not this installation's: " << sim::Utf8(path);
-                for (const auto& path : changed) {
-                    EXPECT_TRUE(IsBelow(path, programs)) << sim::Utf8(path);
-                    EXPECT_TRUE(written.count(path)) << "not the clean run's: " << sim::Utf8(path);
-                }
-                // The remover after it (the failure was of one call, which is past) takes
-                // nothing else away. A product folder the installer made before a folder
-                // below it failed may stay: pruning starts at the deepest folder.
-                if (release.deletedBeforeRemoval) sim::fs::Remove(InstallationFile());
-                EXPECT_EQ(Remove(), 0);
-                ExpectBalanced();
-                const Drive removed = Take();
-                for (const auto& path : Missing(laid, removed))
-                    EXPECT_TRUE(earlier.count(path) ||
-                                (release.deletedBeforeRemoval && path == InstallationFile()))
-                        << "not this installation's: " << sim::Utf8(path);
-                // A link saved without its target (its SetPath failed) opens nothing: the
-                // search cannot tell whose it is, and only the composition takes it.
-                auto opensNothing = [](const std::u16string& path) {
-                    auto link = sim::shell::ReadLink(path);
-                    return link && link->path.empty();
-                };
-                for (const auto& path : Missing(removed, laid))
-                    EXPECT_TRUE(written.count(path) &&
-                                (!removed.at(path) ||
-                                 (release.deletedBeforeRemoval && opensNothing(path))))
-                        << sim::Utf8(path);
+    Drive laid, installed;
+    std::vector<Call> installing, removing;
+    std::set<std::u16string> written;
+    RunCase("the clean pair", [&] {
+        LayInstallation(rights, release.release);
+        laid = Take();
+        installing = CallsOf(Install);
+        installed = Take();
+        written = Missing(installed, laid);
+        ASSERT_FALSE(written.empty()) << "the clean installer writes its link";
+        EXPECT_EQ(Missing(laid, installed), earlierHere)
+            << "the clean installer takes the earlier link";
+        beforeRemoval();
+        installed = Take();
+        removing = CallsOf(Remove);
+        Drive cleaned = laid;
+        for (const auto& path : earlierHere) cleaned.erase(path);
+        if (release.deletedBeforeRemoval) cleaned.erase(relinfo);
+        EXPECT_EQ(Differences(Take(), cleaned), "") << "a clean pair leaves no link of its own";
+    });
+
+    for (const Call& call : installing) {
+        RunCase("installer, " + call.api + " #" + std::to_string(call.nth), [&] {
+            LayInstallation(rights, release.release);
+            sim::FailCall(call.api, call.nth);
+            EXPECT_EQ(Install(), 0);
+            const Drive after = Take();
+            std::set<std::u16string> changed = Missing(after, laid), gone = Missing(laid, after);
+            for (const auto& path : gone)
+                EXPECT_TRUE(earlier.count(path)) << "not this installation's: " << sim::Utf8(path);
+            for (const auto& path : changed) {
+                EXPECT_TRUE(IsBelow(path, programs)) << sim::Utf8(path);
+                EXPECT_TRUE(written.count(path)) << "not the clean run's: " << sim::Utf8(path);
             }
-            for (const Call& call : removing) {
-                SCOPED_TRACE("remover, " + call.api + " #" + std::to_string(call.nth));
-                Lay(rights, release.release);
-                Install();
-                if (release.deletedBeforeRemoval) sim::fs::Remove(InstallationFile());
-                sim::FailCall(call.api, call.nth);
-                EXPECT_EQ(Remove(), 0);
-                ExpectBalanced();
-                const Drive after = Take();
-                EXPECT_TRUE(Missing(after, installed).empty()) << Listed(Missing(after, installed));
-                for (const auto& path : Missing(installed, after))
-                    EXPECT_TRUE(written.count(path) || earlier.count(path))
-                        << "not this installation's: " << sim::Utf8(path);
-            }
-        }
+            // The remover after it (the failure was of one call, which is past) takes
+            // nothing else away. A product folder the installer made before a folder
+            // below it failed may stay: pruning starts at the deepest folder.
+            beforeRemoval();
+            EXPECT_EQ(Remove(), 0);
+            const Drive removed = Take();
+            for (const auto& path : Missing(laid, removed))
+                EXPECT_TRUE(earlier.count(path) ||
+                            (release.deletedBeforeRemoval && path == relinfo))
+                    << "not this installation's: " << sim::Utf8(path);
+            for (const auto& path : Missing(removed, laid))
+                EXPECT_TRUE(written.count(path) &&
+                            (!removed.at(path) ||
+                             (release.deletedBeforeRemoval && OpensNothing(path))))
+                    << sim::Utf8(path);
+        });
+    }
+    for (const Call& call : removing) {
+        RunCase("remover, " + call.api + " #" + std::to_string(call.nth), [&] {
+            LayInstallation(rights, release.release);
+            Install();
+            beforeRemoval();
+            sim::FailCall(call.api, call.nth);
+            EXPECT_EQ(Remove(), 0);
+            const Drive after = Take();
+            EXPECT_TRUE(Missing(after, installed).empty()) << Listed(Missing(after, installed));
+            for (const auto& path : Missing(installed, after))
+                EXPECT_TRUE(written.count(path) || earlier.count(path))
+                    << "not this installation's: " << sim::Utf8(path);
+        });
     }
 }
 
