@@ -88,12 +88,12 @@ void SayKept(const WCHAR* link, const HelpLinkCheck& check) {
             line.Text(TEXT("it opens nothing, so whose it is cannot be told"));
             break;
         case HelpLinkOwner::NotALink:
-            line.Text(TEXT("it does not load as a link (")).Code(static_cast<unsigned long>(check.code), CodeKind::HResult);
-            line.Text(TEXT(")"));
+            line.Text(TEXT("it does not load as a link ("));
+            line.Code(static_cast<unsigned long>(check.code), CodeKind::HResult).Text(TEXT(")"));
             break;
         default:
-            line.Text(TEXT("it could not be read (")).Code(static_cast<unsigned long>(check.code), CodeKind::HResult);
-            line.Text(TEXT(")"));
+            line.Text(TEXT("it could not be read ("));
+            line.Code(static_cast<unsigned long>(check.code), CodeKind::HResult).Text(TEXT(")"));
             break;
     }
     line.Emit();
@@ -288,7 +288,11 @@ WCHAR* DeleteComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder,
 
 void RemoveHelpLinksBelow(const WCHAR* programs, const WCHAR* viewer, const WCHAR* done) {
     if (!programs || !programs[0] || !viewer) return;
-    ProgramLine().Text(TEXT("searching ")).Value(programs).Text(TEXT(" for links to "))
-        .Value(viewer).Emit();
+    ProgramLine()
+        .Text(TEXT("searching "))
+        .Value(programs)
+        .Text(TEXT(" for links to "))
+        .Value(viewer)
+        .Emit();
     Search(viewer, done).Run(programs);
 }

@@ -21,7 +21,8 @@ int RemoveHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     OwnedString folder, revision;
     if (CheckTracedReleaseInformation() == ReleaseInformation::Present) {
         folder.reset(TakeTracedValue(GetStartMenuFolderName, HelpFolderAttribute));
-        if (folder.get()) revision.reset(TakeTracedValue(GetShortcutRevision, HelpRevisionAttribute));
+        if (folder.get())
+            revision.reset(TakeTracedValue(GetShortcutRevision, HelpRevisionAttribute));
     }
     // Taken once for every step: each asking anew would repeat the access check. COM is held
     // for the run, so that the link checks and the folder checks do not each start and end it.

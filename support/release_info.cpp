@@ -77,8 +77,8 @@ std::size_t FindWholeName(std::string_view text, std::string_view name) {
         if (at == std::string_view::npos) return at;
         at += from;
         const std::size_t end = at + name.size();
-        if ((at == 0 || !IsNameByte(text[at - 1])) && (end == text.size() || !IsNameByte(text[end])))
-            return at;
+        const bool startsWhole = at == 0 || !IsNameByte(text[at - 1]);
+        if (startsWhole && (end == text.size() || !IsNameByte(text[end]))) return at;
         from = at + 1;
     }
     return std::string_view::npos;

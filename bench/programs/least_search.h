@@ -56,7 +56,8 @@ static void LeastSearch(WCHAR* path, int length, bool help, const WCHAR* skip) {
         path[length] = L'\\';
         lstrcpyW(path + length + 1, name);
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (below <= MAX_PATH - 12 - 1 - 5) LeastSearch(path, below, !lstrcmpiW(name, L"Help"), skip);
+            if (below <= MAX_PATH - 12 - 1 - 5)
+                LeastSearch(path, below, !lstrcmpiW(name, L"Help"), skip);
         } else if (help && lstrlenW(name) >= 15 &&
                    CompareStringOrdinal(name, 11, L"TALVO Help ", 11, TRUE) == CSTR_EQUAL &&
                    !lstrcmpiW(name + lstrlenW(name) - 4, L".lnk") && lstrcmpiW(path, skip) &&

@@ -160,7 +160,8 @@ TEST_F(HelpShortcutRemovalFaults, TheSearchEntersNoReparsePoint) {
     const std::u16string behind = junction + u"\\Help\\TALVO Help 18.1.lnk";
     LayOwnLink(behind);
     sim::fs::SetAttributes(junction, FILE_ATTRIBUTE_REPARSE_POINT);
-    const std::u16string plain = std::u16string(sim::shell::kUserPrograms) + u"\\Plain\\Help\\TALVO Help 18.1.lnk";
+    const std::u16string plain =
+        std::u16string(sim::shell::kUserPrograms) + u"\\Plain\\Help\\TALVO Help 18.1.lnk";
     LayOwnLink(plain);
     EXPECT_EQ(Remove(), 0);
     EXPECT_TRUE(sim::shell::ReadLink(behind));

@@ -214,6 +214,10 @@ class HelpShortcutSearchTrace : public HelpShortcutTrace,
 const std::u16string kOtherViewer =
     u"C:\\Other Suite\\commonfiles\\help\\HelpViewer\\TALVOHelpViewer.exe";
 const std::u16string kOldLink = kPrograms + u"\\Acme\\Help\\TALVO Help 18.1.lnk";
+constexpr const char* kRevision181 =
+    R"(<r startMenuFolderName="Acme" startMenuShortcutAppendRevision="18.1"/>)";
+constexpr const char* kRevision183 =
+    R"(<r startMenuFolderName="Acme" startMenuShortcutAppendRevision="18.3"/>)";
 
 // Each link the search finds has a line: deleted, or kept and why.
 TEST_P(HelpShortcutSearchTrace, EachLinkFoundHasItsLine) {
@@ -235,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"the revision changed since the install",
                    [] {
                        Install();
-                       Release(R"(<r startMenuFolderName="Acme" startMenuShortcutAppendRevision="18.3"/>)");
+                       Release(kRevision183);
                    },
                    Remove, u"RemoveHelpShortcut: deleted link \"" + kLink + u"\"",
                    {{SHCNE_DELETE, kLink},
@@ -259,9 +263,10 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"a Start Menu past the search's limit",
                    [] {
                        for (int i = 0; i <= 10000; ++i)
-                           sim::fs::Write(kPrograms + u"\\Aaa\\" + sim::Utf16(std::to_string(i)), "");
+                           sim::fs::Write(kPrograms + u"\\Aaa\\" + sim::Utf16(std::to_string(i)),
+                                          "");
                        Install();
-                       Release(R"(<r startMenuFolderName="Acme" startMenuShortcutAppendRevision="18.3"/>)");
+                       Release(kRevision183);
                    },
                    Remove,
                    u"RemoveHelpShortcut: stopped the search after 10000 entries: links of this "
@@ -269,12 +274,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {}, kLink},
         SearchCase{"the installer after an install of an earlier revision",
                    [] {
-                       Release(R"(<r startMenuFolderName="Acme" startMenuShortcutAppendRevision="18.1"/>)");
+                       Release(kRevision181);
                        Install();
                        Release(kRelease);
                    },
                    Install, u"AddHelpShortcut: deleted link \"" + kOldLink + u"\"",
                    {{SHCNE_CREATE, kLink}, {SHCNE_DELETE, kOldLink}}, kLink}),
-    [](const ::testing::TestParamInfo<SearchCase>& info) { return CaseName(info.param.situation); });
+    [](const ::testing::TestParamInfo<SearchCase>& info) {
+        return CaseName(info.param.situation);
+    });
 
 }  // namespace
