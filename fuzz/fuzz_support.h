@@ -3,6 +3,7 @@
 // and the simulation, so that a target compares two independent answers.
 #pragma once
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -164,18 +165,29 @@ inline std::string ChangesOutside(const Tree& before, const Tree& after,
 
 // --- oracles ------------------------------------------------------------------------------
 
-// The text between the two double quotes after the first occurrence of name in contents,
-// which end at their first zero byte; nothing when a search fails. Found with the C library's
-// searches, not the library's.
+// The text between the two double quotes after the first occurrence of name in contents that
+// stands whole (no letter, digit, "_", "-", ".", ":" or byte past ASCII right before or after
+// it), contents ending at their first zero byte; nothing when a search fails. Found with the
+// C library's searches, not the library's.
 inline std::optional<std::string_view> AttributeValue(std::string_view contents,
                                                       std::string_view name) {
     const char* begin = contents.data();
     const void* zero = std::memchr(begin, 0, contents.size());
     std::size_t length = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - begin)
                               : contents.size();
-    const auto* at = static_cast<const char*>(memmem(begin, length, name.data(), name.size()));
-    if (!at) return std::nullopt;
     const char* end = begin + length;
+    auto joins = [](const char* at) {
+        unsigned char c = static_cast<unsigned char>(*at);
+        return std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == ':' || c >= 0x80;
+    };
+    const char* at = begin;
+    for (;; ++at) {
+        at = static_cast<const char*>(memmem(at, static_cast<std::size_t>(end - at), name.data(),
+                                             name.size()));
+        if (!at) return std::nullopt;
+        const char* after = at + name.size();
+        if ((at == begin || !joins(at - 1)) && (after == end || !joins(after))) break;
+    }
     const auto* open = static_cast<const char*>(std::memchr(at, '"', end - at));
     if (!open) return std::nullopt;
     const auto* close = static_cast<const char*>(std::memchr(open + 1, '"', end - open - 1));

@@ -1,28 +1,28 @@
 // The installer then the remover, the two programs' main functions, on arbitrary release
-// information: whatever the installer writes, the remover of the same installation takes
-// away, and nothing else on the drive changes. The file may change while a program reads its
-// first value (between the query and the fill, or before either); the program then acts on
-// the version it settles on. (A change between a program's two values would give it one of
-// each version: the programs do not claim to notice that, and the target does not make it.)
+// information: whatever the installer writes, one run of the remover of the same installation
+// takes away, whatever the release information became in between, and nothing else on the
+// drive changes. The file may change while a program reads its first value (between the
+// query and the fill, or before either), or between the two programs.
 //
 // Input: two control bytes, then the installation's relinfo.xml ("<before>\n#swap#\n<after>"
-// replaces the file just before one of the programs' opens of it). Control bytes c0, c1:
+// replaces the file with <after> at a moment c1 picks). Control bytes c0, c1:
 //   c0 % 2        a standard user (the user's Programs folder) or an elevated administrator
-//   (c0 / 2) % 2  1: no relinfo.xml is laid (the first open creates it empty; no swap)
+//   (c0 / 2) % 2  1: no relinfo.xml is laid (neither program creates one; no swap)
 //   c1 % 4        the open before which the file is replaced, counted over both programs
 //                 from 1: 1 or 2, the installer's query or fill of the folder name; 6 or 7,
 //                 the remover's (the installer opens the file four times when nothing
 //                 changes: folder name and revision, each queried and filled, and then tries
 //                 the new link's name once; where it refuses the link, 6 is the remover's
 //                 fill)
+//   (c1 / 4) % 2  1: instead, the file is replaced between the installer and the remover,
+//                 and deleted there when <after> is empty
 // Beside the program lies a relinfo.xml of another revision, which neither program reads.
 //
 // Checked: both programs end with 0 and give back everything; the installer changes nothing
-// outside the Programs folder; after the remover has run for the file the installer read
-// (and, where the file was replaced, once for each version), the drive is as laid, apart
-// from the release information file itself; and with no replacement, a folder name and
-// revision of letters and digits have the installer write its link where both sides compose
-// it.
+// outside the Programs folder; after one run of the remover the drive is as laid, apart from
+// the release information file itself, which neither program creates; and with no
+// replacement, a folder name and revision of letters and digits have the installer write its
+// link where both sides compose it.
 #include <cstdint>
 
 #include "fuzz_support.h"
@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool administrator = input.Control(0) % 2 != 0;
     const bool laidFile = (input.Control(0) / 2) % 2 == 0;
     static constexpr int kSwapPoints[] = {1, 2, 6, 7};
+    const bool betweenPrograms = (input.Control(1) / 4) % 2 != 0;
     const int swapBefore = kSwapPoints[input.Control(1) % 4];
 
     const std::u16string programs = fuzz::FreshMachine(administrator);
@@ -70,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sim::fs::Write(kLocalFile, "<r startMenuShortcutAppendRevision=\"local\"/>");
     if (laidFile) FUZZ_CHECK(sim::fs::Write(kInstallationFile, input.before), "cannot lay");
     const bool swapped = laidFile && input.after;
-    if (swapped)
+    if (swapped && !betweenPrograms)
         sim::BeforeCall("CreateFileW", swapBefore,
                         [&] { sim::fs::Write(kInstallationFile, *input.after); })
             .MayNotFire();
@@ -94,18 +95,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    FUZZ_CHECK(Remove() == 0, "the remover did not end with 0");
-    fuzz::CheckBalanced();
-    if (swapped) {
-        // The installer read one version, or each of its values settled on one: the remover
-        // for each version takes away what that version's installer wrote.
-        for (std::string_view version : {input.before, *input.after}) {
-            sim::fs::Write(kInstallationFile, version);
-            FUZZ_CHECK(Remove() == 0, "the remover did not end with 0");
-            fuzz::CheckBalanced();
+    if (swapped && betweenPrograms) {
+        if (input.after->empty()) {
+            sim::fs::Remove(kInstallationFile);
+        } else {
+            sim::fs::Write(kInstallationFile, *input.after);
         }
     }
+    FUZZ_CHECK(Remove() == 0, "the remover did not end with 0");
+    fuzz::CheckBalanced();
     std::string left = fuzz::ChangesOutside(laid, Drive(), u"");
     FUZZ_CHECK(left.empty(), "after the remover, changed: " + left);
+    FUZZ_CHECK(laidFile || !sim::fs::Exists(kInstallationFile),
+               "a program created the missing release information");
     return 0;
 }

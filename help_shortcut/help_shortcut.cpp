@@ -1,6 +1,7 @@
 #include "help_shortcut/help_shortcut.h"
 
 #include "help_shortcut/trace.h"
+#include "support/internal/holders.h"
 #include "support/internal/text.h"
 #include "support/strings_paths.h"
 
@@ -55,6 +56,29 @@ bool IsShareRoot(WideView rest) {
     return components <= 2;
 }
 
+// The file the installation's lookups read, or null without an installation root.
+WCHAR* ReleaseInformationFile() {
+    OwnedString root(TakeInstallRoot());
+    if (!root.get()) return nullptr;
+    return JoinStrings(2, root.get(), TEXT("\\commonfiles\\globalsettings\\relinfo.xml"));
+}
+
+// Only a file known not to be there is missing.
+ReleaseInformation StateOf(const WCHAR* file, DWORD& error) {
+    error = ERROR_SUCCESS;
+    if (!file) return ReleaseInformation::Unreadable;
+    const DWORD attributes = GetFileAttributesW(file);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                   ? ReleaseInformation::Missing
+                   : ReleaseInformation::Unreadable;
+    }
+    // A folder of that name is read as nothing, and nothing is created in its place.
+    return attributes & FILE_ATTRIBUTE_DIRECTORY ? ReleaseInformation::Missing
+                                                 : ReleaseInformation::Present;
+}
+
 }  // namespace
 
 bool IsVolumeRoot(const WCHAR* root) {
@@ -69,6 +93,33 @@ bool IsVolumeRoot(const WCHAR* root) {
         return text.find_first_not_of(WCHAR('\\'), 2) == WideView::npos;
     if (StartsWith(text, TEXT("\\\\"))) return IsShareRoot(After(text, 2));
     return false;
+}
+
+ReleaseInformation CheckReleaseInformation() {
+    OwnedString file(ReleaseInformationFile());
+    DWORD error;
+    return StateOf(file.get(), error);
+}
+
+ReleaseInformation CheckTracedReleaseInformation() {
+    OwnedString file(ReleaseInformationFile());
+    DWORD error;
+    const ReleaseInformation state = StateOf(file.get(), error);
+    if (state == ReleaseInformation::Missing) {
+        Say(TEXT("no release information: no file at"), file.get());
+    } else if (state == ReleaseInformation::Unreadable) {
+        TraceLine line = ProgramLine();
+        line.Text(TEXT("the release information cannot be told there or not, and its values are "
+                       "not used: "));
+        if (file.get()) {
+            line.Text(TEXT("GetFileAttributesW ")).Value(file.get()).Text(TEXT(" failed: "));
+            line.Code(error, CodeKind::Win32Error);
+        } else {
+            line.Text(TEXT("the program's own path is not available"));
+        }
+        line.Emit();
+    }
+    return state;
 }
 
 WCHAR* TakeTracedInstallRoot() {
@@ -95,7 +146,7 @@ WCHAR* TakeTracedValue(int (*lookup)(WCHAR**), const WCHAR* attribute) {
         ProgramLine()
             .Text(attribute)
             .Text(TEXT(" did not settle: the release information changed while it was read; "
-                       "nothing is done"))
+                       "its values are not used"))
             .Emit();
     } else if (value[0] == 0) {
         ProgramLine().Text(attribute).Text(TEXT(" is absent or empty")).Emit();

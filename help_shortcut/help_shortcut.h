@@ -49,6 +49,18 @@ WCHAR* TakeSettledValue(int (*lookup)(WCHAR**));
 // The root of a drive ("C:\", "C:") or of a share ("\\server\share", also in the
 // "\\?\" forms): what GetInstallRoot gives for a program fewer than four folders below it.
 bool IsVolumeRoot(const WCHAR* root);
+// Whether the release information the lookups read (relinfo.xml below the running program's
+// installation root) is there to be read. The lookups open it with OPEN_ALWAYS, which creates
+// a missing file empty inside the installation: the programs ask this first and call no
+// lookup unless it is Present.
+// - Missing: no file there, or a folder of that name. The programs act without values.
+// - Unreadable: whether it is there cannot be told (the program's path or the file's
+//   attributes cannot be had). The installer writes nothing; the remover only searches.
+// A file removed between this and a lookup is still created: the window is one call wide.
+enum class ReleaseInformation : unsigned char { Present, Missing, Unreadable };
+ReleaseInformation CheckReleaseInformation();
+// The same, saying in the program's trace when it is not Present.
+ReleaseInformation CheckTracedReleaseInformation();
 
 // TakeInstallRoot and TakeSettledValue that say in the program's trace what they found:
 // the root or that there is none (a drive's or a share's root counts as none: null), the

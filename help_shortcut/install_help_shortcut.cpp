@@ -1,8 +1,13 @@
 #include "help_shortcut/install_help_shortcut.h"
 
+#include "help_shortcut/help_links.h"
 #include "help_shortcut/help_shortcut.h"
 #include "help_shortcut/trace.h"
 #include "support/internal/holders.h"
+#include "support/internal/operation_events.h"
+#include "support/internal/programs_folder.h"
+#include "support/internal/programs_paths.h"
+#include "support/internal/text.h"
 #include "support/release_info.h"
 #include "support/shortcuts.h"
 #include "support/strings_paths.h"
@@ -19,6 +24,35 @@ bool IsAbsoluteRoot(const WCHAR* root) {
     return root[0] == '\\' && root[1] == '\\' && root[2] != 0 && root[2] != '\\';
 }
 
+// The link AddProgramsShortcut has just composed in programs, composed again without a word
+// in the trace (it has told of the composition already), or null when it was refused.
+WCHAR* ComposedAgain(const WCHAR* programs, const WCHAR* subfolder, const WCHAR* revision) {
+    const std::size_t programsLength = TextLength(programs);
+    if (programsLength == 0) return nullptr;
+    OperationObserver observer = SetOperationObserver(nullptr);
+    PathCheck rule;
+    OwnedString below(
+        ComposeLinkBelowPrograms(subfolder, HelpLinkName, revision, true, programsLength, rule));
+    SetOperationObserver(observer);
+    return below.get() ? JoinStrings(2, programs, below.get()) : nullptr;
+}
+
+// A value as the installer acts on it: read when the release information is there, the empty
+// text (as a lookup gives for a missing attribute) when it is missing, and none when it
+// cannot be told, or the value did not settle: nothing is written then.
+WCHAR* TakeValue(ReleaseInformation state, int (*lookup)(WCHAR**), const WCHAR* attribute) {
+    switch (state) {
+        case ReleaseInformation::Present: return TakeTracedValue(lookup, attribute);
+        case ReleaseInformation::Missing: return JoinStrings(0);
+        case ReleaseInformation::Unreadable: break;
+    }
+    return nullptr;
+}
+
+WCHAR* TakeRevision() {
+    return TakeValue(CheckReleaseInformation(), GetShortcutRevision, HelpRevisionAttribute);
+}
+
 }  // namespace
 
 int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder) {
@@ -28,8 +62,10 @@ int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder) {
             root);
         return 0;
     }
-    OwnedString revision(TakeTracedValue(GetShortcutRevision, HelpRevisionAttribute));
+    OwnedString revision(TakeRevision());
     if (!revision.get()) return 0;
+    // Held across the save and the search, which then do not each start and end it.
+    ComInitialization com(CoInitialize(nullptr));
 
     // A root with a trailing backslash (a drive root, C:\) loses it before the directory is
     // joined on, unless it is the drive root itself, which keeps it.
@@ -43,6 +79,23 @@ int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder) {
     AddProgramsShortcut(targetDirectory.get(), HelpViewerFile, nullptr, iconPath.get(),
                         HelpWorkingDirectory, subfolder.get(), HelpLinkName,
                         HelpLinkDescription, SW_SHOWNORMAL, revision.get());
+
+    // Once this installation's link is there, its others go (an earlier revision or folder
+    // name, left by a repair or an update that ran with other release information): after any
+    // sequence of installs, one is left. Before that, they stay: a link that failed to save
+    // leaves the earlier one to open the help.
+    OwnedString programs(TakeProgramsFolder());
+    OwnedString saved(ComposedAgain(programs.get(), subfolder.get(), revision.get()));
+    if (!saved.get()) return 0;
+    OwnedString viewer(ComposeHelpViewerPath(root));
+    if (!viewer.get()) return 0;
+    if (CheckHelpLink(saved.get(), viewer.get()).owner != HelpLinkOwner::ThisInstallation) {
+        Say(TEXT("no link of this installation after the save, so its other help links are "
+                 "kept; none at"),
+            saved.get());
+        return 0;
+    }
+    RemoveHelpLinksBelow(programs.get(), viewer.get(), saved.get());
     return 0;
 }
 
@@ -51,7 +104,8 @@ int AddHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     // Without the program's path there is no installation to make a shortcut for.
     OwnedString root(TakeTracedInstallRoot());
     if (!root.get()) return 0;
-    OwnedString folder(TakeTracedValue(GetStartMenuFolderName, HelpFolderAttribute));
+    OwnedString folder(
+        TakeValue(CheckTracedReleaseInformation(), GetStartMenuFolderName, HelpFolderAttribute));
     if (!folder.get()) return 0;
     InstallHelpShortcut(root.get(), folder.get());
     return 0;

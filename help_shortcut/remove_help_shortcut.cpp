@@ -1,8 +1,10 @@
 #include "help_shortcut/remove_help_shortcut.h"
 
+#include "help_shortcut/help_links.h"
 #include "help_shortcut/help_shortcut.h"
 #include "help_shortcut/trace.h"
 #include "support/internal/holders.h"
+#include "support/internal/operation_events.h"
 #include "support/internal/programs_folder.h"
 #include "support/release_info.h"
 #include "support/shortcuts.h"
@@ -10,29 +12,44 @@
 
 int RemoveHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     ProgramRun run(TEXT("RemoveHelpShortcut"));
-    // Without the program's path there is no installation, and whatever a guess at its
-    // shortcut would find is some other installation's.
+    // Without the program's path there is no installation, and no help viewer to know its
+    // links by.
     OwnedString root(TakeTracedInstallRoot());
     if (!root.get()) return 0;
-    // The folder name is the empty text when the release information has none; the Help
-    // folder is then "\" "" "\Help\", right below the Programs folder.
-    OwnedString folder(TakeTracedValue(GetStartMenuFolderName, HelpFolderAttribute));
-    if (!folder.get()) return 0;
-    OwnedString revision(TakeTracedValue(GetShortcutRevision, HelpRevisionAttribute));
-    if (!revision.get()) return 0;
-    OwnedString subfolder(ComposeHelpSubfolder(folder.get()));
-    // Taken once for the three steps: each asking anew would repeat the access check. COM is
-    // held for the run, so that the two folder checks do not each start and end it.
+    // The values as they are now, when they can be had: the link they compose is taken first,
+    // as the installer wrote it unless the release information changed since.
+    OwnedString folder, revision;
+    if (CheckTracedReleaseInformation() == ReleaseInformation::Present) {
+        folder.reset(TakeTracedValue(GetStartMenuFolderName, HelpFolderAttribute));
+        if (folder.get())
+            revision.reset(TakeTracedValue(GetShortcutRevision, HelpRevisionAttribute));
+    }
+    // Taken once for every step: each asking anew would repeat the access check. COM is held
+    // for the run, so that the link checks and the folder checks do not each start and end it.
     OwnedString programs(TakeProgramsFolder());
+    ReportPath(OperationEvent::ProgramsFolder, programs.get());
+    if (!programs.get()) return 0;
+    OwnedString viewer(ComposeHelpViewerPath(root.get()));
+    if (!viewer.get()) return 0;
     ComInitialization com(CoInitialize(nullptr));
 
     // The order matters: the Help folder is looked at once the link is gone, and the product
     // folder once the Help folder had its turn. A link the installer would not have composed
-    // (refused, or no Programs folder) means it wrote nothing, and nothing is removed.
-    if (DeleteProgramsShortcutAsCreatedIn(programs.get(), subfolder.get(), HelpLinkName,
-                                          revision.get()) != S_OK)
-        return 0;
-    RemoveProgramsPathIfEmptyIn(programs.get(), subfolder.get());
-    RemoveProgramsFolderIfEmptyIn(programs.get(), folder.get());
+    // (refused) means it wrote nothing there, and nothing there is removed.
+    OwnedString composed;
+    if (revision.get()) {
+        OwnedString subfolder(ComposeHelpSubfolder(folder.get()));
+        composed.reset(DeleteComposedHelpLink(programs.get(), subfolder.get(), revision.get(),
+                                              viewer.get()));
+        if (composed.get()) {
+            RemoveProgramsPathIfEmptyIn(programs.get(), subfolder.get());
+            // With no folder name the Help folder lies in the Programs folder itself, which
+            // is never removed.
+            if (folder.get()[0]) RemoveProgramsFolderIfEmptyIn(programs.get(), folder.get());
+        }
+    }
+    // Then whatever the installer wrote under other values: an earlier revision or folder
+    // name, or all of it when the values could not be had.
+    RemoveHelpLinksBelow(programs.get(), viewer.get(), composed.get());
     return 0;
 }

@@ -4,9 +4,12 @@
 
 #include "platform/win32.h"
 
-// The program's wide main function: reads the Start Menu folder name from the installation's
-// release information, deletes the help link (by the installation's revision), then removes
-// the Help folder and after it the product's folder, each only when the shell lists nothing in
-// it. Its arguments are not used (the command line is not read). 0, the exit status, always.
+// The program's wide main function. When the installation's release information is there,
+// reads the Start Menu folder name and the revision, deletes the link they compose when it is
+// this installation's (or no link at all), then removes the Help folder and after it the
+// product's folder, each only when the shell lists nothing in it. Then, whatever the release
+// information gave, searches the Programs folder for this installation's other help links
+// (help_links.h) and takes them away with the folders they leave empty. Its arguments are not
+// used (the command line is not read). 0, the exit status, always.
 int RemoveHelpShortcutMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine,
                            int showCommand);

@@ -61,6 +61,29 @@ std::size_t FindFirst(std::string_view text, std::string_view name) {
     return std::string_view::npos;
 }
 
+// A byte that may stand in an XML name: a letter, a digit, "_", "-", ".", ":", or a byte of
+// a character past ASCII.
+bool IsNameByte(char byte) {
+    const auto c = static_cast<unsigned char>(byte);
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '_' || c == '-' || c == '.' || c == ':' || c >= 0x80;
+}
+
+// The first place of name in text where it stands as a whole name: no name byte right before
+// or after it. A longer name that begins or ends with it is another attribute.
+std::size_t FindWholeName(std::string_view text, std::string_view name) {
+    for (std::size_t from = 0; from < text.size();) {
+        std::size_t at = FindFirst(text.substr(from), name);
+        if (at == std::string_view::npos) return at;
+        at += from;
+        const std::size_t end = at + name.size();
+        const bool startsWhole = at == 0 || !IsNameByte(text[at - 1]);
+        if (startsWhole && (end == text.size() || !IsNameByte(text[end]))) return at;
+        from = at + 1;
+    }
+    return std::string_view::npos;
+}
+
 // The installation's relinfo.xml for LookUp to take over, or null when the program's path is
 // not available.
 WCHAR* InstallationReleaseFile() {
@@ -92,7 +115,7 @@ int LookUp(WCHAR* releaseFile, const char* attribute, WCHAR** buffer) {
 
     // The search stops at the first zero byte, as a search of a C string does.
     std::string_view text(contents.get(), std::strlen(contents.get()));
-    std::size_t name = FindFirst(text, attribute);
+    std::size_t name = FindWholeName(text, attribute);
     if (name == std::string_view::npos) return 1;
     std::size_t open = text.find('"', name);
     if (open == std::string_view::npos) return 1;

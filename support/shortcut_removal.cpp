@@ -48,7 +48,7 @@ struct ShellListing {
 void DeleteLinkBelow(const WCHAR* programs, const WCHAR* below) {
     OwnedString link(JoinStrings(2, programs, below));
     ReportPath(OperationEvent::LinkComposed, link.get());
-    if (NoReparsePointBelow(programs, link.get())) DeleteLinkFile(link.get());
+    DeleteLinkFileIn(programs, link.get());
 }
 
 // The folders the system itself keeps in the Start Menu, by the shell's own paths for them.
@@ -74,14 +74,6 @@ bool IsSystemFolder(const WCHAR* folder) {
     return false;
 }
 
-// RemoveFolderIfEmpty on a folder below the Programs folder that is neither one of the
-// system's own nor reached through a reparse point (_wrmdir removes a link's target under
-// Wine); such a folder is kept, with ERROR_ACCESS_DENIED.
-int RemoveFolderBelowIfEmpty(const WCHAR* programs, const WCHAR* folder) {
-    if (IsSystemFolder(folder) || !NoReparsePointBelow(programs, folder))
-        return ERROR_ACCESS_DENIED;
-    return RemoveFolderIfEmpty(folder);
-}
 
 // Which of the link's spellings a deletion takes: the deleting side's own (a blank and the
 // suffix only for a non-empty suffix), that and the creating side's (a blank before ".lnk"
@@ -127,6 +119,19 @@ bool DeleteProgramsLinks(const WCHAR* subfolder, const WCHAR* name, const WCHAR*
 }
 
 }  // namespace
+
+// Under Wine DeleteFileW follows a link at the file itself, and everywhere a folder link on
+// the way carries the deletion elsewhere.
+int DeleteLinkFileIn(const WCHAR* programs, const WCHAR* linkPath) {
+    return NoReparsePointBelow(programs, linkPath) ? DeleteLinkFile(linkPath) : E_FAIL;
+}
+
+// _wrmdir removes a link's target under Wine.
+int RemoveFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folder) {
+    if (IsSystemFolder(folder) || !NoReparsePointBelow(programs, folder))
+        return ERROR_ACCESS_DENIED;
+    return RemoveFolderIfEmpty(folder);
+}
 
 int DeleteLinkFile(const WCHAR* path) {
     OwnedString quoted(JoinStrings(3, TEXT("\""), path, TEXT("\"")));
@@ -271,7 +276,7 @@ int RemoveProgramsPathIfEmptyIn(const WCHAR* programs, const WCHAR* relativePath
     OwnedString below(ComposeFolderBelowPrograms(relativePath, programsLength, check));
     if (!below.get()) return 0;
     OwnedString folder(JoinStrings(2, programs, below.get()));
-    RemoveFolderBelowIfEmpty(programs, folder.get());
+    RemoveFolderIfEmptyIn(programs, folder.get());
     return 0;
 }
 
@@ -299,7 +304,7 @@ int RemoveProgramsFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folderName
     // first two walks back below always stop before reaching it (end > programsLength is
     // never false there); only the third can reach it, and ends the pruning.
     WCHAR* path = folder.get();
-    while (RemoveFolderBelowIfEmpty(programs, path) == 0 && !PathFileExistsW(path)) {
+    while (RemoveFolderIfEmptyIn(programs, path) == 0 && !PathFileExistsW(path)) {
         std::size_t end = TextLength(path);
         while (end > programsLength && path[end - 1] == '\\') --end;
         while (end > programsLength && path[end - 1] != '\\') --end;

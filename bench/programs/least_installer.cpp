@@ -1,13 +1,15 @@
 // The least program that writes the help link AddHelpShortcut.exe writes, for the program
 // benchmark: the all-users Programs folder, the product and Help folders, one shell link
-// object with the same fields, saved; the shell told of each new folder and the link, and a
-// debug line for each of the shipped program's. No rights check, no release information, no
+// object with the same fields, saved, loaded back and the search for the installation's other
+// links made (least_search.h); the shell told of each new folder and the link, and a debug
+// line for each of the shipped program's. No rights check, no release information, no
 // checks of the values: the platform work alone.
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
 
 #include "layout.h"
+#include "least_search.h"
 #include "least_trace.h"
 
 // Given here rather than taken from the SDK's identifier library, as the shipped programs do.
@@ -20,6 +22,8 @@ static const IID kPersistFile = {0x0000010B, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     WCHAR product[MAX_PATH + 64], help[MAX_PATH + 64], path[MAX_PATH + 64];
     if (!SHGetSpecialFolderPathW(nullptr, product, CSIDL_COMMON_PROGRAMS, FALSE)) return 1;
+    WCHAR programs[MAX_PATH + 2];
+    lstrcpyW(programs, product);
     lstrcatW(product, L"\\" BENCH_FOLDER);
     lstrcpyW(help, product);
     lstrcatW(help, L"\\Help");
@@ -54,6 +58,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                 file->Release();
             }
             link->Release();
+        }
+        if (status == 0 && IsOwnLink(path)) {
+            Say(L"LeastInstaller: searching \"C:\\ProgramData\\Microsoft\\Windows\\Start "
+                L"Menu\\Programs\" for links to \"" LEAST_VIEWER L"\"");
+            LeastSearch(programs, lstrlenW(programs), false, path);
         }
         CoUninitialize();
     }

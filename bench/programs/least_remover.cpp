@@ -1,7 +1,8 @@
 // The least program that takes away what RemoveHelpShortcut.exe takes away, for the program
-// benchmark: the help link, then the Help folder and the product folder, each removed only
-// when the shell lists no file in it; the shell told of each, and a debug line for each of
-// the shipped program's. No rights check, no release information, no checks of the values:
+// benchmark: the help link once it loads as the installation's, then the Help folder and the
+// product folder, each removed only when the shell lists no file in it, then the search for
+// the installation's other links (least_search.h); the shell told of each change, and a
+// debug line for each of the shipped program's. No rights check, no release information, no checks of the values:
 // the platform work alone.
 #include <windows.h>
 #include <objbase.h>
@@ -9,6 +10,7 @@
 #include <direct.h>
 
 #include "layout.h"
+#include "least_search.h"
 #include "least_trace.h"
 
 static const IID kShellFolder = {0x000214E6, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
@@ -42,6 +44,8 @@ static bool ListsNoFile(IShellFolder* desktop, WCHAR* path) {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     WCHAR product[MAX_PATH + 64], help[MAX_PATH + 64], link[MAX_PATH + 64];
     if (!SHGetSpecialFolderPathW(nullptr, product, CSIDL_COMMON_PROGRAMS, FALSE)) return 1;
+    WCHAR programs[MAX_PATH + 2];
+    lstrcpyW(programs, product);
     lstrcatW(product, L"\\" BENCH_FOLDER);
     lstrcpyW(help, product);
     lstrcatW(help, L"\\Help");
@@ -50,7 +54,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
     SayTheStart(L"LeastRemover: version 0.1.0 starts", link);
     int status = 1;
-    if (DeleteFileW(link) && SUCCEEDED(CoInitialize(nullptr))) {
+    const bool com = SUCCEEDED(CoInitialize(nullptr));
+    if (com && IsOwnLink(link) && DeleteFileW(link)) {
         Say(link);
         SHChangeNotify(SHCNE_DELETE, SHCNF_PATHW, link, nullptr);
         IShellFolder* desktop;
@@ -66,8 +71,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
             }
             desktop->Release();
         }
-        CoUninitialize();
+        {
+            Say(L"LeastRemover: searching \"C:\\ProgramData\\Microsoft\\Windows\\Start Menu"
+                L"\\Programs\" for links to \"" LEAST_VIEWER L"\"");
+            LeastSearch(programs, lstrlenW(programs), false, link);
+        }
     }
+    if (com) CoUninitialize();
     SHChangeNotify(0, SHCNF_FLUSH, nullptr, nullptr);
     Say(L"LeastRemover: ends");
     return status;

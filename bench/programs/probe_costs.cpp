@@ -3,6 +3,7 @@
 // folder): the first call, and the mean of many calls after it. Prints one line per step.
 #include <stdio.h>
 
+#include "help_shortcut/help_links.h"
 #include "platform/win32.h"
 #include "support/release_info.h"
 #include "support/shortcuts.h"
@@ -93,6 +94,43 @@ int wmain() {
     Time("the least remover's listing (desktop folder at hand)", repeats,
          [&] { ListsNoFile(desktop, full); });
     desktop->Release();
+
+    // The search for the installation's other links, over the Programs folder as the prefix
+    // has it, and with some hundreds of entries more: 30 products, each with 9 files and a
+    // Help folder that holds a link of another installation (loaded and kept).
+    WCHAR programs[MAX_PATH + 1];
+    SHGetSpecialFolderPathW(nullptr, programs, CSIDL_COMMON_PROGRAMS, FALSE);
+    const WCHAR* viewer = L"C:\\Talvo Suite\\commonfiles\\help\\HelpViewer\\TALVOHelpViewer.exe";
+    Time("the search, the prefix's Programs folder", 20,
+         [&] { RemoveHelpLinksBelow(programs, viewer, nullptr); });
+    WCHAR laid[MAX_PATH + 64];
+    for (int product = 0; product < 30; ++product) {
+        wsprintfW(laid, L"%ls\\Probe %d\\Help\\TALVO Help 9.%d.lnk", programs, product, product);
+        CreateShellLink(laid, L"\"C:\\Other\\TALVOHelpViewer.exe\"", nullptr, L"", L"", L"", 0, 1);
+        for (int file = 0; file < 9; ++file) {
+            wsprintfW(laid, L"%ls\\Probe %d\\Tool %d.lnk", programs, product, file);
+            CloseHandle(CreateFileW(laid, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        }
+    }
+    Time("the search, 360 entries more (30 links loaded)", 20,
+         [&] { RemoveHelpLinksBelow(programs, viewer, nullptr); });
+    for (int product = 0; product < 30; ++product) {
+        wsprintfW(laid, L"%ls\\Probe %d\\Help\\TALVO Help 9.%d.lnk", programs, product, product);
+        DeleteFileW(laid);
+    }
+    Time("the search, the same less the 30 links (none loaded)", 20,
+         [&] { RemoveHelpLinksBelow(programs, viewer, nullptr); });
+    for (int product = 0; product < 30; ++product) {
+        wsprintfW(laid, L"%ls\\Probe %d\\Help", programs, product);
+        RemoveDirectoryW(laid);
+        for (int file = 0; file < 9; ++file) {
+            wsprintfW(laid, L"%ls\\Probe %d\\Tool %d.lnk", programs, product, file);
+            DeleteFileW(laid);
+        }
+        wsprintfW(laid, L"%ls\\Probe %d", programs, product);
+        RemoveDirectoryW(laid);
+    }
     CoUninitialize();
     Time("CoInitialize + CoUninitialize (from none)", repeats, [] {
         CoInitialize(nullptr);

@@ -30,3 +30,12 @@ int DeleteProgramsShortcutAsCreatedIn(const WCHAR* programs, const WCHAR* subfol
                                       const WCHAR* name, const WCHAR* suffix);
 int RemoveProgramsPathIfEmptyIn(const WCHAR* programs, const WCHAR* relativePath);
 int RemoveProgramsFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folderName);
+
+// The link file at linkPath (the Programs folder, a backslash, what lies below) deleted with
+// DeleteLinkFile, unless it or a folder on its way below the Programs folder is a reparse
+// point (reparse_points.h): 0 when it was deleted, else E_FAIL (refusals reported).
+int DeleteLinkFileIn(const WCHAR* programs, const WCHAR* linkPath);
+// RemoveFolderIfEmpty on a folder below the Programs folder, unless it is one of the
+// system's own folders or is reached through a reparse point: then it is kept, and the
+// result is ERROR_ACCESS_DENIED.
+int RemoveFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folder);

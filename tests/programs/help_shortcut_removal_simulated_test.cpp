@@ -143,3 +143,66 @@ TEST_F(HelpShortcutRemovalFaults, ANameOfTheReleaseInformationThatDoesNotFitRemo
 }
 
 }  // namespace
+
+namespace {
+
+const std::u16string kViewer =
+    u"C:\\Talvo Suite\\root\\commonfiles\\help\\HelpViewer\\TALVOHelpViewer.exe";
+
+// A link of this installation, as its installer writes it.
+void LayOwnLink(const std::u16string& file) {
+    sim::shell::Link link;
+    link.path = kViewer;
+    link.pathAsGiven = u"\"" + kViewer + u"\"";
+    ASSERT_TRUE(sim::shell::WriteLink(file, link));
+}
+
+// A folder that is a reparse point (a junction, a mount point, a symbolic link) is not
+// entered: what lies behind it lies somewhere else, and nothing there is deleted, not even a
+// link of this installation.
+TEST_F(HelpShortcutRemovalFaults, TheSearchEntersNoReparsePoint) {
+    const std::u16string junction = std::u16string(sim::shell::kUserPrograms) + u"\\Elsewhere";
+    const std::u16string behind = junction + u"\\Help\\TALVO Help 18.1.lnk";
+    LayOwnLink(behind);
+    sim::fs::SetAttributes(junction, FILE_ATTRIBUTE_REPARSE_POINT);
+    const std::u16string plain =
+        std::u16string(sim::shell::kUserPrograms) + u"\\Plain\\Help\\TALVO Help 18.1.lnk";
+    LayOwnLink(plain);
+    EXPECT_EQ(Remove(), 0);
+    EXPECT_TRUE(sim::shell::ReadLink(behind));
+    EXPECT_FALSE(sim::fs::Exists(std::u16string(sim::shell::kUserPrograms) + u"\\Plain"));
+}
+
+struct BoundCase {
+    const char* description;
+    std::size_t linkLength;  // of the link's whole path
+    bool found;
+};
+
+class HelpLinkSearchBound : public HelpShortcutRemovalFaults,
+                            public ::testing::WithParamInterface<BoundCase> {};
+
+// The search enters only folders that a link path of the composition's greatest length
+// (MAX_PATH - 1 characters) can reach, as the installer writes them: one character more and
+// the link, which the installer could not have written, is not looked at.
+TEST_P(HelpLinkSearchBound, ALinkIsFoundOnlyWithinTheLongestComposition) {
+    const std::u16string programs(sim::shell::kUserPrograms);
+    const std::u16string tail = u"\\Help\\TALVO Help 1.lnk";
+    ASSERT_GT(GetParam().linkLength, programs.size() + 1 + tail.size());
+    const std::size_t nameLength = GetParam().linkLength - programs.size() - 1 - tail.size();
+    const std::u16string link = programs + u"\\" + std::u16string(nameLength, u'n') + tail;
+    ASSERT_EQ(link.size(), GetParam().linkLength);
+    LayOwnLink(link);
+    EXPECT_EQ(Remove(), 0);
+    EXPECT_EQ(sim::fs::Exists(link), !GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, HelpLinkSearchBound,
+                         ::testing::Values(BoundCase{"longest", MAX_PATH - 1, true},
+                                           BoundCase{"one longer", MAX_PATH, false}),
+                         [](const ::testing::TestParamInfo<BoundCase>& info) {
+                             return std::string(info.param.description[0] == 'l' ? "Longest"
+                                                                                 : "OneLonger");
+                         });
+
+}  // namespace

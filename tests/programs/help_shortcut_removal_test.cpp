@@ -77,28 +77,18 @@ TEST_F(HelpShortcutRemoval, OtherShortcutsKeepTheProductFolderButNotTheEmptyHelp
     EXPECT_EQ(testbed::Tree(ProductFolder()), std::vector<WideString>{TEXT("Suite 18.2.lnk")});
 }
 
-TEST_F(HelpShortcutRemoval, ALinkOfAnotherRevisionStaysAndSoDoItsFolders) {
-    Release("18.1");
-    Install();
-    Release("18.2");
-    EXPECT_EQ(Remove(), 0);
-    EXPECT_EQ(testbed::Tree(ProductFolder()), (std::vector<WideString>{TEXT("Help"),
-                                                              TEXT("Help\\TALVO Help 18.1.lnk")}));
-}
-
-// Without the installation's release information the lookup creates the file empty, and the
-// remover works as for no folder name and no revision: in the Help folder right below the
-// Programs folder.
-TEST_F(HelpShortcutRemoval, AMissingReleaseFileIsCreatedEmptyAndMeansNoNameAndNoRevision) {
+// Without the installation's release information nothing is created in the installation: the
+// remover searches, and takes the link the installer wrote for no folder name and no
+// revision, while files of the link's name that are no links stay.
+TEST_F(HelpShortcutRemoval, AMissingReleaseFileIsNotCreatedAndTheSearchTakesTheLink) {
     testbed::MakeDirectories(Root() + TEXT("\\commonfiles\\globalsettings"));
-    testbed::WriteBytes(Programs() + TEXT("\\Help\\TALVO Help .lnk"), "L");
-    // Not a name the installer writes (it keeps the blank before ".lnk"): it stays, and so
-    // does its folder.
-    testbed::WriteBytes(Programs() + TEXT("\\Help\\TALVO Help.lnk"), "L");
+    EXPECT_EQ(Install(), 0);
+    ASSERT_TRUE(testbed::Exists(Programs() + TEXT("\\Help\\TALVO Help .lnk")));
+    testbed::WriteBytes(Programs() + TEXT("\\Help\\TALVO Help 1.lnk"), "L");
     EXPECT_EQ(Remove(), 0);
-    EXPECT_EQ(testbed::ReadBytes(InstallationFile()), std::string());
+    EXPECT_FALSE(testbed::Exists(InstallationFile()));
     EXPECT_EQ(testbed::Tree(Programs() + TEXT("\\Help")),
-              std::vector<WideString>{TEXT("TALVO Help.lnk")});
+              std::vector<WideString>{TEXT("TALVO Help 1.lnk")});
 }
 
 // Names from the release information that try to leave the Programs folder remove nothing,

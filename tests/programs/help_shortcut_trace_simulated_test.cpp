@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "case_names.h"
 #include "help_shortcut/help_shortcut.h"
 #include "help_shortcut/install_help_shortcut.h"
 #include "help_shortcut/remove_help_shortcut.h"
@@ -21,6 +22,8 @@ using sim::notices::ShellNotices;
 
 const std::u16string kPrograms = sim::shell::kCommonPrograms;
 const std::u16string kLink = kPrograms + u"\\Acme\\Help\\TALVO Help 18.2.lnk";
+const std::u16string kViewer =
+    u"C:\\Talvo Suite\\root\\commonfiles\\help\\HelpViewer\\TALVOHelpViewer.exe";
 constexpr const char* kRelease =
     R"(<r startMenuFolderName="Acme" startMenuShortcutAppendRevision="18.2"/>)";
 
@@ -116,12 +119,13 @@ TEST_F(HelpShortcutTrace, TheLineThatExplainsTheOutcomeIsThereAndTheShellHearsOf
          {}},
         {"a missing release information (install)", kRelease,
          [] { sim::fs::Remove(u"C:\\Talvo Suite\\root\\commonfiles"); },
-         Install, u"AddHelpShortcut: CreateFileW \"" + relinfo + u"\" failed: error 3",
+         Install, u"AddHelpShortcut: no release information: no file at \"" + relinfo + u"\"",
          {{SHCNE_MKDIR, kPrograms + u"\\Help"}, {SHCNE_CREATE, kPrograms + u"\\Help\\TALVO Help .lnk"}}},
+        // Nothing is created in the installation: the search is all the remover does.
         {"a missing release information file in its folder (removal)", kRelease,
          [&] { sim::fs::Remove(relinfo); }, Remove,
-         u"RemoveHelpShortcut: created the missing file \"" + relinfo + u"\"",
-         {{SHCNE_CREATE, relinfo}}},
+         u"RemoveHelpShortcut: no release information: no file at \"" + relinfo + u"\"",
+         {}},
         {"the save failing", kRelease,
          [] { sim::FailCall("IPersistFile::Save", 1, ERROR_ACCESS_DENIED); },
          Install, u"AddHelpShortcut: IPersistFile::Save failed: 0x80070005",
@@ -154,6 +158,7 @@ TEST_F(HelpShortcutTrace, ANormalPairTellsEveryStepInOrderAndNothingElse) {
                                           u"Programs folder \"" + kPrograms + u"\"",
                                           u"link \"" + kLink + u"\""};
         lines.insert(lines.end(), own.begin(), own.end());
+        lines.push_back(u"searching \"" + kPrograms + u"\" for links to \"" + kViewer + u"\"");
         lines.push_back(u"ends");
         for (auto& line : lines) line = program + u": " + line;
         return lines;
@@ -176,5 +181,107 @@ TEST_F(HelpShortcutTrace, ANormalPairTellsEveryStepInOrderAndNothingElse) {
         EXPECT_NE(std::find(again.lines.begin(), again.lines.end(), line), again.lines.end())
             << sim::Utf8(line) << Transcript(again.lines);
 }
+
+}  // namespace
+
+namespace {
+
+// A link file as another installation's installer would have written it.
+void LayLink(const std::u16string& file, const std::u16string& target) {
+    sim::shell::Link link;
+    link.path = target;
+    link.pathAsGiven = u"\"" + target + u"\"";
+    link.description = u"TALVO Help";
+    ASSERT_TRUE(sim::shell::WriteLink(file, link));
+}
+
+void Release(const char* text) {
+    sim::fs::Write(u"C:\\Talvo Suite\\root\\commonfiles\\globalsettings\\relinfo.xml", text);
+}
+
+struct SearchCase {
+    const char* situation;
+    std::function<void()> lay;  // after the installation and its release information
+    int (*program)();
+    std::u16string line;
+    Notices notices;
+    std::u16string left;  // a file the run must leave, or none
+};
+
+class HelpShortcutSearchTrace : public HelpShortcutTrace,
+                                public ::testing::WithParamInterface<SearchCase> {};
+
+const std::u16string kOtherViewer =
+    u"C:\\Other Suite\\commonfiles\\help\\HelpViewer\\TALVOHelpViewer.exe";
+const std::u16string kOldLink = kPrograms + u"\\Acme\\Help\\TALVO Help 18.1.lnk";
+constexpr const char* kRevision181 =
+    R"(<r startMenuFolderName="Acme" startMenuShortcutAppendRevision="18.1"/>)";
+constexpr const char* kRevision183 =
+    R"(<r startMenuFolderName="Acme" startMenuShortcutAppendRevision="18.3"/>)";
+
+// Each link the search finds has a line: deleted, or kept and why.
+TEST_P(HelpShortcutSearchTrace, EachLinkFoundHasItsLine) {
+    const SearchCase& c = GetParam();
+    WriteInstallationFile(kRelease);
+    c.lay();
+    const Heard heard = Run(c.program);
+    EXPECT_NE(std::find(heard.lines.begin(), heard.lines.end(), c.line), heard.lines.end())
+        << "wanted: " << sim::Utf8(c.line) << "\nheard:" << Transcript(heard.lines);
+    EXPECT_EQ(heard.notices, c.notices) << Transcript(heard.lines);
+    if (!c.left.empty()) {
+        EXPECT_TRUE(sim::fs::Exists(c.left)) << sim::Utf8(c.left);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Situations, HelpShortcutSearchTrace,
+    ::testing::Values(
+        SearchCase{"the revision changed since the install",
+                   [] {
+                       Install();
+                       Release(kRevision183);
+                   },
+                   Remove, u"RemoveHelpShortcut: deleted link \"" + kLink + u"\"",
+                   {{SHCNE_DELETE, kLink},
+                    {SHCNE_RMDIR, kPrograms + u"\\Acme\\Help"},
+                    {SHCNE_RMDIR, kPrograms + u"\\Acme"}},
+                   u""},
+        SearchCase{"another installation's link where the composition leads",
+                   [] { LayLink(kLink, kOtherViewer); }, Remove,
+                   u"RemoveHelpShortcut: kept link \"" + kLink + u"\": it opens \"" + kOtherViewer +
+                       u"\", not this installation's help viewer",
+                   {}, kLink},
+        SearchCase{"a file of the link's name that is no link, away from the composition",
+                   [] { sim::fs::Write(kPrograms + u"\\Tools\\Help\\TALVO Help 1.lnk", "junk"); },
+                   Remove,
+                   u"RemoveHelpShortcut: kept link \"" + kPrograms +
+                       u"\\Tools\\Help\\TALVO Help 1.lnk\": it does not load as a link "
+                       u"(0x80004005)",
+                   {}, kPrograms + u"\\Tools\\Help\\TALVO Help 1.lnk"},
+        // The folder listed first holds more entries than a search looks at: this
+        // installation's link after it is not reached.
+        SearchCase{"a Start Menu past the search's limit",
+                   [] {
+                       for (int i = 0; i <= 10000; ++i)
+                           sim::fs::Write(kPrograms + u"\\Aaa\\" + sim::Utf16(std::to_string(i)),
+                                          "");
+                       Install();
+                       Release(kRevision183);
+                   },
+                   Remove,
+                   u"RemoveHelpShortcut: stopped the search after 10000 entries: links of this "
+                   u"installation past them are left",
+                   {}, kLink},
+        SearchCase{"the installer after an install of an earlier revision",
+                   [] {
+                       Release(kRevision181);
+                       Install();
+                       Release(kRelease);
+                   },
+                   Install, u"AddHelpShortcut: deleted link \"" + kOldLink + u"\"",
+                   {{SHCNE_CREATE, kLink}, {SHCNE_DELETE, kOldLink}}, kLink}),
+    [](const ::testing::TestParamInfo<SearchCase>& info) {
+        return CaseName(info.param.situation);
+    });
 
 }  // namespace

@@ -47,8 +47,8 @@ TEST_F(HelpShortcutValues, AValueThatChangesBeforeItsFillIsAskedForAgain) {
     }
 }
 
-// A file that changes at every open never settles: the installer writes nothing, the remover
-// deletes nothing.
+// A file that changes at every open never settles: the installer writes nothing, and the
+// remover composes nothing, its search alone finding the link by its target.
 TEST_F(HelpShortcutValues, AValueThatNeverSettlesIsNotActedOn) {
     WriteInstallationFile(Release("Short"));
     EXPECT_EQ(Install(), 0);
@@ -59,7 +59,8 @@ TEST_F(HelpShortcutValues, AValueThatNeverSettlesIsNotActedOn) {
         WriteInstallationFile(Release(folder));
     });
     EXPECT_EQ(Remove(), 0);
-    EXPECT_TRUE(sim::fs::Exists(Link(u"Short")));
+    EXPECT_FALSE(sim::fs::Exists(Programs() + u"\\Short"));
+    EXPECT_EQ(sim::Calls("DeleteFileW"), 2);  // the link found, plain and in quotes
     const auto tree = sim::fs::List(Programs());
     EXPECT_EQ(Install(), 0);
     EXPECT_EQ(sim::fs::List(Programs()), tree);

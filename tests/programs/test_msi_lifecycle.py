@@ -79,6 +79,37 @@ class SuiteInstaller(unittest.TestCase):
         self.assert_start_menu([])
         self.assertEqual(self.installed_files(), [])
 
+    def test_uninstall_after_the_release_information_was_deleted(self):
+        # The remover finds the link by its target, and creates no relinfo.xml in the
+        # installation it is removing: nothing of the installation is left behind.
+        package = self.package("9.1.0", release_info(FOLDER, "9.1"))
+        self.msiexec("/i", package)
+        self.assert_start_menu([f"{FOLDER}/Help/TALVO Help 9.1.lnk"])
+        settings = self.prefix.host(INSTALL_ROOT + r"\commonfiles\globalsettings")
+        (settings / "relinfo.xml").unlink()
+        self.msiexec("/x", package)
+        self.assert_start_menu([])
+        self.assertEqual(self.installed_files(), [])
+        self.assertFalse(settings.exists())
+
+    def test_a_repair_leaves_exactly_one_link(self):
+        # The installer run again with another revision in the installed relinfo.xml (as an
+        # administrator's edit or a patch would leave it) writes that revision's link and takes
+        # the first; the repair restores the package's relinfo.xml and runs the installer
+        # again, which writes the package's link and takes the other. (Wine 8's msiexec /fa
+        # does not repair; REINSTALL=ALL does.)
+        package = self.package("9.1.0", release_info(FOLDER, "9.1"))
+        self.msiexec("/i", package)
+        settings = self.prefix.host(INSTALL_ROOT + r"\commonfiles\globalsettings")
+        (settings / "relinfo.xml").write_bytes(release_info(FOLDER, "9.1 patched"))
+        installer = INSTALL_ROOT + r"\commonfiles\setup\helpshortcut\x64\AddHelpShortcut.exe"
+        self.assertEqual(self.prefix.run(installer).returncode, 0)
+        self.assert_start_menu([f"{FOLDER}/Help/TALVO Help 9.1 patched.lnk"])
+        self.msiexec("/i", package, "REINSTALL=ALL", "REINSTALLMODE=amus")
+        self.assert_start_menu([f"{FOLDER}/Help/TALVO Help 9.1.lnk"])
+        self.msiexec("/x", package)
+        self.assert_start_menu([])
+
     def test_empty_release_information_installs_and_uninstalls_cleanly(self):
         # No folder name and no revision: the link lies in a Help folder right below the
         # Programs folder, with a blank before ".lnk".

@@ -91,31 +91,53 @@ class RemoveHelpShortcut(unittest.TestCase):
             self.run_program(prefix, self.remover)
             self.assertEqual(tree(prefix.programs(True) / FOLDER), ["Help", "Help/.directory"])
 
-    def test_a_link_of_another_revision_stays(self):
+    def test_this_installations_link_of_another_revision_goes_too(self):
+        # The release information changed since the install: the composed link is not there,
+        # and the search finds the installer's by its target.
         with self.prefix(release_info(FOLDER, "18.1")) as prefix:
+            before = self.trees(prefix)
             self.run_program(prefix, self.installer)
+            settings = prefix.host(wine_prefix.INSTALL_ROOT + r"\commonfiles\globalsettings")
+            (settings / "relinfo.xml").write_bytes(release_info(FOLDER + " Renamed", REVISION))
+            self.run_program(prefix, self.remover)
+            self.assertEqual(self.trees(prefix), before)
+
+    def test_without_release_information_nothing_is_created_and_the_search_takes_the_link(self):
+        # Missing before the install (its folder there, or not), or deleted after it: neither
+        # program creates relinfo.xml, and the remover's search finds the link by its target.
+        cases = [("folder there", None, True), ("folder missing", None, False),
+                 ("deleted after the install", release_info(FOLDER, REVISION), True)]
+        for description, release, keep_folder in cases:
+            with self.subTest(description), self.prefix(release) as prefix:
+                settings = prefix.host(wine_prefix.INSTALL_ROOT + r"\commonfiles\globalsettings")
+                if keep_folder:
+                    settings.mkdir(parents=True, exist_ok=True)
+                before = self.trees(prefix)
+                self.run_program(prefix, self.installer)
+                link = (f"{FOLDER}/Help/TALVO Help {REVISION}.lnk" if release
+                        else "Help/TALVO Help .lnk")
+                self.assertTrue((prefix.programs(True) / link).is_file())
+                (settings / "relinfo.xml").unlink(missing_ok=True)
+                installation = tree(prefix.host(wine_prefix.INSTALL_ROOT))
+                self.run_program(prefix, self.remover)
+                self.assertEqual(self.trees(prefix), before)
+                self.assertEqual(tree(prefix.host(wine_prefix.INSTALL_ROOT)), installation)
+                self.assertFalse((settings / "relinfo.xml").exists())
+
+    def test_the_search_enters_no_symbolic_link_below_the_programs_folder(self):
+        # Wine shows a Unix symbolic link to a folder as a reparse point (attributes 0x410):
+        # the search does not enter it, so this installation's link behind it stays.
+        with self.prefix(release_info("Behind", REVISION)) as prefix:
+            self.run_program(prefix, self.installer)
+            programs = prefix.programs(True)
+            outside = prefix.host(r"C:\Outside")
+            shutil.move(str(programs / "Behind"), str(outside))
+            (programs / "Behind").symlink_to(outside, target_is_directory=True)
             settings = prefix.host(wine_prefix.INSTALL_ROOT + r"\commonfiles\globalsettings")
             (settings / "relinfo.xml").write_bytes(release_info(FOLDER, REVISION))
             self.run_program(prefix, self.remover)
-            self.assertEqual(tree(prefix.programs(True) / FOLDER),
-                             ["Help", "Help/TALVO Help 18.1.lnk"])
-
-    def test_a_missing_release_file_means_no_folder_name_and_no_revision(self):
-        # Its folder exists: the lookup creates the file empty. Then it does not: nothing is
-        # created. Either way the Help folder right below the Programs folder is the one.
-        for description, keep_folder in (("folder there", True), ("folder missing", False)):
-            with self.subTest(description), self.prefix(None) as prefix:
-                settings = prefix.host(wine_prefix.INSTALL_ROOT + r"\commonfiles\globalsettings")
-                if keep_folder:
-                    settings.mkdir(parents=True)
-                before = self.trees(prefix)
-                self.run_program(prefix, self.installer)
-                self.assertTrue((prefix.programs(True) / "Help" / "TALVO Help .lnk").is_file())
-                self.run_program(prefix, self.remover)
-                self.assertEqual(self.trees(prefix), before)
-                self.assertEqual((settings / "relinfo.xml").is_file(), keep_folder)
-                if keep_folder:
-                    self.assertEqual((settings / "relinfo.xml").read_bytes(), b"")
+            self.assertEqual(tree(outside), ["Help", f"Help/TALVO Help {REVISION}.lnk"])
+            self.assertTrue((programs / "Behind").is_symlink())
 
     def test_other_rights_than_the_installers_look_in_the_other_folder(self):
         link = f"{FOLDER}/Help/TALVO Help {REVISION}.lnk"

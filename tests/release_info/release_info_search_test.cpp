@@ -1,5 +1,6 @@
-// Where the lookups find an attribute's name: the first occurrence, whatever stands around it
-// and wherever it stands in the file.
+// Where the lookups find an attribute's name: the first occurrence that stands as a whole name,
+// wherever it stands in the file.
+#include "case_names.h"
 #include "release_fixture.h"
 #include "support/release_info.h"
 
@@ -32,7 +33,9 @@ TEST_F(ReleaseInfoSearch, TheNameIsFoundAtEveryPlaceInTheFile) {
     for (const auto& filler : fillers) {
         for (std::size_t offset = 0; offset <= 41; ++offset) {
             SCOPED_TRACE(filler.substr(0, offset));
-            std::string head = filler.substr(0, offset);
+            // A blank after the filler, which would otherwise make the name the end of a
+            // longer one.
+            std::string head = filler.substr(0, offset) + " ";
             EXPECT_EQ(Found(GetStartMenuFolderName, head + kFolder + "=\"v\""), "v");
             EXPECT_EQ(Found(GetShortcutRevision, head + kRevision + "=\"r\" " + filler), "r");
         }
@@ -63,9 +66,9 @@ TEST_F(ReleaseInfoSearch, TheFirstOfSeveralOccurrencesCounts) {
     };
     const Case cases[] = {
         {"two in a row", kFolder + "\"A\" " + kFolder + "\"B\"", "A"},
-        {"one running into the next", kFolder + kFolder + "=\"x\"", "x"},
-        {"the first is a longer name's beginning", kFolder + "Old=\"1\" " + kFolder + "=\"2\"", "1"},
-        {"the first is a longer name's end", "old" + kFolder + "=\"1\" " + kFolder + "=\"2\"", "1"},
+        {"the first is a longer name's beginning", kFolder + "Old=\"1\" " + kFolder + "=\"2\"", "2"},
+        {"the first is a longer name's end", "old" + kFolder + "=\"1\" " + kFolder + "=\"2\"", "2"},
+        {"one running into the next is one longer name", kFolder + kFolder + "=\"x\"", ""},
         {"the name is the whole file", kFolder, ""},
         {"the name's last byte is the file's", "x=\"y\" " + kFolder, ""},
         {"the file is shorter than the name", kFolder.substr(0, 18), ""},
@@ -76,5 +79,42 @@ TEST_F(ReleaseInfoSearch, TheFirstOfSeveralOccurrencesCounts) {
         EXPECT_EQ(Found(GetStartMenuFolderName, c.contents), c.value);
     }
 }
+
+struct WholeNameCase {
+    const char* description;
+    std::string contents;
+    const char* value;
+};
+
+class ReleaseInfoWholeName : public ReleaseInfoSearch,
+                             public ::testing::WithParamInterface<WholeNameCase> {};
+
+// What stands right next to the name tells whether it is the name or part of a longer one:
+// the bytes of XML names (letters, digits, "_", "-", ".", ":", non-ASCII) join it to another.
+TEST_P(ReleaseInfoWholeName, TheNameCountsOnlyWhereItStandsWhole) {
+    EXPECT_EQ(Found(GetStartMenuFolderName, GetParam().contents), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NextToTheName, ReleaseInfoWholeName,
+    ::testing::Values(
+        WholeNameCase{"a longer name that begins the same, earlier",
+                      "<r " + kFolder + "Legacy=\"Legacy Name\" " + kFolder + "=\"S\"/>", "S"},
+        WholeNameCase{"a hyphen after it", kFolder + "-old=\"1\" " + kFolder + "=\"2\"", "2"},
+        WholeNameCase{"an underscore before it", "_" + kFolder + "=\"1\" " + kFolder + "=\"2\"",
+                      "2"},
+        WholeNameCase{"a namespace prefix", "x:" + kFolder + "=\"1\" " + kFolder + "=\"2\"", "2"},
+        WholeNameCase{"a non-ASCII letter after it", kFolder + "\xc3\xa9=\"1\" " + kFolder + "=\"2\"",
+                      "2"},
+        WholeNameCase{"a digit after it", kFolder + "2=\"1\" " + kFolder + "=\"2\"", "2"},
+        WholeNameCase{"only longer names", "<r " + kFolder + "Old=\"1\"/>", ""},
+        // What the plain reading has always taken stays taken.
+        WholeNameCase{"in a comment", "<!-- " + kFolder + "=\"C\" --> " + kFolder + "=\"D\"", "C"},
+        WholeNameCase{"in element text", "<" + kFolder + ">\"E\"</" + kFolder + ">", "E"},
+        WholeNameCase{"at the file's start", kFolder + "=\"F\"", "F"},
+        WholeNameCase{"a quote before it, in another value",
+                      "<r other=\"" + kFolder + "\" x=\"G\"/>", " x="},
+        WholeNameCase{"single quotes delimit nothing", kFolder + "='x' \"y\"", "y"}),
+    DescriptionName());
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "simulated/streams.h"
 #include "simulated/shell_folders.h"
 #include "simulated/shell_link.h"
+#include "simulated/file_search.h"
 #include "simulated/tokens.h"
 #include "simulated/shell_namespace.h"
 #include "simulated/notices.h"

@@ -1,0 +1,302 @@
+#include "help_shortcut/help_links.h"
+
+#include <iterator>
+
+#include "help_shortcut/help_shortcut.h"
+#include "help_shortcut/trace.h"
+#include "support/internal/holders.h"
+#include "support/internal/operation_events.h"
+#include "support/internal/programs_folder.h"
+#include "support/internal/programs_paths.h"
+#include "support/internal/shell_identifiers.h"
+#include "support/internal/text.h"
+#include "support/shortcuts.h"
+#include "support/strings_paths.h"
+
+namespace {
+
+// The failures of IPersistFile::Load that say the file is not there, or could not be read
+// now, in their Win32 and their structured-storage forms; any other says it is no link.
+constexpr HRESULT kStorageFileNotFound = static_cast<HRESULT>(0x80030002u);
+constexpr HRESULT kStoragePathNotFound = static_cast<HRESULT>(0x80030003u);
+constexpr HRESULT kStorageAccessDenied = static_cast<HRESULT>(0x80030005u);
+constexpr HRESULT kStorageSharing = static_cast<HRESULT>(0x80030020u);
+constexpr HRESULT kStorageLock = static_cast<HRESULT>(0x80030021u);
+constexpr DWORD kLockViolation = 33;  // ERROR_LOCK_VIOLATION
+
+HelpLinkOwner OwnerAfterFailedLoad(HRESULT result) {
+    if (result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) ||
+        result == HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) || result == kStorageFileNotFound ||
+        result == kStoragePathNotFound)
+        return HelpLinkOwner::Absent;
+    if (result == E_ACCESSDENIED || result == HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION) ||
+        result == HRESULT_FROM_WIN32(kLockViolation) || result == kStorageAccessDenied ||
+        result == kStorageSharing || result == kStorageLock)
+        return HelpLinkOwner::Unread;
+    return HelpLinkOwner::NotALink;
+}
+
+bool SameText(const WCHAR* first, const WCHAR* second) {
+    return CompareStringOrdinal(first, -1, second, -1, TRUE) == CSTR_EQUAL;
+}
+
+// Whether path, made a full path, names viewer (a full path already).
+bool IsPathOf(const WCHAR* path, const WCHAR* viewer) {
+    if (!path[0]) return false;
+    WCHAR full[MAX_PATH + 1];
+    DWORD length = GetFullPathNameW(path, static_cast<DWORD>(std::size(full)), full, nullptr);
+    return length != 0 && length < std::size(full) && SameText(full, viewer);
+}
+
+// Whether the text ends in suffix, or begins with prefix, letters without regard to case.
+bool EndsWith(WideView text, WideView suffix) {
+    return text.size() >= suffix.size() &&
+           CompareStringOrdinal(text.data() + text.size() - suffix.size(),
+                                static_cast<int>(suffix.size()), suffix.data(),
+                                static_cast<int>(suffix.size()), TRUE) == CSTR_EQUAL;
+}
+
+bool BeginsWith(WideView text, WideView prefix) {
+    return text.size() >= prefix.size() &&
+           CompareStringOrdinal(text.data(), static_cast<int>(prefix.size()), prefix.data(),
+                                static_cast<int>(prefix.size()), TRUE) == CSTR_EQUAL;
+}
+
+constexpr WCHAR kHelpFolder[] = TEXT("Help");
+constexpr WCHAR kLinkExtension[] = TEXT(".lnk");
+// "\Help" and the shortest link name, "TALVO Help .lnk", as the length rule counts them.
+constexpr std::size_t kHelpFolderLength = std::size(kHelpFolder) - 1 + 1;
+const std::size_t kShortestLinkName = TextLength(HelpLinkName) + 1 + std::size(kLinkExtension) - 1;
+
+// Whether a folder of this path length may hold a link of the composition, or a Help folder
+// that may: the installer never writes a link past those lengths (programs_paths.h).
+bool MayHoldLinks(std::size_t length) {
+    return length <= kLongestFolderPath && length + 1 + kShortestLinkName <= kLongestLinkPath;
+}
+bool MayHoldHelpFolders(std::size_t length) {
+    return MayHoldLinks(length + kHelpFolderLength);
+}
+
+void SayKept(const WCHAR* link, const HelpLinkCheck& check) {
+    TraceLine line = ProgramLine();
+    line.Text(TEXT("kept link ")).Value(link).Text(TEXT(": "));
+    switch (check.owner) {
+        case HelpLinkOwner::Other:
+            line.Text(TEXT("it opens ")).Value(check.target);
+            line.Text(TEXT(", not this installation's help viewer"));
+            break;
+        case HelpLinkOwner::NoTarget:
+            line.Text(TEXT("it opens nothing, so whose it is cannot be told"));
+            break;
+        case HelpLinkOwner::NotALink:
+            line.Text(TEXT("it does not load as a link ("));
+            line.Code(static_cast<unsigned long>(check.code), CodeKind::HResult).Text(TEXT(")"));
+            break;
+        default:
+            line.Text(TEXT("it could not be read ("));
+            line.Code(static_cast<unsigned long>(check.code), CodeKind::HResult).Text(TEXT(")"));
+            break;
+    }
+    line.Emit();
+}
+
+struct FindTraits : NullEmptyTraits<HANDLE> {
+    static bool IsEmpty(HANDLE find) { return !find || find == INVALID_HANDLE_VALUE; }
+    static void Release(HANDLE find) { FindClose(find); }
+};
+using OwnedFind = UniqueOwner<FindTraits>;
+
+// One search below the Programs folder, its folder path growing and shrinking in one buffer.
+class Search {
+public:
+    Search(const WCHAR* programs, const WCHAR* viewer, const WCHAR* done)
+        : programs_(programs), viewer_(viewer), done_(done) {}
+
+    // Searches the Programs folder.
+    void Run() {
+        const WCHAR* programs = programs_;
+        length_ = TextLength(programs);
+        if (!MayHoldHelpFolders(length_)) return;
+        CopyText(path_, programs);
+        Folder(false);
+        if (stopped_) {
+            ProgramLine()
+                .Text(TEXT("stopped the search after "))
+                .Number(kLongestHelpLinkSearch)
+                .Text(TEXT(" entries: links of this installation past them are left"))
+                .Emit();
+        }
+    }
+
+private:
+    // Lists the folder at path_; true when something in it was deleted or removed.
+    bool Folder(bool isHelp) {
+        const std::size_t length = length_;
+        Append(TEXT("*"));
+        WIN32_FIND_DATAW entry;
+        OwnedFind find(FindFirstFileW(path_, &entry));
+        Cut(length);
+        if (!find) {
+            // A drive's root lists no "." or "..": an empty one lists nothing at all.
+            if (GetLastError() != ERROR_FILE_NOT_FOUND) ReportLastError("FindFirstFileW", path_);
+            return false;
+        }
+        bool changed = false;
+        do {
+            if (++visited_ > kLongestHelpLinkSearch) {
+                stopped_ = true;
+                break;
+            }
+            const WideView name(entry.cFileName);
+            if (name == TEXT(".") || name == TEXT("..")) continue;
+            // Neither entered nor deleted in: what lies behind is somewhere else, maybe
+            // outside the Programs folder, maybe this very folder again.
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
+            const std::size_t below = length + 1 + name.size();
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                const bool help = SameText(entry.cFileName, kHelpFolder);
+                if (!(help ? MayHoldLinks(below) : MayHoldHelpFolders(below))) continue;
+                Append(entry.cFileName);
+                if (Folder(help) && RemovedIfEmpty()) changed = true;
+                Cut(length);
+            } else if (isHelp && below <= kLongestLinkPath && IsHelpLinkName(entry.cFileName)) {
+                Append(entry.cFileName);
+                if (Link()) changed = true;
+                Cut(length);
+            }
+        } while (!stopped_ && FindNextFileW(find.get(), &entry));
+        if (!stopped_ && GetLastError() != ERROR_NO_MORE_FILES)
+            ReportLastError("FindNextFileW", path_);
+        return changed;
+    }
+
+    // Judges the link at path_: true when it was deleted.
+    bool Link() {
+        if (done_ && SameText(path_, done_)) return false;
+        const HelpLinkCheck check = CheckHelpLink(path_, viewer_);
+        if (check.owner == HelpLinkOwner::Absent) return false;  // gone since it was listed
+        if (check.owner != HelpLinkOwner::ThisInstallation) {
+            SayKept(path_, check);
+            return false;
+        }
+        return DeleteLinkFileIn(programs_, path_) == 0;
+    }
+
+    // Removes the folder at path_ when the shell lists nothing in it: true when it is gone.
+    bool RemovedIfEmpty() {
+        RemoveFolderIfEmptyIn(programs_, path_);
+        return !PathFileExistsW(path_);
+    }
+
+    // Callers check the length first: a folder entered is at most kLongestFolderPath long, a
+    // link at most kLongestLinkPath, and a name at most MAX_PATH - 1.
+    void Append(const WCHAR* name) {
+        if (path_[length_ - 1] != '\\') path_[length_++] = '\\';
+        CopyText(path_ + length_, name);
+        length_ += TextLength(name);
+    }
+    void Cut(std::size_t length) {
+        length_ = length;
+        path_[length_] = 0;
+    }
+
+    const WCHAR* programs_;
+    const WCHAR* viewer_;
+    const WCHAR* done_;
+    std::size_t visited_ = 0;
+    bool stopped_ = false;
+    WCHAR path_[kLongestLinkPath + MAX_PATH + 2];
+    std::size_t length_ = 0;
+};
+
+}  // namespace
+
+WCHAR* ComposeHelpViewerPath(const WCHAR* root) {
+    OwnedString trimmed(JoinStrings(1, root));
+    PathRemoveBackslashW(trimmed.get());
+    OwnedString viewer(JoinStrings(3, trimmed.get(), HelpViewerDirectory, HelpViewerFile));
+    DWORD needed = GetFullPathNameW(viewer.get(), 0, nullptr, nullptr);
+    if (needed == 0) {
+        ReportLastError("GetFullPathNameW", viewer.get());
+        return nullptr;
+    }
+    OwnedString full(AllocateString(needed));
+    DWORD length = GetFullPathNameW(viewer.get(), needed, full.get(), nullptr);
+    if (length == 0 || length >= needed) return nullptr;
+    return full.release();
+}
+
+HelpLinkCheck CheckHelpLink(const WCHAR* link, const WCHAR* viewer) {
+    HelpLinkCheck check;
+    ComPointer<IShellLinkW> shellLink;
+    check.code = CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER,
+                                  kShellLinkInterface, shellLink.putVoid());
+    if (FAILED(check.code) || !shellLink) {
+        if (SUCCEEDED(check.code)) check.code = E_FAIL;
+        return check;
+    }
+    ComPointer<IPersistFile> file;
+    check.code = shellLink->QueryInterface(kPersistFileInterface, file.putVoid());
+    if (FAILED(check.code) || !file) {
+        if (SUCCEEDED(check.code)) check.code = E_FAIL;
+        return check;
+    }
+    check.code = file->Load(link, STGM_READ);
+    if (FAILED(check.code)) {
+        check.owner = OwnerAfterFailedLoad(check.code);
+        return check;
+    }
+    const int capacity = static_cast<int>(std::size(check.target));
+    if (FAILED(shellLink->GetPath(check.target, capacity, nullptr, SLGP_RAWPATH)))
+        check.target[0] = 0;
+    check.target[capacity - 1] = 0;
+    check.owner = !check.target[0]                    ? HelpLinkOwner::NoTarget
+                  : IsPathOf(check.target, viewer) ? HelpLinkOwner::ThisInstallation
+                                                   : HelpLinkOwner::Other;
+    return check;
+}
+
+bool IsHelpLinkName(const WCHAR* name) {
+    const WideView text(name);
+    return text.size() >= kShortestLinkName && BeginsWith(text, HelpLinkName) &&
+           text[TextLength(HelpLinkName)] == ' ' && EndsWith(text, kLinkExtension);
+}
+
+WCHAR* DeleteComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder,
+                              const WCHAR* revision, const WCHAR* viewer) {
+    const std::size_t programsLength = TextLength(programs);
+    if (programsLength == 0) return nullptr;
+    PathCheck rule;
+    OwnedString below(
+        ComposeLinkBelowPrograms(subfolder, HelpLinkName, revision, true, programsLength, rule));
+    if (!below.get()) return nullptr;
+    OwnedString link(JoinStrings(2, programs, below.get()));
+    ReportPath(OperationEvent::LinkComposed, link.get());
+    const HelpLinkCheck check = CheckHelpLink(link.get(), viewer);
+    switch (check.owner) {
+        case HelpLinkOwner::ThisInstallation:
+        case HelpLinkOwner::NoTarget:
+        case HelpLinkOwner::NotALink:
+            DeleteLinkFileIn(programs, link.get());
+            break;
+        case HelpLinkOwner::Absent:
+            ReportPath(OperationEvent::LinkAbsent, link.get());
+            break;
+        case HelpLinkOwner::Other:
+        case HelpLinkOwner::Unread:
+            SayKept(link.get(), check);
+            break;
+    }
+    return link.release();
+}
+
+void RemoveHelpLinksBelow(const WCHAR* programs, const WCHAR* viewer, const WCHAR* done) {
+    if (!programs || !programs[0] || !viewer) return;
+    ProgramLine()
+        .Text(TEXT("searching "))
+        .Value(programs)
+        .Text(TEXT(" for links to "))
+        .Value(viewer)
+        .Emit();
+    Search(programs, viewer, done).Run();
+}

@@ -1,0 +1,65 @@
+// This installation's help links, known by what they are rather than by where the release
+// information says they lie: a file named as the installer names it ("TALVO Help", a blank,
+// any revision, ".lnk") in a folder named Help below the Programs folder, whose target, as
+// the link itself holds it, is this installation's help viewer. The release information may
+// have changed since the install (deleted, emptied, another folder name or revision): what
+// the installer wrote is still found, and a link of another installation never is.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/win32.h"
+
+// The most entries (files and folders) one search looks at. A Start Menu holds some hundreds;
+// past this the search stops and says so, so that a huge Start Menu cannot hold up an
+// uninstallation.
+inline constexpr std::size_t kLongestHelpLinkSearch = 10000;
+
+// The help viewer's path as a link to it holds it: the root less one trailing backslash, the
+// viewer's folder and file, as a full path (GetFullPathNameW). A new buffer for the caller to
+// release, or null when the path cannot be made.
+WCHAR* ComposeHelpViewerPath(const WCHAR* root);
+
+// Whose a link file is, by the target it holds.
+enum class HelpLinkOwner : unsigned char {
+    ThisInstallation,  // its target is this installation's help viewer
+    Other,             // it loads and has another target
+    NoTarget,          // it loads and gives no target: it opens nothing
+    NotALink,          // it is there but does not load as a link
+    Unread,            // it could not be read now (locked, refused), or the link object
+                       // could not be had: it is not judged
+    Absent,            // no file there
+};
+
+struct HelpLinkCheck {
+    HelpLinkOwner owner = HelpLinkOwner::Unread;
+    HRESULT code = S_OK;  // what failed, for NotALink and Unread
+    WCHAR target[MAX_PATH + 1] = {};  // for Other: the target it holds
+};
+
+// Loads the link file with the shell's link object and compares its target with viewer
+// (ComposeHelpViewerPath) as Windows compares paths: full paths, letters without regard to
+// case. COM is initialised on the calling thread.
+HelpLinkCheck CheckHelpLink(const WCHAR* link, const WCHAR* viewer);
+
+// Whether a file name is one the installer gives a help link: "TALVO Help ", anything, ".lnk",
+// letters without regard to case.
+bool IsHelpLinkName(const WCHAR* name);
+
+// The removing side's first step, as before the search: the link at the path the release
+// information composes now (Programs, subfolder, "\TALVO Help", " ", revision, ".lnk", as the
+// installer composes it) is deleted when it is this installation's, or when it is there and
+// does not load as a link or opens nothing (a save of its own that did not finish); one of
+// another installation is kept. The path in link (a new buffer), or null when the composition is
+// refused or there is no Programs folder, which the trace then says. COM is initialised.
+WCHAR* DeleteComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder,
+                              const WCHAR* revision, const WCHAR* viewer);
+
+// Searches the Programs folder for this installation's help links and deletes each one found
+// but done (a link already dealt with, or null), then removes the folders each deletion
+// leaves empty for the shell, deepest first, never the Programs folder itself. Only folders
+// that a link path of the composition's greatest length can reach are entered; no reparse
+// point (a junction, a mount point, a symbolic link) is entered or deleted through; past
+// kLongestHelpLinkSearch entries the search stops. Each link found is traced, deleted or kept
+// and why. COM is initialised.
+void RemoveHelpLinksBelow(const WCHAR* programs, const WCHAR* viewer, const WCHAR* done);
