@@ -1,6 +1,6 @@
 // The programs' trace lines: the prefix, values quoted and kept on their line, long values
 // cut and marked, codes by their kind, and no line past its capacity.
-#include "help_shortcut/trace.h"
+#include "help_shortcut/trace_line.h"
 #include "testbed.h"
 
 namespace {
