@@ -63,7 +63,6 @@ struct OperationObserver {
     bool operator==(const OperationObserver& other) const {
         return handler == other.handler && context == other.context;
     }
-    bool operator!=(const OperationObserver& other) const { return !(*this == other); }
 };
 
 // The observer told of every report from now on ({}: none); the one set before.
