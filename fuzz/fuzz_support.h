@@ -29,7 +29,9 @@ inline constexpr const char16_t* kLocalFile =
     u"C:\\Talvo Suite\\root\\d1\\d2\\d3\\d4\\relinfo.xml";
 
 // A fresh machine with the program in its place and the process of these rights: an elevated
-// administrator or a standard user. The Programs folder the library then uses.
+// administrator or a standard user. The Programs folder the library then uses. (The reset
+// refuses a machine that still holds something: a target's rules are all MayNotFire, since
+// an input decides which calls are made.)
 inline std::u16string FreshMachine(bool administrator) {
     sim::Reset();
     sim::SetModulePath(kProgram);

@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool swapped = laidFile && input.after;
     if (swapped)
         sim::BeforeCall("CreateFileW", swapBefore,
-                        [&] { sim::fs::Write(kInstallationFile, *input.after); });
+                        [&] { sim::fs::Write(kInstallationFile, *input.after); })
+            .MayNotFire();
     const fuzz::Tree laid = Drive();
 
     FUZZ_CHECK(Install() == 0, "the installer did not end with 0");

@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sim::BeforeCall("_wfopen", files.swapAt, [&] {
             sim::fs::Write(file, *input.after);
             swapped = true;
-        });
+        }).MayNotFire();
     fuzz::Tree laid = fuzz::Snapshot();
     bool stored = false;
 

@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     sim::Reset();
     FUZZ_CHECK(sim::fs::Write(kFile, input.before), "cannot lay the file");
-    if (input.after) sim::BeforeCall("_wfopen", 2, [&] { sim::fs::Write(kFile, *input.after); });
+    if (input.after)
+        sim::BeforeCall("_wfopen", 2, [&] { sim::fs::Write(kFile, *input.after); }).MayNotFire();
     fuzz::Tree laid = fuzz::Snapshot();
 
     std::u16string before = Tag(input.before);

@@ -64,10 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sim::Reset();
     FUZZ_CHECK(sim::fs::Write(kFile, input.before), "cannot lay the file");
     sim::fs::SetReadChunk(chunk);
-    if (failure == 7) sim::FailCall("CreateFileW", 1, ERROR_SHARING_VIOLATION);
-    else if (failure != 0) sim::FailCall("ReadFile", failure);
+    // Whether a read is reached depends on the input: no rule here must fire.
+    if (failure == 7) sim::FailCall("CreateFileW", 1, ERROR_SHARING_VIOLATION).MayNotFire();
+    else if (failure != 0) sim::FailCall("ReadFile", failure).MayNotFire();
     if (swapRead != 0 && input.after)
-        sim::BeforeCall("ReadFile", swapRead, [&] { sim::fs::Write(kFile, *input.after); });
+        sim::BeforeCall("ReadFile", swapRead, [&] { sim::fs::Write(kFile, *input.after); })
+            .MayNotFire();
 
     char* const untouched = reinterpret_cast<char*>(&chunk);
     char* contents = untouched;

@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(sim::fs::Write(lookup.file, input.before), "cannot lay the file");
     sim::fs::SetReadChunk(kReadChunks[(input.Control(0) / 3) % 4]);
     if (input.after)
-        sim::BeforeCall("CreateFileW", 2, [&] { sim::fs::Write(lookup.file, *input.after); });
+        sim::BeforeCall("CreateFileW", 2, [&] { sim::fs::Write(lookup.file, *input.after); })
+            .MayNotFire();
 
     fuzz::Tree laid = fuzz::Snapshot();
     auto valueBefore = fuzz::AttributeValue(input.before, lookup.attribute);

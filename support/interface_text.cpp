@@ -1,6 +1,7 @@
 #include "support/interface_text.h"
 
 #include "support/internal/holders.h"
+#include "support/internal/owned_text.h"
 #include "support/strings_paths.h"
 #include "support/internal/text.h"
 
@@ -19,31 +20,34 @@ UINT StringId(int base, int offset) {
     return static_cast<UINT>(base) + static_cast<UINT>(offset);
 }
 
-// The stored form of the string turned back into its bytes, zero-terminated, in a new buffer.
-// Characters outside Windows-1252 become the platform's default character.
-char* StoredBytes(const WCHAR* stored) {
+// The stored form of the string turned back into its bytes, zero-terminated. Characters
+// outside Windows-1252 become the platform's default character.
+OwnedBytes StoredBytes(const WCHAR* stored) {
     int count = WideCharToMultiByte(kStoredCodePage, 0, stored, -1, nullptr, 0, nullptr, nullptr);
     // The conversion gives a count, never a negative one: this only keeps the size below
     // from ever being taken from a sign-converted value, and no test can reach it.
     if (count < 0) count = 0;
-    char* bytes = AllocateBytes(static_cast<std::size_t>(count) + 1);
+    OwnedBytes bytes(AllocateBytes(static_cast<std::size_t>(count) + 1));
     // A conversion that fails leaves the empty text, never bytes that were not written.
-    if (count == 0 ||
-        WideCharToMultiByte(kStoredCodePage, 0, stored, -1, bytes, count + 1, nullptr, nullptr) !=
-            count)
+    if (count == 0 || WideCharToMultiByte(kStoredCodePage, 0, stored, -1, bytes.get(), count + 1,
+                                          nullptr, nullptr) != count)
         count = 0;
-    bytes[count] = 0;
+    bytes.get()[count] = 0;
     return bytes;
 }
 
 // Loads, decodes and sets the text through `set`, which receives the decoded text.
 template <class Set>
 void SetResourceText(int base, HMODULE module, int offset, Set set) {
-    int capacity = LoadResourceText(base, module, offset, nullptr, 0);
-    OwnedString text(AllocateString(static_cast<std::size_t>(capacity)));
-    // A fill that fails (the string changed since the query, or a conversion failed) sets
-    // nothing: the window keeps the text it had.
-    if (LoadResourceText(base, module, offset, text.get(), capacity) > 1) set(text.get());
+    // A fill gives more than 1 when it filled the buffer. One that fails (the string grew
+    // since the query, or a conversion failed) tells no capacity to ask again with, so it
+    // sets nothing: the window keeps the text it had.
+    OwnedString text(TakeText([&](WCHAR* buffer, int capacity) {
+        const int result = LoadResourceText(base, module, offset, buffer, capacity);
+        if (!buffer) return result;
+        return result > 1 ? 0 : capacity;
+    }));
+    if (text) set(text.get());
 }
 
 }  // namespace

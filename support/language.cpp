@@ -1,6 +1,7 @@
 #include "support/language.h"
 
 #include "support/internal/holders.h"
+#include "support/internal/owned_text.h"
 #include "support/release_tags.h"
 #include "support/strings_paths.h"
 #include "support/internal/text.h"
@@ -74,34 +75,26 @@ const WCHAR* CodeOf(int index) { return index >= 0 && index < kLanguages ? kCode
 
 // A text of ours for the caller's buffer, under the size-query convention.
 int Deliver(const WCHAR* text, WCHAR** buffer, int capacity) {
-    int needed = static_cast<int>(TextLength(text)) + 1;
-    if (!buffer || capacity < needed) return needed;
-    CopyText(*buffer, text);
-    return 0;
+    if (!buffer) return static_cast<int>(TextLength(text)) + 1;
+    return DeliverText(text, *buffer, capacity);
 }
 
-// The value of APPDATA in a new buffer, or null when it is not set or empty: the user's
-// settings then have no place (an empty value would put them below the drive's root).
-WCHAR* ReadAppData() {
+// The value of APPDATA, or null when it is not set or empty: the user's settings then have
+// no place (an empty value would put them below the drive's root). A value gone or grown
+// since the query gives none either.
+OwnedString ReadAppData() {
     const WCHAR* name = TEXT("APPDATA");
     DWORD capacity = GetEnvironmentVariableW(name, nullptr, 0);
-    if (capacity <= 1) return nullptr;
+    if (capacity <= 1) return OwnedString();
     OwnedString value(AllocateString(capacity));
     DWORD length = GetEnvironmentVariableW(name, value.get(), capacity);
-    if (length == 0 || length >= capacity) return nullptr;  // gone or grown since the query
-    return value.release();
+    if (length == 0 || length >= capacity) return OwnedString();
+    return value;
 }
 
-WCHAR* ReleaseFolderName() {
-    int capacity = GetReleaseFolderName(nullptr, 0);
-    WCHAR* name = AllocateString(static_cast<std::size_t>(capacity));
-    GetReleaseFolderName(name, capacity);
-    return name;
-}
-
-WCHAR* UserFilePath(const WCHAR* appData, const WCHAR* releaseFolder) {
-    return JoinStrings(5, appData, TEXT("\\Talvo\\"), releaseFolder, TEXT("\\"),
-                       TEXT("languagesettings.txt"));
+OwnedString UserFilePath(const OwnedString& appData, const OwnedString& releaseFolder) {
+    return JoinTexts({appData, TEXT("\\Talvo\\"), releaseFolder, TEXT("\\"),
+                      TEXT("languagesettings.txt")});
 }
 
 }  // namespace
@@ -140,20 +133,19 @@ int ReadSettingsValue(const WCHAR* path, WCHAR** buffer, int capacity) {
 }
 
 void StoreLanguageSetting(int index, bool store) {
-    int capacity = GetLanguageCode(index, nullptr, 0);
-    OwnedString code(AllocateString(static_cast<std::size_t>(capacity)));
-    GetLanguageCode(index, code.get(), capacity);
-    if (!store || capacity == 0) return;  // no code for the index: nothing to store
+    // The code as GetLanguageCode gives it, taken from the table it reads.
+    const WCHAR* code = CodeOf(index);
+    if (!store || !code) return;  // no code for the index: nothing to store
 
-    OwnedString line(JoinStrings(2, TEXT("lang="), code.get()));
+    OwnedString line(JoinTexts({TEXT("lang="), code}));
     OwnedString appData(ReadAppData());
-    if (!appData.get()) return;
-    OwnedString releaseFolder(ReleaseFolderName());
-    OwnedString path(UserFilePath(appData.get(), releaseFolder.get()));
+    if (!appData) return;
+    OwnedString releaseFolder(TakeText(GetReleaseFolderName));
+    OwnedString path(UserFilePath(appData, releaseFolder));
 
     // Folder by folder; one that cannot be made lets the open below fail.
-    OwnedString talvo(JoinStrings(2, appData.get(), TEXT("\\Talvo")));
-    OwnedString release(JoinStrings(3, talvo.get(), TEXT("\\"), releaseFolder.get()));
+    OwnedString talvo(JoinTexts({appData, TEXT("\\Talvo")}));
+    OwnedString release(JoinTexts({talvo, TEXT("\\"), releaseFolder}));
     EnsureDirectory(appData.get());
     EnsureDirectory(talvo.get());
     EnsureDirectory(release.get());
@@ -178,12 +170,9 @@ int GetLanguageSetting(const WCHAR* root, WCHAR** buffer, int capacity) {
 
     OwnedString appData(ReadAppData());
     OwnedString userFile;
-    if (appData.get()) {
-        OwnedString releaseFolder(ReleaseFolderName());
-        userFile.reset(UserFilePath(appData.get(), releaseFolder.get()));
-    }
+    if (appData) userFile = UserFilePath(appData, TakeText(GetReleaseFolderName));
     OwnedString commonFile(
-        JoinStrings(3, root, TEXT("\\commonfiles\\Language"), TEXT("\\languagesettings.txt")));
+        JoinTexts({root, TEXT("\\commonfiles\\Language"), TEXT("\\languagesettings.txt")}));
 
     const WCHAR* deciding = nullptr;
     if (userFile.get() && FileExists(userFile.get())) deciding = userFile.get();
@@ -209,8 +198,8 @@ int GetLanguageSetting(const WCHAR* root, WCHAR** buffer, int capacity) {
 }
 
 int GetLanguageIndex(bool store, const WCHAR* root) {
-    int capacity = GetLanguageSetting(root, nullptr, 0);
-    OwnedString code(AllocateString(static_cast<std::size_t>(capacity > 1 ? capacity : 1)));
-    GetLanguageSetting(root, code.addressof(), capacity);
+    OwnedString code(TakeText([root](WCHAR* buffer, int capacity) {
+        return GetLanguageSetting(root, buffer ? &buffer : nullptr, capacity);
+    }));
     return LanguageIndexFromCode(code.get(), store);
 }

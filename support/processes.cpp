@@ -1,6 +1,7 @@
 #include "support/processes.h"
 
 #include "support/internal/holders.h"
+#include "support/internal/owned_text.h"
 #include "support/strings_paths.h"
 #include "support/internal/text.h"
 
@@ -15,11 +16,9 @@ constexpr DWORD kReadingInterval = 1000;
 
 // CreateProcessW may write into the command line it is given, so it gets a copy of the
 // caller's text in memory of its own; null stays null.
-WCHAR* WritableCopy(const WCHAR* text) {
-    if (!text) return nullptr;
-    WCHAR* copy = AllocateString(TextLength(text) + 1);
-    CopyText(copy, text);
-    return copy;
+OwnedString WritableCopy(const WCHAR* text) {
+    if (!text) return OwnedString();
+    return JoinTexts({text});
 }
 
 bool NameContains(const WCHAR* exeFile, WideView text) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "support/internal/holders.h"
+#include "support/internal/owned_text.h"
 #include "support/internal/release_values.h"
 #include "support/strings_paths.h"
 #include "support/internal/text.h"
@@ -60,22 +61,21 @@ std::size_t FindFirst(std::string_view text, std::string_view name) {
     return std::string_view::npos;
 }
 
-// The installation's relinfo.xml, or null when the program's path is not available.
+// The installation's relinfo.xml for LookUp to take over, or null when the program's path is
+// not available.
 WCHAR* InstallationReleaseFile() {
-    int capacity = GetInstallRoot(nullptr, 0);
-    OwnedString root(AllocateString(static_cast<std::size_t>(capacity)));
-    GetInstallRoot(root.get(), capacity);
-    if (root.get()[0] == 0) return nullptr;
-    return JoinStrings(2, root.get(), TEXT("\\commonfiles\\globalsettings\\relinfo.xml"));
+    OwnedString root(TakeText(GetInstallRoot));
+    if (TextLength(root.get()) == 0) return nullptr;
+    return JoinTexts({root, TEXT("\\commonfiles\\globalsettings\\relinfo.xml")}).release();
 }
 
-// The relinfo.xml beside the running program, or null when its path is not available.
+// The relinfo.xml beside the running program for LookUp to take over, or null when its path
+// is not available.
 WCHAR* LocalReleaseFile() {
-    WCHAR path[520];
-    DWORD length = GetModuleFileNameW(nullptr, path, 520);
-    if (length == 0 || length >= 520) return nullptr;
-    StripLastComponent(path);
-    return JoinStrings(2, path, TEXT("relinfo.xml"));
+    OwnedString path(TakeProgramPath());
+    if (!path) return nullptr;
+    StripLastComponent(path.get());
+    return JoinTexts({path, TEXT("relinfo.xml")}).release();
 }
 
 // The value of the attribute in the file: the capacity it needs (bytes between the quotes

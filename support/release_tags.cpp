@@ -1,6 +1,7 @@
 #include "support/release_tags.h"
 
 #include "support/internal/holders.h"
+#include "support/internal/owned_text.h"
 #include "support/strings_paths.h"
 #include "support/internal/text.h"
 #include "support/internal/text_files.h"
@@ -9,37 +10,20 @@ namespace {
 
 constexpr int kTagCapacity = 10;  // a tag of at most 9 characters
 
-// The size-query convention for a text the caller does not own.
-int Deliver(const WCHAR* text, WCHAR* buffer, int capacity) {
-    int needed = static_cast<int>(TextLength(text)) + 1;
-    if (capacity < needed) return needed;
-    CopyText(buffer, text);
-    return 0;
-}
-
-// The release number in a new buffer, as any caller of GetReleaseNumber obtains it.
-WCHAR* ReleaseNumberCopy() {
-    int capacity = GetReleaseNumber(nullptr, 0);
-    WCHAR* number = AllocateString(static_cast<std::size_t>(capacity));
-    GetReleaseNumber(number, capacity);
-    return number;
-}
-
 }  // namespace
 
 int GetReleaseNumber(WCHAR* buffer, int capacity) {
-    OwnedString number(JoinStrings(1, ReleaseNumber));
-    return Deliver(number.get(), buffer, capacity);
+    return DeliverText(ReleaseNumber, buffer, capacity);
 }
 
 int GetReleaseFolderName(WCHAR* buffer, int capacity) {
-    OwnedString name(JoinStrings(2, TEXT("v"), ReleaseNumber));
-    return Deliver(name.get(), buffer, capacity);
+    OwnedString name(JoinTexts({TEXT("v"), ReleaseNumber}));
+    return DeliverText(name.get(), buffer, capacity);
 }
 
 int GetRootVariable(WCHAR* buffer, int capacity) {
-    OwnedString number(ReleaseNumberCopy());
-    OwnedString name(JoinStrings(2, TEXT("ZEP_ROOT"), number.get()));
+    // The release number as any caller of GetReleaseNumber obtains it.
+    OwnedString name(JoinTexts({TEXT("ZEP_ROOT"), TakeText(GetReleaseNumber)}));
     int needed = static_cast<int>(GetEnvironmentVariableW(name.get(), nullptr, 0));
     if (capacity < needed) return needed;
     if (capacity == 0) return 0;  // not set, and no buffer to fill
@@ -50,9 +34,9 @@ int GetRootVariable(WCHAR* buffer, int capacity) {
 }
 
 int ReadMediumTag(const WCHAR* directory, WCHAR* buffer, int capacity) {
-    OwnedString number(ReleaseNumberCopy());
-    OwnedString path(JoinStrings(4, directory, TEXT("\\"), number.get(), TEXT("-1.dvd")));
+    OwnedString path(
+        JoinTexts({directory, TEXT("\\"), TakeText(GetReleaseNumber), TEXT("-1.dvd")}));
     WCHAR tag[kTagCapacity];
     ReadFirstWord(path.get(), tag, kTagCapacity);
-    return Deliver(tag, buffer, capacity);
+    return DeliverText(tag, buffer, capacity);
 }

@@ -5,6 +5,7 @@
 #include "support/internal/programs_folder.h"
 #include "support/internal/programs_paths.h"
 #include "support/internal/release_values.h"
+#include "support/internal/shell_identifiers.h"
 #include "support/release_info.h"
 #include "support/strings_paths.h"
 #include "support/internal/text.h"
@@ -13,16 +14,6 @@ namespace {
 
 // The working buffer SHGetSpecialFolderPathW fills: MAX_PATH characters and one more.
 constexpr std::size_t kProgramsFolderCapacity = MAX_PATH + 1;
-
-// The shell link object's class and interfaces, as published. Defined here rather than taken
-// from the SDK's import library, which keeps every identifier it knows in one object of
-// some 40 KiB that a program would carry whole.
-constexpr CLSID kShellLinkClass = {0x00021401, 0x0000, 0x0000,
-                                   {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-constexpr IID kShellLinkInterface = {0x000214F9, 0x0000, 0x0000,
-                                     {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-constexpr IID kPersistFileInterface = {0x0000010B, 0x0000, 0x0000,
-                                       {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 // A step of the administrator test failed: the caller counts as no administrator, and an
 // observer hears which call failed and why.

@@ -4,6 +4,7 @@
 
 #include "support/internal/holders.h"
 #include "support/internal/operation_events.h"
+#include "support/internal/owned_text.h"
 #include "support/internal/text.h"
 
 namespace {
@@ -17,18 +18,21 @@ void* Allocate(std::size_t bytes) {
     return block;
 }
 
-// The program's full path into path (kProgramPathCapacity characters), or the empty text
-// when the platform cannot give it: a failed call, or one that filled the whole buffer and so
-// cut the path short. A cut path names some other file, and a root taken from it some other
-// folder.
-std::size_t ReadProgramPath(WCHAR* path) {
-    DWORD length = GetModuleFileNameW(nullptr, path, kProgramPathCapacity);
-    if (length == 0 || length >= kProgramPathCapacity) length = 0;
-    path[length] = 0;
-    return length;
+// The program's path into the caller's buffer under the size-query convention; the empty
+// text when the platform cannot give it.
+int DeliverProgramPath(WCHAR* buffer, int capacity) {
+    OwnedString path(TakeProgramPath());
+    return DeliverText(path ? path.get() : TEXT(""), buffer, capacity);
 }
 
 }  // namespace
+
+OwnedString TakeProgramPath() {
+    OwnedString path(AllocateString(kProgramPathCapacity));
+    const DWORD length = GetModuleFileNameW(nullptr, path.get(), kProgramPathCapacity);
+    if (length == 0 || length >= kProgramPathCapacity) return OwnedString();
+    return path;
+}
 
 WCHAR* AllocateString(std::size_t capacity) {
     auto* text = static_cast<WCHAR*>(Allocate((capacity ? capacity : 1) * sizeof(WCHAR)));
@@ -90,7 +94,7 @@ namespace {
 // its path without a trailing separator) and of the failure to create the deepest one, for
 // which the failures of its parents are the reason; an existing directory is no failure.
 void CreateDirectoryAndParents(const WCHAR* path, bool deepest) {
-    OwnedString parent(JoinStrings(1, path));
+    OwnedString parent(JoinTexts({path}));
     StripLastComponent(parent.get());
     if (WideView(parent.get()) != WideView(path)) CreateDirectoryAndParents(parent.get(), false);
     if (CreateDirectoryW(path, nullptr)) {
@@ -162,20 +166,11 @@ int ReadFileWhole(const WCHAR* path, char*& contents) {
     return result;
 }
 
-int GetModulePath(WCHAR* buffer, int capacity) {
-    WCHAR path[kProgramPathCapacity];
-    int needed = static_cast<int>(ReadProgramPath(path)) + 1;
-    if (capacity < needed) return needed;
-    CopyText(buffer, path);
-    return 0;
-}
+int GetModulePath(WCHAR* buffer, int capacity) { return DeliverProgramPath(buffer, capacity); }
 
 int GetInstallRoot(WCHAR* buffer, int capacity) {
-    WCHAR path[kProgramPathCapacity];
-    int needed = static_cast<int>(ReadProgramPath(path)) + 1;
-    if (capacity < needed) return needed;
-    CopyText(buffer, path);
-    if (buffer[0] == 0) return 0;  // no program path: no root either
+    const int result = DeliverProgramPath(buffer, capacity);
+    if (result != 0 || buffer[0] == 0) return result;  // no program path: no root either
     for (int pass = 0; pass < 5; ++pass) {
         StripLastComponent(buffer);
         PathRemoveBackslashW(buffer);

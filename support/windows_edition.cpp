@@ -1,6 +1,8 @@
 #include "support/windows_edition.h"
 
 #include "support/internal/holders.h"
+#include "support/internal/kernel_functions.h"
+#include "support/internal/owned_text.h"
 #include "support/strings_paths.h"
 #include "support/internal/text.h"
 
@@ -25,12 +27,8 @@ OSVERSIONINFOEXW ReadVersion() {
 // kernel32 lacks it. Missing, or failing, it gives no product type.
 DWORD ReadProductInfo(DWORD major, DWORD minor) {
     using ProductInfoFunction = BOOL(WINAPI*)(DWORD, DWORD, DWORD, DWORD, PDWORD);
-    HMODULE kernel = GetModuleHandleW(TEXT("kernel32.dll"));
-    FARPROC address = kernel ? GetProcAddress(kernel, "GetProductInfo") : nullptr;
-    if (!address) return 0;
-    // Through void (*)(): a cast between unrelated function types, made explicit.
-    auto getProductInfo =
-        reinterpret_cast<ProductInfoFunction>(reinterpret_cast<void (*)()>(address));
+    auto getProductInfo = KernelFunction<ProductInfoFunction>("GetProductInfo");
+    if (!getProductInfo) return 0;
     DWORD productType = 0;
     if (!getProductInfo(major, minor, 0, 0, &productType)) return 0;
     return productType;
@@ -93,10 +91,7 @@ void WindowsEdition::GetServicePack(WCHAR** text) const {
     // not met in the tests.
     const WCHAR* end = WideTraits::find(info.szCSDVersion, kField, 0);
     std::size_t length = end ? static_cast<std::size_t>(end - info.szCSDVersion) : kField;
-    WCHAR* copy = AllocateString(length + 1);
-    WideTraits::copy(copy, info.szCSDVersion, length);
-    copy[length] = 0;
-    *text = copy;
+    *text = JoinTexts({WideView(info.szCSDVersion, length)}).release();
 }
 
 bool IsProcessor64Bit() {

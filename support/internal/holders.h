@@ -43,11 +43,16 @@ public:
     // The place of what is held, kept as it is: for calls that fill a held buffer in place.
     Held* addressof() { return &held_; }
 
-    // Releases what is held and holds the new value instead.
+    // Releases what is held and holds the new value instead. The thread's last error is kept
+    // across the release: an owner let go of on a failure path (by reset, put, assignment or
+    // its end) must not replace the error its caller is about to read or report.
     void reset(Held held = Traits::Empty()) {
         Held old = held_;
         held_ = held;
-        if (!Traits::IsEmpty(old)) Traits::Release(old);
+        if (Traits::IsEmpty(old)) return;
+        const DWORD error = GetLastError();
+        Traits::Release(old);
+        SetLastError(error);
     }
     // Gives up what is held, unreleased, to the caller.
     Held release() {

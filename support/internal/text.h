@@ -17,3 +17,12 @@ inline std::size_t TextLength(const WCHAR* text) { return text ? WideTraits::len
 inline void CopyText(WCHAR* destination, const WCHAR* source) {
     WideTraits::copy(destination, source, TextLength(source) + 1);
 }
+
+// The giving side of the size-query convention: 0 when the text fits the capacity and was
+// copied with its terminator, else the capacity it needs, and nothing is written.
+inline int DeliverText(const WCHAR* text, WCHAR* buffer, int capacity) {
+    const int needed = static_cast<int>(TextLength(text)) + 1;
+    if (capacity < needed) return needed;
+    CopyText(buffer, text);
+    return 0;
+}

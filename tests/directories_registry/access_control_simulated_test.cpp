@@ -39,29 +39,31 @@ TEST_F(AccessInheritance, DirectoriesAndFilesInheritByTheirOwnRules) {
         {0, {}, {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.parent);
-        sim::Reset();
-        SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
-        OwnedSid everyone;
-        ASSERT_TRUE(AllocateAndInitializeSid(&world, 1, 0, 0, 0, 0, 0, 0, 0, 0, everyone.put()));
-        EXPLICIT_ACCESS_W entry{GENERIC_READ, GRANT_ACCESS, static_cast<DWORD>(c.parent),
-                                {nullptr, NO_MULTIPLE_TRUSTEE, TRUSTEE_IS_SID,
-                                 TRUSTEE_IS_WELL_KNOWN_GROUP, static_cast<LPWSTR>(everyone.get())}};
-        OwnedLocal<ACL> list;
-        ASSERT_EQ(SetEntriesInAclW(1, &entry, nullptr, list.put()), 0u);
-        SECURITY_DESCRIPTOR descriptor;
-        ASSERT_TRUE(InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION));
-        ASSERT_TRUE(SetSecurityDescriptorDacl(&descriptor, TRUE, list.get(), FALSE));
-        SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
-        ASSERT_TRUE(CreateDirectoryW(u"C:\\parent", &attributes));
-        EXPECT_EQ(FlagsOf(u"C:\\parent"), std::vector<int>{c.parent});
+        RunCase("inherited flags " + std::to_string(c.parent), [&] {
+            SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+            OwnedSid everyone;
+            ASSERT_TRUE(
+                AllocateAndInitializeSid(&world, 1, 0, 0, 0, 0, 0, 0, 0, 0, everyone.put()));
+            EXPLICIT_ACCESS_W entry{GENERIC_READ, GRANT_ACCESS, static_cast<DWORD>(c.parent),
+                                    {nullptr, NO_MULTIPLE_TRUSTEE, TRUSTEE_IS_SID,
+                                     TRUSTEE_IS_WELL_KNOWN_GROUP,
+                                     static_cast<LPWSTR>(everyone.get())}};
+            OwnedLocal<ACL> list;
+            ASSERT_EQ(SetEntriesInAclW(1, &entry, nullptr, list.put()), 0u);
+            SECURITY_DESCRIPTOR descriptor;
+            ASSERT_TRUE(InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION));
+            ASSERT_TRUE(SetSecurityDescriptorDacl(&descriptor, TRUE, list.get(), FALSE));
+            SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
+            ASSERT_TRUE(CreateDirectoryW(u"C:\\parent", &attributes));
+            EXPECT_EQ(FlagsOf(u"C:\\parent"), std::vector<int>{c.parent});
 
-        ASSERT_TRUE(CreateDirectoryW(u"C:\\parent\\child", nullptr));
-        OwnedHandle file(CreateFileW(u"C:\\parent\\file", GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-        ASSERT_TRUE(file);
-        EXPECT_EQ(FlagsOf(u"C:\\parent\\child"), c.directory);
-        EXPECT_EQ(FlagsOf(u"C:\\parent\\file"), c.file);
+            ASSERT_TRUE(CreateDirectoryW(u"C:\\parent\\child", nullptr));
+            OwnedHandle file(CreateFileW(u"C:\\parent\\file", GENERIC_WRITE, 0, nullptr,
+                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_TRUE(file);
+            EXPECT_EQ(FlagsOf(u"C:\\parent\\child"), c.directory);
+            EXPECT_EQ(FlagsOf(u"C:\\parent\\file"), c.file);
+        });
     }
 }
 

@@ -165,14 +165,13 @@ TEST_F(DirectoriesForEveryone, EveryFailingStepCreatesNothingAndReleasesWhatWasM
         {"none", 0, {"FreeSid", "LocalFree", "LocalFree"}, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.api) + " " + std::to_string(c.nth));
-        sim::Reset();
-        WideString path = Scratch() + u"\\shared";
-        if (c.nth) sim::FailCall(c.api, c.nth);
-        EXPECT_EQ(CreateDirectoryForEveryone(path.c_str()), 0);
-        EXPECT_EQ(testbed::Exists(path), c.created);
-        EXPECT_EQ(sim::CallsAmong({"FreeSid", "LocalFree"}), c.releases);
-        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+        RunCase(std::string(c.api) + " " + std::to_string(c.nth), [&] {
+            WideString path = Scratch() + u"\\shared";
+            if (c.nth) sim::FailCall(c.api, c.nth);
+            EXPECT_EQ(CreateDirectoryForEveryone(path.c_str()), 0);
+            EXPECT_EQ(testbed::Exists(path), c.created);
+            EXPECT_EQ(sim::CallsAmong({"FreeSid", "LocalFree"}), c.releases);
+        });
     }
 }
 
@@ -199,20 +198,22 @@ TEST_F(RegistryTextFaults, AKeyThatCannotBeOpenedLeavesTheDestinationAlone) {
 }
 
 TEST_F(RegistryTextFaults, AValueThatCannotBeReadGivesTheEmptyTextAndTheKeyIsClosed) {
-    sim::registry::SetText(HKEY_CURRENT_USER, kKey, u"Name", u"value");
-    sim::registry::Refuse(HKEY_CURRENT_USER, kKey, KEY_QUERY_VALUE);
-    WCHAR destination[131] = u"default";
-    ReadRegistryText(HKEY_CURRENT_USER, kKey, destination, u"Name");
-    EXPECT_EQ(std::u16string(destination), u"");
-
-    sim::Reset();
-    sim::registry::SetText(HKEY_CURRENT_USER, kKey, u"Name", u"value");
-    sim::FailCall("RegQueryValueExW", 1, ERROR_GEN_FAILURE);
-    std::u16string(u"default").copy(destination, 8);
-    ReadRegistryText(HKEY_CURRENT_USER, kKey, destination, u"Name");
-    EXPECT_EQ(std::u16string(destination), u"");
-    EXPECT_EQ(sim::CallsAmong({"RegOpenKeyW", "RegQueryValueExW", "RegCloseKey"}),
-              (std::vector<std::string>{"RegOpenKeyW", "RegQueryValueExW", "RegCloseKey"}));
+    RunCase("the query refused", [] {
+        sim::registry::SetText(HKEY_CURRENT_USER, kKey, u"Name", u"value");
+        sim::registry::Refuse(HKEY_CURRENT_USER, kKey, KEY_QUERY_VALUE);
+        WCHAR destination[131] = u"default";
+        ReadRegistryText(HKEY_CURRENT_USER, kKey, destination, u"Name");
+        EXPECT_EQ(std::u16string(destination), u"");
+    });
+    RunCase("the query failing", [] {
+        sim::registry::SetText(HKEY_CURRENT_USER, kKey, u"Name", u"value");
+        sim::FailCall("RegQueryValueExW", 1, ERROR_GEN_FAILURE);
+        WCHAR destination[131] = u"default";
+        ReadRegistryText(HKEY_CURRENT_USER, kKey, destination, u"Name");
+        EXPECT_EQ(std::u16string(destination), u"");
+        EXPECT_EQ(sim::CallsAmong({"RegOpenKeyW", "RegQueryValueExW", "RegCloseKey"}),
+                  (std::vector<std::string>{"RegOpenKeyW", "RegQueryValueExW", "RegCloseKey"}));
+    });
 }
 
 }  // namespace

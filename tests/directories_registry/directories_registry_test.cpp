@@ -108,14 +108,14 @@ constexpr WCHAR kGuard = 0x2A2A;
 
 class RegistryText : public PlatformTest {
 protected:
-    void SetUp() override {
-        PlatformTest::SetUp();
+    void Arrange() override {
+        PlatformTest::Arrange();
         registry_scratch::RemoveKey(HKEY_CURRENT_USER, kKey);
         destination_.assign(kRoom + kGuards, kGuard);
     }
-    void TearDown() override {
+    void TakeDown() override {
         registry_scratch::RemoveKey(HKEY_CURRENT_USER, kKey);
-        PlatformTest::TearDown();
+        PlatformTest::TakeDown();
     }
 
     static constexpr const WCHAR* kKey = TEXT("Software\\InstallSupport Tests\\Registry Text");

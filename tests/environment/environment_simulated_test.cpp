@@ -81,31 +81,29 @@ TEST_F(PersistentVariables, TheStoredDataFollowsTheType) {
     EXPECT_EQ(cases[1].stored.size(), 2u);
     for (const auto& key : kScopes) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + ", scope " + std::to_string(key.scope));
-            sim::Reset();
-            EXPECT_EQ(SetPersistentVariable(kName, c.data, c.type, key.scope), S_OK);
-            auto value = Stored(key);
-            ASSERT_TRUE(value);
-            EXPECT_EQ(value->type, c.type);
-            EXPECT_EQ(value->data, c.stored);
-            EXPECT_FALSE(Stored(key.scope == 0 ? kMachine : kUser));
-            ExpectAnnouncements(1);
-            EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+            RunCase(std::string(c.what) + ", scope " + std::to_string(key.scope), [&] {
+                EXPECT_EQ(SetPersistentVariable(kName, c.data, c.type, key.scope), S_OK);
+                auto value = Stored(key);
+                ASSERT_TRUE(value);
+                EXPECT_EQ(value->type, c.type);
+                EXPECT_EQ(value->data, c.stored);
+                EXPECT_FALSE(Stored(key.scope == 0 ? kMachine : kUser));
+                ExpectAnnouncements(1);
+            });
         }
     }
 }
 
 TEST_F(PersistentVariables, AValueThatCannotBeStoredChangesNothingElse) {
     for (const auto& key : kScopes) {
-        SCOPED_TRACE(key.scope);
-        sim::Reset();
-        sim::env::Set(kName, u"old");
-        sim::FailCall("RegSetValueExW", 0, ERROR_ACCESS_DENIED);
-        EXPECT_EQ(SetPersistentVariable(kName, u"new", REG_SZ, key.scope), S_OK);
-        EXPECT_FALSE(Stored(key));
-        EXPECT_EQ(sim::env::Get(kName), std::u16string(u"old"));
-        ExpectAnnouncements(0);
-        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+        RunCase("scope " + std::to_string(key.scope), [&] {
+            sim::env::Set(kName, u"old");
+            sim::FailCall("RegSetValueExW", 0, ERROR_ACCESS_DENIED);
+            EXPECT_EQ(SetPersistentVariable(kName, u"new", REG_SZ, key.scope), S_OK);
+            EXPECT_FALSE(Stored(key));
+            EXPECT_EQ(sim::env::Get(kName), std::u16string(u"old"));
+            ExpectAnnouncements(0);
+        });
     }
 }
 
@@ -114,15 +112,16 @@ TEST_F(PersistentVariables, AValueThatCannotBeStoredChangesNothingElse) {
 TEST_F(PersistentVariables, SettingInAKeyThatDoesNotOpenFails) {
     for (const auto& key : kScopes) {
         for (bool missing : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "scope " << key.scope << (missing ? ", missing" : ", refused"));
-            sim::Reset();
-            if (missing) reg::DeleteKey(key.root, key.path);
-            else reg::Refuse(key.root, key.path, KEY_CREATE_LINK);
-            EXPECT_EQ(SetPersistentVariable(kName, u"new", REG_SZ, key.scope), E_FAIL);
-            EXPECT_EQ(sim::Calls("RegSetValueExW"), 0);
-            EXPECT_EQ(reg::KeyExists(key.root, key.path), !missing);
-            EXPECT_FALSE(sim::env::Get(kName));
-            ExpectAnnouncements(0);
+            const std::string scope = "scope " + std::to_string(key.scope);
+            RunCase(scope + (missing ? ", missing" : ", refused"), [&] {
+                if (missing) reg::DeleteKey(key.root, key.path);
+                else reg::Refuse(key.root, key.path, KEY_CREATE_LINK);
+                EXPECT_EQ(SetPersistentVariable(kName, u"new", REG_SZ, key.scope), E_FAIL);
+                EXPECT_EQ(sim::Calls("RegSetValueExW"), 0);
+                EXPECT_EQ(reg::KeyExists(key.root, key.path), !missing);
+                EXPECT_FALSE(sim::env::Get(kName));
+                ExpectAnnouncements(0);
+            });
         }
     }
 }
@@ -133,16 +132,16 @@ TEST_F(PersistentVariables, AnInvalidScopeTouchesNothing) {
         "SetEnvironmentVariableW", "SendMessageTimeoutW"};
     const DWORD number = 1;
     for (int scope : {2, -1, 256, INT_MIN, INT_MAX}) {
-        SCOPED_TRACE(scope);
-        sim::Reset();
-        Store(kUser, u"user");
-        Store(kMachine, u"machine");
-        EXPECT_EQ(SetPersistentVariable(kName, u"new", REG_SZ, scope), E_INVALIDARG);
-        EXPECT_EQ(SetPersistentVariable(kName, &number, REG_DWORD, scope), E_INVALIDARG);
-        EXPECT_EQ(DeletePersistentVariable(kName, scope), E_INVALIDARG);
-        EXPECT_EQ(sim::CallsAmong(touched), std::vector<std::string>{});
-        EXPECT_TRUE(Stored(kUser));
-        EXPECT_TRUE(Stored(kMachine));
+        RunCase("scope " + std::to_string(scope), [&] {
+            Store(kUser, u"user");
+            Store(kMachine, u"machine");
+            EXPECT_EQ(SetPersistentVariable(kName, u"new", REG_SZ, scope), E_INVALIDARG);
+            EXPECT_EQ(SetPersistentVariable(kName, &number, REG_DWORD, scope), E_INVALIDARG);
+            EXPECT_EQ(DeletePersistentVariable(kName, scope), E_INVALIDARG);
+            EXPECT_EQ(sim::CallsAmong(touched), std::vector<std::string>{});
+            EXPECT_TRUE(Stored(kUser));
+            EXPECT_TRUE(Stored(kMachine));
+        });
     }
 }
 
@@ -185,16 +184,15 @@ struct MachineDeleteCase {
 // The user's value goes even when the machine's key is out of reach.
 TEST_F(PersistentVariables, DeletingForTheMachineAValueOnlyTheUserHas) {
     for (const auto& c : {MachineDeleteCase{true, S_OK}, MachineDeleteCase{false, E_FAIL}}) {
-        SCOPED_TRACE(c.machineOpens);
-        sim::Reset();
-        Store(kUser, u"user");
-        sim::env::Set(kName, u"user");
-        if (!c.machineOpens) reg::Refuse(kMachine.root, kMachine.path, KEY_SET_VALUE);
-        EXPECT_EQ(DeletePersistentVariable(kName, 1), c.result);
-        EXPECT_FALSE(Stored(kUser));
-        EXPECT_FALSE(sim::env::Get(kName));
-        ExpectAnnouncements(1);
-        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+        RunCase(c.machineOpens ? "the machine's key opens" : "the machine's key is refused", [&] {
+            Store(kUser, u"user");
+            sim::env::Set(kName, u"user");
+            if (!c.machineOpens) reg::Refuse(kMachine.root, kMachine.path, KEY_SET_VALUE);
+            EXPECT_EQ(DeletePersistentVariable(kName, 1), c.result);
+            EXPECT_FALSE(Stored(kUser));
+            EXPECT_FALSE(sim::env::Get(kName));
+            ExpectAnnouncements(1);
+        });
     }
 }
 
@@ -221,19 +219,19 @@ TEST_F(PersistentVariables, DeletingFromAKeyThatDoesNotOpenFails) {
 TEST_F(PersistentVariables, DeletingWhatIsNotThereChangesNothing) {
     for (const auto& key : kScopes) {
         for (bool failing : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "scope " << key.scope << (failing ? ", failing" : ", absent"));
-            sim::Reset();
-            sim::env::Set(kName, u"kept");
-            if (failing) {
-                Store(kUser, u"user");
-                Store(kMachine, u"machine");
-                sim::FailCall("RegDeleteValueW", 0, ERROR_ACCESS_DENIED);
-            }
-            EXPECT_EQ(DeletePersistentVariable(kName, key.scope), S_OK);
-            EXPECT_EQ(sim::env::Get(kName), std::u16string(u"kept"));
-            EXPECT_EQ(sim::Calls("SetEnvironmentVariableW"), 0);
-            ExpectAnnouncements(0);
-            EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+            const std::string scope = "scope " + std::to_string(key.scope);
+            RunCase(scope + (failing ? ", failing" : ", absent"), [&] {
+                sim::env::Set(kName, u"kept");
+                if (failing) {
+                    Store(kUser, u"user");
+                    Store(kMachine, u"machine");
+                    sim::FailCall("RegDeleteValueW", 0, ERROR_ACCESS_DENIED);
+                }
+                EXPECT_EQ(DeletePersistentVariable(kName, key.scope), S_OK);
+                EXPECT_EQ(sim::env::Get(kName), std::u16string(u"kept"));
+                EXPECT_EQ(sim::Calls("SetEnvironmentVariableW"), 0);
+                ExpectAnnouncements(0);
+            });
         }
     }
 }

@@ -14,8 +14,8 @@ constexpr UINT kInformationStyle = 0x50040;  // OK, information icon, foreground
 
 class InterfaceText : public PlatformTest {
 protected:
-    void SetUp() override {
-        PlatformTest::SetUp();
+    void Arrange() override {
+        PlatformTest::Arrange();
         module_ = sim::resources::Module(u"strings.dll");
     }
 
@@ -60,12 +60,11 @@ TEST_F(InterfaceText, FailingConversionsGiveTheEmptyTextAndReleaseEverything) {
         {"MultiByteToWideChar", 1, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.api) + " " + std::to_string(c.nth));
-        sim::Reset();
-        sim::resources::SetString(module_, 7, u"abc");
-        sim::FailCall(c.api, c.nth);
-        EXPECT_EQ(LoadResourceText(7, module_, 0, nullptr, 0), c.query);
-        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+        RunCase(std::string(c.api) + " " + std::to_string(c.nth), [&] {
+            sim::resources::SetString(module_, 7, u"abc");
+            sim::FailCall(c.api, c.nth);
+            EXPECT_EQ(LoadResourceText(7, module_, 0, nullptr, 0), c.query);
+        });
     }
 }
 

@@ -11,8 +11,8 @@ namespace {
 
 class StringResources : public PlatformTest {
 protected:
-    void SetUp() override {
-        PlatformTest::SetUp();
+    void Arrange() override {
+        PlatformTest::Arrange();
         module_ = testbed::StringModule();
     }
 

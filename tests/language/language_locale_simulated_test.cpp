@@ -34,17 +34,17 @@ TEST_F(LanguageLocale, AnyOtherLocaleGivesEnglish) {
         {"no locale", 0, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.description);
-        sim::Reset();
-        sim::locale::SetUserDefault(c.lcid);
-        sim::locale::SetInstalled(c.lcid, c.installed);
-        EXPECT_EQ(LanguageIndexFromLocale(), 0);
+        RunCase(c.description, [&] {
+            sim::locale::SetUserDefault(c.lcid);
+            sim::locale::SetInstalled(c.lcid, c.installed);
+            EXPECT_EQ(LanguageIndexFromLocale(), 0);
+        });
     }
-    // A failing check counts as not installed.
-    sim::Reset();
-    sim::locale::SetUserDefault(0x0411);
-    sim::FailCall("IsValidLocale");
-    EXPECT_EQ(LanguageIndexFromLocale(), 0);
+    RunCase("a failing check counts as not installed", [] {
+        sim::locale::SetUserDefault(0x0411);
+        sim::FailCall("IsValidLocale");
+        EXPECT_EQ(LanguageIndexFromLocale(), 0);
+    });
 }
 
 TEST_F(LanguageLocale, TheLocalesCodeIsStoredAndThenTheUserFileDecides) {
@@ -84,7 +84,6 @@ TEST_F(LanguageLocale, WithoutAProfileVariableNoUserFileIsLookedFor) {
 }
 
 TEST_F(LanguageLocale, AUserFileThatCannotBeWrittenIsPassedOverSilently) {
-    sim::locale::SetUserDefault(0x040C);
     struct Case {
         const char* description;
         std::function<void()> arrange;
@@ -101,16 +100,15 @@ TEST_F(LanguageLocale, AUserFileThatCannotBeWrittenIsPassedOverSilently) {
          }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.description);
-        sim::fs::Remove(AppData() + u"\\Talvo");
-        sim::Reset();
-        LanguageTest::SetUp();
-        sim::locale::SetUserDefault(0x040C);
-        c.arrange();
-        EXPECT_EQ(GetLanguageIndex(true, Root()), 2);
-        auto stored = sim::fs::Read(UserFile());
-        EXPECT_TRUE(!stored || *stored == "" || *stored == "lang=") << *stored;
-        EXPECT_EQ(sim::AccountOf("stream"), 0);
+        RunCase(c.description, [&] {
+            sim::locale::SetUserDefault(0x040C);
+            // A code no language has: the locale's is then stored in the user file.
+            sim::fs::Write(CommonFile(), "lang=zz");
+            c.arrange();
+            EXPECT_EQ(GetLanguageIndex(true, Root()), 2);
+            auto stored = sim::fs::Read(UserFile());
+            EXPECT_TRUE(!stored || *stored == "" || *stored == "lang=") << *stored;
+        });
     }
 }
 

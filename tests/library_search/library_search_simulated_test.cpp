@@ -34,12 +34,12 @@ TEST_F(LibrarySearch, FallsBackToTakingOutTheCurrentDirectory) {
         {"the call failing", [] { sim::FailCall("SetDefaultDllDirectories"); }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        sim::Reset();
-        c.arrange();
-        EXPECT_FALSE(RestrictLibrarySearchToSystem());
-        EXPECT_EQ(sim::library_search::DefaultDirectories(), std::nullopt);
-        EXPECT_EQ(sim::library_search::DllDirectory(), std::u16string());
+        RunCase(c.name, [&] {
+            c.arrange();
+            EXPECT_FALSE(RestrictLibrarySearchToSystem());
+            EXPECT_EQ(sim::library_search::DefaultDirectories(), std::nullopt);
+            EXPECT_EQ(sim::library_search::DllDirectory(), std::u16string());
+        });
     }
 }
 

@@ -1,5 +1,8 @@
 // The holders let go of what they held when they are given something else, and never of
 // what holds nothing.
+#include <ostream>
+#include <utility>
+
 #include "simulated/machine.h"
 #include "support/internal/holders.h"
 #include "testbed.h"
@@ -42,5 +45,37 @@ TEST_F(HoldersBranches, EmptyHandlesAndThePredefinedRootsAreNeverReleased) {
     EXPECT_EQ(sim::Calls("CloseHandle"), 0);
     EXPECT_EQ(sim::Calls("RegCloseKey"), 0);
 }
+
+// The ways an owner lets go of what it holds. Each keeps the thread's last error although the
+// release fails and sets one of its own: an owner ending on a failure path once replaced the
+// error its caller was about to read.
+struct LettingGo {
+    const char* name;
+    void (*letGo)(OwnedHandle& owner);
+};
+
+// The way's name stands for it in the list of tests, and so in CTest's names.
+void PrintTo(const LettingGo& way, std::ostream* out) { *out << way.name; }
+
+class OwnersLettingGo : public PlatformTest, public ::testing::WithParamInterface<LettingGo> {};
+
+TEST_P(OwnersLettingGo, KeepTheLastErrorAcrossAFailingRelease) {
+    OwnedHandle token;
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put()));
+    sim::FailCall("CloseHandle", 1, ERROR_ACCESS_DENIED);
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    GetParam().letGo(token);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(sim::Calls("CloseHandle"), 1);
+    EXPECT_FALSE(token);
+}
+
+const LettingGo kLettingGo[] = {
+    {"Reset", [](OwnedHandle& owner) { owner.reset(); }},
+    {"Put", [](OwnedHandle& owner) { owner.put(); }},
+    {"Assignment", [](OwnedHandle& owner) { owner = OwnedHandle(); }},
+    {"End", [](OwnedHandle& owner) { OwnedHandle ending(std::move(owner)); }},
+};
+INSTANTIATE_TEST_SUITE_P(Ways, OwnersLettingGo, ::testing::ValuesIn(kLettingGo));
 
 }  // namespace

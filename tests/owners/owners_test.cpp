@@ -48,9 +48,9 @@ protected:
     using Owner = typename Kind::Owner;
     using Held = typename Owner::Held;
 
-    void TearDown() override {
+    void TakeDown() override {
         registry_scratch::RemoveKey(HKEY_CURRENT_USER, kKey);
-        PlatformTest::TearDown();
+        PlatformTest::TakeDown();
     }
 };
 
@@ -133,9 +133,9 @@ TYPED_TEST(Owners, ResetReleasesTheOldValueAndReleaseGivesUpTheHeldOne) {
 
 class NeverReleasedKeys : public PlatformTest {
 protected:
-    void TearDown() override {
+    void TakeDown() override {
         registry_scratch::RemoveKey(HKEY_CURRENT_USER, kKey);
-        PlatformTest::TearDown();
+        PlatformTest::TakeDown();
     }
 };
 

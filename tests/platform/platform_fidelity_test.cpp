@@ -363,15 +363,15 @@ constexpr const WCHAR* kScratchKey = TEXT("Software\\InstallSupport tests\\fidel
 
 class RegistryFidelity : public PlatformFidelity {
 protected:
-    void SetUp() override {
-        PlatformFidelity::SetUp();
+    void Arrange() override {
+        PlatformFidelity::Arrange();
         registry_scratch::RemoveKey(HKEY_CURRENT_USER, kScratchKey);
         registry_scratch::SetText(HKEY_CURRENT_USER, kScratchKey, TEXT("text"), TEXT("abc"));
     }
-    void TearDown() override {
+    void TakeDown() override {
         registry_scratch::RemoveKey(HKEY_CURRENT_USER, kScratchKey);
         registry_scratch::RemoveKey(HKEY_CURRENT_USER, TEXT("Software\\InstallSupport tests"));
-        PlatformFidelity::TearDown();
+        PlatformFidelity::TakeDown();
     }
 };
 

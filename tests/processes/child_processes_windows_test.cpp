@@ -36,17 +36,17 @@ bool AppearsWithin(const WideString& path, DWORD milliseconds) {
 
 class ChildProcesses : public PlatformTest {
 protected:
-    void SetUp() override {
-        PlatformTest::SetUp();
+    void Arrange() override {
+        PlatformTest::Arrange();
         static int serial = 0;
         stem_ = L"isproc-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                 std::to_wstring(++serial);
     }
 
-    void TearDown() override {
+    void TakeDown() override {
         EndOurs();
         EXPECT_TRUE(Ours().empty()) << "a program of this test outlived it";
-        PlatformTest::TearDown();
+        PlatformTest::TakeDown();
     }
 
     // The file name of a copy: the stem and a tag, which no other tag contains.

@@ -15,8 +15,8 @@ constexpr DWORD kEndWithin = 10000;  // milliseconds a program gets to end when 
 
 class ProcessTermination : public PlatformTest {
 protected:
-    void SetUp() override {
-        PlatformTest::SetUp();
+    void Arrange() override {
+        PlatformTest::Arrange();
         static int serial = 0;
         stem_ = testbed::Wide("isterm" + std::to_string(GetCurrentProcessId()) + "x" +
                               std::to_string(++serial));

@@ -202,46 +202,46 @@ TEST_F(Processes, RunProgramWithTimeoutReadsOnceASecondAndTerminatesAtTheThirtie
         {std::nullopt, 30, true, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.runsFor ? std::to_string(*c.runsFor) : "forever");
-        sim::Reset();
-        sim::proc::InstallProgram(kTool, {c.runsFor, kOwnExitCode});
-        std::u16string commandLine = kTool;
-        EXPECT_EQ(RunProgramWithTimeout(kTool, commandLine.data(), SW_SHOWNORMAL, 0), 0);
+        const std::string name =
+            c.runsFor ? "ends after " + std::to_string(*c.runsFor) + " ms" : "runs forever";
+        RunCase(name, [&] {
+            sim::proc::InstallProgram(kTool, {c.runsFor, kOwnExitCode});
+            std::u16string commandLine = kTool;
+            EXPECT_EQ(RunProgramWithTimeout(kTool, commandLine.data(), SW_SHOWNORMAL, 0), 0);
 
-        EXPECT_EQ(sim::Calls("GetExitCodeProcess"), c.readings);
-        EXPECT_EQ(sim::clock::Sleeps(), std::vector<DWORD>(c.readings, 1000));
-        EXPECT_EQ(sim::clock::Now(), 1000u * c.readings);
-        EXPECT_EQ(sim::proc::Terminations().size(), c.terminationAttempted ? 1u : 0u);
-        auto state = sim::proc::Process(sim::proc::Launches().at(0).processId);
-        EXPECT_FALSE(state->running);
-        EXPECT_EQ(state->terminated, c.terminated);
-        EXPECT_EQ(state->exitCode, c.terminated ? 0u : kOwnExitCode);
-        if (c.terminated) {
-            EXPECT_EQ(state->endedAt, 30000u);
-        }
-        EXPECT_EQ(sim::proc::Closed(), Strings({"process", "thread"}));
-        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+            EXPECT_EQ(sim::Calls("GetExitCodeProcess"), c.readings);
+            EXPECT_EQ(sim::clock::Sleeps(), std::vector<DWORD>(c.readings, 1000));
+            EXPECT_EQ(sim::clock::Now(), 1000u * c.readings);
+            EXPECT_EQ(sim::proc::Terminations().size(), c.terminationAttempted ? 1u : 0u);
+            auto state = sim::proc::Process(sim::proc::Launches().at(0).processId);
+            EXPECT_FALSE(state->running);
+            EXPECT_EQ(state->terminated, c.terminated);
+            EXPECT_EQ(state->exitCode, c.terminated ? 0u : kOwnExitCode);
+            if (c.terminated) {
+                EXPECT_EQ(state->endedAt, 30000u);
+            }
+            EXPECT_EQ(sim::proc::Closed(), Strings({"process", "thread"}));
+        });
     }
 }
 
 TEST_F(Processes, OnlyTheNoWaitFlagOneSkipsTheWait) {
     for (int noWait : {1, 0, 2, -1, 0x101}) {
-        SCOPED_TRACE(noWait);
-        sim::Reset();
-        sim::proc::InstallProgram(kTool, kForever);
-        EXPECT_EQ(RunProgramWithTimeout(kTool, nullptr, SW_SHOWNORMAL, noWait), 0);
-        auto state = sim::proc::Process(sim::proc::Launches().at(0).processId);
-        if (noWait == 1) {
-            EXPECT_EQ(sim::Calls("GetExitCodeProcess"), 0);
-            EXPECT_EQ(sim::clock::Now(), 0u);
-            EXPECT_TRUE(state->running);  // left to run
-            EXPECT_EQ(sim::proc::Closed(), Strings({"thread", "process"}));
-        } else {
-            EXPECT_EQ(sim::Calls("GetExitCodeProcess"), 30);
-            EXPECT_TRUE(state->terminated);
-            EXPECT_EQ(sim::proc::Closed(), Strings({"process", "thread"}));
-        }
-        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+        RunCase("no-wait flag " + std::to_string(noWait), [&] {
+            sim::proc::InstallProgram(kTool, kForever);
+            EXPECT_EQ(RunProgramWithTimeout(kTool, nullptr, SW_SHOWNORMAL, noWait), 0);
+            auto state = sim::proc::Process(sim::proc::Launches().at(0).processId);
+            if (noWait == 1) {
+                EXPECT_EQ(sim::Calls("GetExitCodeProcess"), 0);
+                EXPECT_EQ(sim::clock::Now(), 0u);
+                EXPECT_TRUE(state->running);  // left to run
+                EXPECT_EQ(sim::proc::Closed(), Strings({"thread", "process"}));
+            } else {
+                EXPECT_EQ(sim::Calls("GetExitCodeProcess"), 30);
+                EXPECT_TRUE(state->terminated);
+                EXPECT_EQ(sim::proc::Closed(), Strings({"process", "thread"}));
+            }
+        });
     }
 }
 
@@ -272,66 +272,63 @@ const HiddenCase kHidden[] = {
 
 TEST_F(Processes, HiddenProgramsStartFromTheCommandLineAloneAndInheritHandles) {
     for (const auto& c : kHidden) {
-        SCOPED_TRACE(c.name);
-        sim::Reset();
-        sim::proc::InstallProgram(u"C:\\Program Files\\Tool\\tool.exe", {5000, kOwnExitCode});
-        const WCHAR* commandLine = u"\"C:\\Program Files\\Tool\\tool.exe\" -x";
-        EXPECT_EQ(c.run(commandLine), 1);
+        RunCase(c.name, [&] {
+            sim::proc::InstallProgram(u"C:\\Program Files\\Tool\\tool.exe", {5000, kOwnExitCode});
+            const WCHAR* commandLine = u"\"C:\\Program Files\\Tool\\tool.exe\" -x";
+            EXPECT_EQ(c.run(commandLine), 1);
 
-        ASSERT_EQ(sim::proc::Launches().size(), 1u);
-        const auto& launch = sim::proc::Launches()[0];
-        EXPECT_EQ(launch.applicationName, std::nullopt);
-        EXPECT_EQ(launch.commandLine, std::u16string(commandLine));
-        EXPECT_TRUE(launch.commandLineWritable);
-        EXPECT_NE(launch.commandLineAddress, static_cast<const void*>(commandLine));
-        EXPECT_FALSE(launch.processAttributes || launch.threadAttributes);
-        EXPECT_FALSE(launch.environment || launch.currentDirectory);
-        EXPECT_EQ(launch.inheritHandles, TRUE);
-        EXPECT_EQ(launch.creationFlags, c.creationFlags);
-        EXPECT_EQ(launch.startup.cb, sizeof(STARTUPINFOW));
-        EXPECT_EQ(launch.startup.dwFlags, static_cast<DWORD>(STARTF_USESHOWWINDOW));
-        EXPECT_EQ(launch.startup.wShowWindow, SW_HIDE);
-        EXPECT_EQ(launch.desktop, std::nullopt);
-        ExpectUnusedStartupFieldsZero(launch.startup);
+            ASSERT_EQ(sim::proc::Launches().size(), 1u);
+            const auto& launch = sim::proc::Launches()[0];
+            EXPECT_EQ(launch.applicationName, std::nullopt);
+            EXPECT_EQ(launch.commandLine, std::u16string(commandLine));
+            EXPECT_TRUE(launch.commandLineWritable);
+            EXPECT_NE(launch.commandLineAddress, static_cast<const void*>(commandLine));
+            EXPECT_FALSE(launch.processAttributes || launch.threadAttributes);
+            EXPECT_FALSE(launch.environment || launch.currentDirectory);
+            EXPECT_EQ(launch.inheritHandles, TRUE);
+            EXPECT_EQ(launch.creationFlags, c.creationFlags);
+            EXPECT_EQ(launch.startup.cb, sizeof(STARTUPINFOW));
+            EXPECT_EQ(launch.startup.dwFlags, static_cast<DWORD>(STARTF_USESHOWWINDOW));
+            EXPECT_EQ(launch.startup.wShowWindow, SW_HIDE);
+            EXPECT_EQ(launch.desktop, std::nullopt);
+            ExpectUnusedStartupFieldsZero(launch.startup);
 
-        auto state = sim::proc::Process(launch.processId);
-        EXPECT_EQ(sim::Calls("WaitForSingleObject"), c.waits ? 1 : 0);
-        EXPECT_EQ(sim::clock::Now(), c.waits ? 5000u : 0u);
-        EXPECT_EQ(state->running, !c.waits);
-        EXPECT_FALSE(state->terminated);
-        EXPECT_EQ(sim::proc::Closed(), Strings({"thread", "process"}));
-        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+            auto state = sim::proc::Process(launch.processId);
+            EXPECT_EQ(sim::Calls("WaitForSingleObject"), c.waits ? 1 : 0);
+            EXPECT_EQ(sim::clock::Now(), c.waits ? 5000u : 0u);
+            EXPECT_EQ(state->running, !c.waits);
+            EXPECT_FALSE(state->terminated);
+            EXPECT_EQ(sim::proc::Closed(), Strings({"thread", "process"}));
+        });
     }
 }
 
 // The result is what closing the process handle gave, not a constant.
 TEST_F(Processes, HiddenProgramsGiveTheResultOfClosingTheProcessHandle) {
     for (const auto& c : kHidden) {
-        SCOPED_TRACE(c.name);
-        sim::Reset();
-        sim::proc::InstallProgram(kTool, {10, 0});
-        sim::FailCall("CloseHandle", 2);
-        EXPECT_EQ(c.run(u"C:\\Tools\\tool.exe"), 0);
-        EXPECT_EQ(sim::proc::Closed(), Strings({"thread", "process"}));
-        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+        RunCase(c.name, [&] {
+            sim::proc::InstallProgram(kTool, {10, 0});
+            sim::FailCall("CloseHandle", 2);
+            EXPECT_EQ(c.run(u"C:\\Tools\\tool.exe"), 0);
+            EXPECT_EQ(sim::proc::Closed(), Strings({"thread", "process"}));
+        });
     }
 }
 
 TEST_F(Processes, HiddenProgramsThatCannotStartGiveMinusOne) {
     for (const auto& c : kHidden) {
-        SCOPED_TRACE(c.name);
-        sim::Reset();
-        sim::proc::InstallProgram(kTool, kForever);
-        sim::fs::Write(u"C:\\Tools\\notes.txt", "text");
-        EXPECT_EQ(c.run(u"C:\\Tools\\missing.exe"), -1);
-        EXPECT_EQ(c.run(u"C:\\Tools\\notes.txt"), -1);
-        EXPECT_EQ(c.run(nullptr), -1);
-        sim::FailCall("CreateProcessW");
-        EXPECT_EQ(c.run(u"C:\\Tools\\tool.exe"), -1);
-        EXPECT_EQ(sim::Calls("CreateProcessW"), 4);
-        EXPECT_EQ(sim::Calls("WaitForSingleObject"), 0);
-        EXPECT_TRUE(sim::proc::Closed().empty());
-        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+        RunCase(c.name, [&] {
+            sim::proc::InstallProgram(kTool, kForever);
+            sim::fs::Write(u"C:\\Tools\\notes.txt", "text");
+            EXPECT_EQ(c.run(u"C:\\Tools\\missing.exe"), -1);
+            EXPECT_EQ(c.run(u"C:\\Tools\\notes.txt"), -1);
+            EXPECT_EQ(c.run(nullptr), -1);
+            sim::FailCall("CreateProcessW");
+            EXPECT_EQ(c.run(u"C:\\Tools\\tool.exe"), -1);
+            EXPECT_EQ(sim::Calls("CreateProcessW"), 4);
+            EXPECT_EQ(sim::Calls("WaitForSingleObject"), 0);
+            EXPECT_TRUE(sim::proc::Closed().empty());
+        });
     }
 }
 

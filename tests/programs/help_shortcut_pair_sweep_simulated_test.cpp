@@ -76,11 +76,9 @@ protected:
     static int Install() { return AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
     static int Remove() { return RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
 
-    // A fresh machine with the installation, and in both Programs folders what other
-    // products put there, links of the same name among them.
-    void Lay(Rights rights, const std::string& release) {
-        sim::Reset();
-        testbed::InstallRoot();
+    // The installation, and in both Programs folders what other products put there, links of
+    // the same name among them.
+    void LayInstallation(Rights rights, const std::string& release) {
         sim::tokens::SetProcessRights(rights);
         for (const char16_t* programs : {sim::shell::kUserPrograms, sim::shell::kCommonPrograms}) {
             const std::u16string p(programs);
@@ -111,10 +109,6 @@ protected:
         return calls;
     }
 
-    static void ExpectBalanced() {
-        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
-    }
-
     void Sweep(Rights rights);
 };
 
@@ -126,27 +120,31 @@ void HelpShortcutPairSweep::Sweep(Rights rights) {
         {"folder name ending in a dot and a blank, no revision",
          R"(<r startMenuFolderName="Acme Inc. "/>)"},
     };
-    {
-        const std::u16string programs(rights == Rights::StandardUser ? sim::shell::kUserPrograms
-                                                                     : sim::shell::kCommonPrograms);
-        for (const auto& release : releases) {
-            SCOPED_TRACE(release.description);
-            SCOPED_TRACE(rights == Rights::StandardUser ? "standard user" : "elevated");
-            Lay(rights, release.release);
-            const Drive laid = Take();
-            const std::vector<Call> installing = CallsOf(Install);
-            const Drive installed = Take();
-            const std::set<std::u16string> written = Missing(installed, laid);
+    const std::u16string programs(rights == Rights::StandardUser ? sim::shell::kUserPrograms
+                                                                 : sim::shell::kCommonPrograms);
+    for (const auto& release : releases) {
+        const std::string among = std::string(release.description) +
+                                  (rights == Rights::StandardUser ? ", standard user"
+                                                                  : ", elevated");
+        Drive laid, installed;
+        std::vector<Call> installing, removing;
+        std::set<std::u16string> written;
+        RunCase(among + ": the clean pair", [&] {
+            LayInstallation(rights, release.release);
+            laid = Take();
+            installing = CallsOf(Install);
+            installed = Take();
+            written = Missing(installed, laid);
             ASSERT_FALSE(written.empty()) << "the clean installer writes its link";
-            const std::vector<Call> removing = CallsOf(Remove);
+            removing = CallsOf(Remove);
             EXPECT_EQ(Differences(Take(), laid), "") << "a clean pair leaves the drive as it was";
+        });
 
-            for (const Call& call : installing) {
-                SCOPED_TRACE("installer, " + call.api + " #" + std::to_string(call.nth));
-                Lay(rights, release.release);
+        for (const Call& call : installing) {
+            RunCase(among + ": installer, " + call.api + " #" + std::to_string(call.nth), [&] {
+                LayInstallation(rights, release.release);
                 sim::FailCall(call.api, call.nth);
                 EXPECT_EQ(Install(), 0);
-                ExpectBalanced();
                 const Drive after = Take();
                 std::set<std::u16string> changed = Missing(after, laid), gone = Missing(laid, after);
                 EXPECT_TRUE(gone.empty()) << Listed(gone);
@@ -158,24 +156,23 @@ void HelpShortcutPairSweep::Sweep(Rights rights) {
                 // nothing else away. A product folder the installer made before a folder
                 // below it failed may stay: pruning starts at the deepest folder.
                 EXPECT_EQ(Remove(), 0);
-                ExpectBalanced();
                 const Drive removed = Take();
                 EXPECT_EQ(Listed(Missing(laid, removed)), "");
                 for (const auto& path : Missing(removed, laid))
                     EXPECT_TRUE(written.count(path) && !removed.at(path)) << sim::Utf8(path);
-            }
-            for (const Call& call : removing) {
-                SCOPED_TRACE("remover, " + call.api + " #" + std::to_string(call.nth));
-                Lay(rights, release.release);
+            });
+        }
+        for (const Call& call : removing) {
+            RunCase(among + ": remover, " + call.api + " #" + std::to_string(call.nth), [&] {
+                LayInstallation(rights, release.release);
                 Install();
                 sim::FailCall(call.api, call.nth);
                 EXPECT_EQ(Remove(), 0);
-                ExpectBalanced();
                 const Drive after = Take();
                 EXPECT_TRUE(Missing(after, installed).empty()) << Listed(Missing(after, installed));
                 for (const auto& path : Missing(installed, after))
                     EXPECT_TRUE(written.count(path)) << "not the installer's: " << sim::Utf8(path);
-            }
+            });
         }
     }
 }

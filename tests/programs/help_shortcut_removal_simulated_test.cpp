@@ -13,8 +13,8 @@ using sim::tokens::Rights;
 
 class HelpShortcutRemovalFaults : public ShortcutTest {
 protected:
-    void SetUp() override {
-        ShortcutTest::SetUp();
+    void Arrange() override {
+        ShortcutTest::Arrange();
         WriteInstallationFile("<r startMenuFolderName=\"" + testbed::Narrow(ShortcutTest::Product()) +
                               "\" startMenuShortcutAppendRevision=\"18.2\"/>");
     }

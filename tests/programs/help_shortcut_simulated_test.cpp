@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "help_shortcut/install_help_shortcut.h"
-#include "shortcut_fixture.h"
+#include "release_fixture.h"
 #include "simulated/com_objects.h"
 #include "simulated/machine.h"
 #include "simulated/shell_link.h"
@@ -14,20 +14,13 @@ namespace {
 
 using sim::tokens::Rights;
 
-class HelpProgramFaults : public ShortcutTest {
+// Each test counts only its own calls: the fixture makes none.
+class HelpProgramFaults : public ReleaseInfoTest {
 protected:
-    // The fixture's own calls (finding the Programs folder) are forgotten: each test counts
-    // only its own.
-    void SetUp() override {
-        ShortcutTest::SetUp();
-        Fresh();
+    void Arrange() override {
+        ReleaseInfoTest::Arrange();
         WriteInstallationFile(
             R"(<r startMenuFolderName="S" startMenuShortcutAppendRevision="R"/>)");
-    }
-    // A fresh machine (with both Programs folders) and the installation in place.
-    static void Fresh() {
-        sim::Reset();
-        testbed::InstallRoot();
     }
 };
 
@@ -51,21 +44,18 @@ TEST_F(HelpProgramFaults, EveryFailingCallStillEndsWithZeroAndReleasesEverything
     };
     for (const char* api : apis) {
         for (int nth : {1, 2, 0}) {
-            SCOPED_TRACE(std::string(api) + " #" + std::to_string(nth));
-            Fresh();
-            sim::tokens::SetProcessRights(Rights::ElevatedAdministrator);
-            WriteInstallationFile(
-                R"(<r startMenuFolderName="S" startMenuShortcutAppendRevision="R"/>)");
-            // Some of the calls are made once only: the second has nothing to fail there.
-            auto rule = sim::FailCall(api, nth);
-            if (nth == 2) rule.MayNotFire();
-            WCHAR line[] = u"AddHelpShortcut.exe";
-            EXPECT_EQ(AddHelpShortcutMain(nullptr, nullptr, line, SW_SHOWNORMAL), 0);
-            EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
-            EXPECT_EQ(sim::ComInitializationDepth(), 0);
-            // Nothing but the installation, the Programs folders and what lies below them.
-            EXPECT_EQ(sim::fs::List(u"C:\\"),
-                      (std::vector<std::u16string>{u"ProgramData", u"Talvo Suite", u"Users"}));
+            RunCase(std::string(api) + " #" + std::to_string(nth), [&] {
+                sim::tokens::SetProcessRights(Rights::ElevatedAdministrator);
+                // Some of the calls are made once only: the second has nothing to fail there.
+                auto rule = sim::FailCall(api, nth);
+                if (nth == 2) rule.MayNotFire();
+                WCHAR line[] = u"AddHelpShortcut.exe";
+                EXPECT_EQ(AddHelpShortcutMain(nullptr, nullptr, line, SW_SHOWNORMAL), 0);
+                EXPECT_EQ(sim::ComInitializationDepth(), 0);
+                // Nothing but the installation, the Programs folders and what lies below them.
+                EXPECT_EQ(sim::fs::List(u"C:\\"),
+                          (std::vector<std::u16string>{u"ProgramData", u"Talvo Suite", u"Users"}));
+            });
         }
     }
 }

@@ -120,15 +120,15 @@ TEST_F(HelpShortcut, TheProgramPlacesTheLinkByTheReleaseInformation) {
     };
     auto before = testbed::List(Programs());
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.description);
-        testbed::Remove(InstallationFile());
-        if (!c.release.empty()) WriteInstallationFile(c.release);
-        EXPECT_EQ(RunProgram(), 0);
-        LinkFields fields;
-        ASSERT_TRUE(LoadLink(Programs() + c.link, fields)) << testbed::Narrow(c.link);
-        EXPECT_EQ(fields, Expected(Root()));
-        for (const auto& name : Leftovers()) testbed::Remove(Programs() + TEXT("\\") + name);
-        EXPECT_EQ(testbed::List(Programs()), before);
+        RunCase(c.description, [&] {
+            if (!c.release.empty()) WriteInstallationFile(c.release);
+            EXPECT_EQ(RunProgram(), 0);
+            LinkFields fields;
+            ASSERT_TRUE(LoadLink(Programs() + c.link, fields)) << testbed::Narrow(c.link);
+            EXPECT_EQ(fields, Expected(Root()));
+            for (const auto& name : Leftovers()) testbed::Remove(Programs() + TEXT("\\") + name);
+            EXPECT_EQ(testbed::List(Programs()), before);
+        });
     }
 }
 

@@ -31,11 +31,9 @@ int Remove() { return RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWN
 
 class HelpShortcutTrace : public ReleaseInfoTest {
 protected:
-    void SetUp() override {
-        ReleaseInfoTest::SetUp();
+    void Arrange() override {
+        ReleaseInfoTest::Arrange();
         sim::tokens::SetProcessRights(sim::tokens::Rights::ElevatedAdministrator);
-        sim::fs::MakeDirectories(sim::shell::kUserPrograms);
-        sim::fs::MakeDirectories(kPrograms);
     }
 
     // What one run said and told from here on: its lines, and its notices without the final
@@ -130,15 +128,15 @@ TEST_F(HelpShortcutTrace, TheLineThatExplainsTheOutcomeIsThereAndTheShellHearsOf
          {{SHCNE_MKDIR, kPrograms + u"\\Acme"}, {SHCNE_MKDIR, kPrograms + u"\\Acme\\Help"}}},
     };
     for (Case& c : cases) {
-        SCOPED_TRACE(c.situation);
-        sim::Reset();
-        SetUp();
-        WriteInstallationFile(c.release);
-        if (c.lay) c.lay();
-        const Heard heard = Run(c.program);
-        EXPECT_NE(std::find(heard.lines.begin(), heard.lines.end(), c.line), heard.lines.end())
-            << "wanted: " << sim::Utf8(c.line) << "\nheard:" << Transcript(heard.lines);
-        EXPECT_EQ(heard.notices, c.notices) << Transcript(heard.lines);
+        RunCase(c.situation, [&] {
+            WriteInstallationFile(c.release);
+            if (c.lay) c.lay();
+            const Heard heard = Run(c.program);
+            EXPECT_NE(std::find(heard.lines.begin(), heard.lines.end(), c.line),
+                      heard.lines.end())
+                << "wanted: " << sim::Utf8(c.line) << "\nheard:" << Transcript(heard.lines);
+            EXPECT_EQ(heard.notices, c.notices) << Transcript(heard.lines);
+        });
     }
 }
 

@@ -46,26 +46,28 @@ TEST_F(ProgramRunTest, EveryReportBecomesOneLineAndEveryChangeOneNotice) {
          u"T: SHGetSpecialFolderPathW failed", kNoNotice},
     };
     for (const Case& c : cases) {
-        sim::Reset();
-        {
-            ProgramRun run(u"T");
-            ReportOperation(c.report);
-        }
-        ASSERT_EQ(DebugOutput().size(), 3u) << sim::Utf8(c.line);
-        EXPECT_EQ(DebugOutput()[0], u"T: version " + std::u16string(HelpShortcutVersion) + u" starts");
-        EXPECT_EQ(DebugOutput()[1], c.line);
-        EXPECT_EQ(DebugOutput()[2], u"T: ends");
-        if (c.notice == kNoNotice) {
-            EXPECT_TRUE(ShellNotices().empty()) << sim::Utf8(c.line) << ": nothing changed";
-            continue;
-        }
-        ASSERT_EQ(ShellNotices().size(), 2u) << sim::Utf8(c.line);
-        EXPECT_EQ(ShellNotices()[0].event, c.notice);
-        EXPECT_EQ(ShellNotices()[0].flags, static_cast<UINT>(SHCNF_PATHW));
-        EXPECT_EQ(ShellNotices()[0].item1, std::u16string(c.report.path));
-        EXPECT_EQ(ShellNotices()[0].item2, std::nullopt);
-        EXPECT_EQ(ShellNotices()[1].event, 0) << "the flush carries no change";
-        EXPECT_EQ(ShellNotices()[1].flags, static_cast<UINT>(SHCNF_FLUSH));
+        RunCase(sim::Utf8(c.line), [&] {
+            {
+                ProgramRun run(u"T");
+                ReportOperation(c.report);
+            }
+            ASSERT_EQ(DebugOutput().size(), 3u);
+            EXPECT_EQ(DebugOutput()[0],
+                      u"T: version " + std::u16string(HelpShortcutVersion) + u" starts");
+            EXPECT_EQ(DebugOutput()[1], c.line);
+            EXPECT_EQ(DebugOutput()[2], u"T: ends");
+            if (c.notice == kNoNotice) {
+                EXPECT_TRUE(ShellNotices().empty()) << "nothing changed";
+                return;
+            }
+            ASSERT_EQ(ShellNotices().size(), 2u);
+            EXPECT_EQ(ShellNotices()[0].event, c.notice);
+            EXPECT_EQ(ShellNotices()[0].flags, static_cast<UINT>(SHCNF_PATHW));
+            EXPECT_EQ(ShellNotices()[0].item1, std::u16string(c.report.path));
+            EXPECT_EQ(ShellNotices()[0].item2, std::nullopt);
+            EXPECT_EQ(ShellNotices()[1].event, 0) << "the flush carries no change";
+            EXPECT_EQ(ShellNotices()[1].flags, static_cast<UINT>(SHCNF_FLUSH));
+        });
     }
 }
 

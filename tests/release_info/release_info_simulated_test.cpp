@@ -28,17 +28,18 @@ TEST_F(ReleaseInfoFaults, AProgramPathOf519CharactersIsWhole) {
 // unavailable, and nothing is read on its account.
 TEST_F(ReleaseInfoFaults, AProgramPathThatDoesNotFitIsUnavailable) {
     for (std::size_t length : {520u, 600u}) {
-        SCOPED_TRACE(length);
-        sim::Reset();
-        sim::SetModulePath(ProgramPathOfLength(length));
-        EXPECT_EQ(GetModulePath(nullptr, 0), 1);
-        EXPECT_EQ(GetInstallRoot(nullptr, 0), 1);
-        OwnedString root(AllocateString(1));
-        EXPECT_EQ(GetInstallRoot(root.get(), 1), 0);
-        EXPECT_EQ(root.get()[0], 0);
-        EXPECT_EQ(QueryAndFill(GetStartMenuFolderName), std::make_pair(1, std::u16string()));
-        EXPECT_EQ(QueryAndFill(GetLocalShortcutRevision), std::make_pair(1, std::u16string()));
-        EXPECT_EQ(sim::Calls("CreateFileW"), 0);
+        RunCase("a path of " + std::to_string(length) + " characters", [&] {
+            sim::SetModulePath(ProgramPathOfLength(length));
+            EXPECT_EQ(GetModulePath(nullptr, 0), 1);
+            EXPECT_EQ(GetInstallRoot(nullptr, 0), 1);
+            OwnedString root(AllocateString(1));
+            EXPECT_EQ(GetInstallRoot(root.get(), 1), 0);
+            EXPECT_EQ(root.get()[0], 0);
+            EXPECT_EQ(QueryAndFill(GetStartMenuFolderName), std::make_pair(1, std::u16string()));
+            EXPECT_EQ(QueryAndFill(GetLocalShortcutRevision),
+                      std::make_pair(1, std::u16string()));
+            EXPECT_EQ(sim::Calls("CreateFileW"), 0);
+        });
     }
 }
 
@@ -63,16 +64,15 @@ TEST_F(ReleaseInfoFaults, AProgramFewerThanFiveLevelsDownHasTheDriveRootAsRoot) 
         {u"C:\\r\\a\\b\\c\\d\\p.exe", u"C:\\r"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(sim::Utf8(c.program));
-        sim::Reset();
-        sim::SetModulePath(c.program);
-        int capacity = GetInstallRoot(nullptr, 0);
-        OwnedString root(AllocateString(static_cast<std::size_t>(capacity)));
-        EXPECT_EQ(GetInstallRoot(root.get(), capacity), 0);
-        EXPECT_EQ(std::u16string(root.get()), c.root);
+        RunCase(sim::Utf8(c.program), [&] {
+            sim::SetModulePath(c.program);
+            int capacity = GetInstallRoot(nullptr, 0);
+            OwnedString root(AllocateString(static_cast<std::size_t>(capacity)));
+            EXPECT_EQ(GetInstallRoot(root.get(), capacity), 0);
+            EXPECT_EQ(std::u16string(root.get()), c.root);
+        });
     }
     // The file's path then holds a doubled separator, which the platform takes as one.
-    sim::Reset();
     sim::SetModulePath(u"C:\\a\\p.exe");
     sim::fs::Write(u"C:\\commonfiles\\globalsettings\\relinfo.xml", R"(startMenuFolderName="S")");
     EXPECT_EQ(QueryAndFill(GetStartMenuFolderName), std::make_pair(2, std::u16string(u"S")));
@@ -94,14 +94,15 @@ TEST_F(ReleaseInfoFaults, AFileThatGrowsBetweenQueryAndFillIsCutToTheBuffer) {
         {R"(startMenuFolderName="")", R"(startMenuFolderName="abc")", 1, 4, u""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.after);
-        WriteInstallationFile(c.before);
-        int capacity = GetStartMenuFolderName();
-        ASSERT_EQ(capacity, c.queried);
-        WriteInstallationFile(c.after);
-        OwnedString buffer(AllocateString(static_cast<std::size_t>(capacity)));
-        EXPECT_EQ(GetStartMenuFolderName(buffer.addressof()), c.filled);
-        EXPECT_EQ(std::u16string(buffer.get()), c.text);
+        RunCase(c.after, [&] {
+            WriteInstallationFile(c.before);
+            int capacity = GetStartMenuFolderName();
+            ASSERT_EQ(capacity, c.queried);
+            WriteInstallationFile(c.after);
+            OwnedString buffer(AllocateString(static_cast<std::size_t>(capacity)));
+            EXPECT_EQ(GetStartMenuFolderName(buffer.addressof()), c.filled);
+            EXPECT_EQ(std::u16string(buffer.get()), c.text);
+        });
     }
 }
 

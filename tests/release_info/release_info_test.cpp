@@ -45,13 +45,14 @@ TEST_F(ReleaseInfo, FolderNameIsTheTextBetweenTheNextTwoQuotes) {
         {"invalid UTF-8 becomes U+FFFD", "startMenuFolderName=\"a\xff" "b\"", "a\xef\xbf\xbd" "b", 4},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.description);
-        WriteInstallationFile(c.contents);
-        int queried = 0;
-        auto [filled, text] = QueryAndFill(GetStartMenuFolderName, &queried);
-        EXPECT_EQ(queried, c.capacity);
-        EXPECT_EQ(filled, c.capacity);
-        EXPECT_EQ(text, Wide(c.value));
+        RunCase(c.description, [&] {
+            WriteInstallationFile(c.contents);
+            int queried = 0;
+            auto [filled, text] = QueryAndFill(GetStartMenuFolderName, &queried);
+            EXPECT_EQ(queried, c.capacity);
+            EXPECT_EQ(filled, c.capacity);
+            EXPECT_EQ(text, Wide(c.value));
+        });
     }
 }
 

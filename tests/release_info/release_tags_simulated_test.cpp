@@ -20,16 +20,15 @@ TEST_F(ReleaseTagsFaults, TheTagFileIsOpenedOnceForReadingInTextMode) {
 }
 
 TEST_F(ReleaseTagsFaults, AFileThatCannotBeOpenedOrReadGivesTheEmptyTag) {
-    sim::fs::Write(u"C:\\m\\182-1.dvd", "T1");
     for (const char* api : {"_wfopen", "fwscanf"}) {
-        SCOPED_TRACE(api);
-        sim::FailCall(api, 1);
-        EXPECT_EQ(ReadMediumTag(u"C:\\m", nullptr, 0), 1);
-        WCHAR tag[10] = u"#########";
-        EXPECT_EQ(ReadMediumTag(u"C:\\m", tag, 10), 0);
-        EXPECT_EQ(std::u16string(tag), u"T1");  // the next call reads it again
-        sim::Reset();
-        sim::fs::Write(u"C:\\m\\182-1.dvd", "T1");
+        RunCase(api, [&] {
+            sim::fs::Write(u"C:\\m\\182-1.dvd", "T1");
+            sim::FailCall(api, 1);
+            EXPECT_EQ(ReadMediumTag(u"C:\\m", nullptr, 0), 1);
+            WCHAR tag[10] = u"#########";
+            EXPECT_EQ(ReadMediumTag(u"C:\\m", tag, 10), 0);
+            EXPECT_EQ(std::u16string(tag), u"T1");  // the next call reads it again
+        });
     }
     sim::fs::Remove(u"C:\\m\\182-1.dvd");
     sim::fs::MakeDirectories(u"C:\\m\\182-1.dvd");  // a directory of that name

@@ -14,8 +14,8 @@ constexpr const char16_t* kFolder = u"C:\\Start\\Product";
 
 class FolderRemovalFaults : public PlatformTest {
 protected:
-    void SetUp() override {
-        PlatformTest::SetUp();
+    void Arrange() override {
+        PlatformTest::Arrange();
         sim::fs::MakeDirectories(kFolder);
     }
 };
@@ -97,16 +97,14 @@ TEST_F(FolderRemovalFaults, AFailingStepEndsTheCheckAndRemovesNothing) {
         {"IEnumIDList::Next", ERROR_GEN_FAILURE, ERROR_FILE_EXISTS, "_wrmdir"},
     };
     for (const auto& f : failures) {
-        SCOPED_TRACE(f.api);
-        sim::Reset();
-        sim::fs::MakeDirectories(kFolder);
-        sim::FailCall(f.api, 0, f.injected);
-        EXPECT_EQ(RemoveFolderIfEmpty(kFolder), f.result);
-        EXPECT_TRUE(sim::fs::IsDirectory(kFolder));
-        EXPECT_EQ(sim::Calls(f.notCalled), 0);
-        EXPECT_EQ(sim::Calls("CoUninitialize"), 1);
-        EXPECT_EQ(sim::ComInitializationDepth(), 0);
-        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+        RunCase(f.api, [&] {
+            sim::FailCall(f.api, 0, f.injected);
+            EXPECT_EQ(RemoveFolderIfEmpty(kFolder), f.result);
+            EXPECT_TRUE(sim::fs::IsDirectory(kFolder));
+            EXPECT_EQ(sim::Calls(f.notCalled), 0);
+            EXPECT_EQ(sim::Calls("CoUninitialize"), 1);
+            EXPECT_EQ(sim::ComInitializationDepth(), 0);
+        });
     }
 }
 
@@ -126,16 +124,14 @@ TEST_F(FolderRemovalFaults, AStepThatSucceedsWithoutItsObjectCountsAsFailed) {
         {"SHGetMalloc", "IShellFolder::EnumObjects"},
     };
     for (const auto& step : steps) {
-        SCOPED_TRACE(step.call);
-        sim::Reset();
-        sim::fs::MakeDirectories(kFolder);
-        sim::shell::SucceedEmptyHanded(step.call);
-        EXPECT_EQ(RemoveFolderIfEmpty(kFolder), E_FAIL);
-        EXPECT_TRUE(sim::fs::IsDirectory(kFolder));
-        EXPECT_EQ(sim::Calls(step.notCalled), 0);
-        EXPECT_EQ(sim::Calls("_wrmdir"), 0);
-        EXPECT_EQ(sim::ComInitializationDepth(), 0);
-        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+        RunCase(step.call, [&] {
+            sim::shell::SucceedEmptyHanded(step.call);
+            EXPECT_EQ(RemoveFolderIfEmpty(kFolder), E_FAIL);
+            EXPECT_TRUE(sim::fs::IsDirectory(kFolder));
+            EXPECT_EQ(sim::Calls(step.notCalled), 0);
+            EXPECT_EQ(sim::Calls("_wrmdir"), 0);
+            EXPECT_EQ(sim::ComInitializationDepth(), 0);
+        });
     }
 }
 
@@ -192,31 +188,31 @@ struct NoEnumeratorCase {
 TEST_F(FolderRemovalFaults, AListingWithoutAnEnumeratorIsNeverAskedForItems) {
     const NoEnumeratorCase cases[] = {{S_FALSE, 0, true}, {S_OK, E_FAIL, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.listing);
-        sim::Reset();
-        sim::fs::MakeDirectories(kFolder);
-        sim::shell::ListNextWithoutEnumerator(c.listing);
-        EXPECT_EQ(RemoveFolderIfEmpty(kFolder), c.result);
-        EXPECT_EQ(sim::fs::Exists(kFolder), !c.removed);
-        EXPECT_EQ(sim::Calls("IEnumIDList::Next"), 0);
-        EXPECT_EQ(sim::ComInitializationDepth(), 0);
-        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+        RunCase(c.listing == S_FALSE ? "S_FALSE" : "S_OK", [&] {
+            sim::shell::ListNextWithoutEnumerator(c.listing);
+            EXPECT_EQ(RemoveFolderIfEmpty(kFolder), c.result);
+            EXPECT_EQ(sim::fs::Exists(kFolder), !c.removed);
+            EXPECT_EQ(sim::Calls("IEnumIDList::Next"), 0);
+            EXPECT_EQ(sim::ComInitializationDepth(), 0);
+        });
     }
 }
 
 TEST_F(FolderRemovalFaults, DeleteLinkFileAlwaysTriesThePathThenTheQuotedPath) {
     const std::u16string link = std::u16string(kFolder) + u"\\a.lnk";
-    sim::fs::Write(link, "L");
-    EXPECT_EQ(DeleteLinkFile(link.c_str()), 0);
-    EXPECT_EQ(sim::Calls("DeleteFileW"), 2);  // also after the first one succeeded
-    EXPECT_FALSE(sim::fs::Exists(link));
-
-    sim::Reset();
-    sim::fs::Write(link, "L");
-    sim::FailCall("DeleteFileW", 1, ERROR_ACCESS_DENIED);
-    EXPECT_EQ(DeleteLinkFile(link.c_str()), E_FAIL);
-    EXPECT_EQ(sim::Calls("DeleteFileW"), 2);
-    EXPECT_TRUE(sim::fs::Exists(link));
+    RunCase("the first deletion succeeding", [&] {
+        sim::fs::Write(link, "L");
+        EXPECT_EQ(DeleteLinkFile(link.c_str()), 0);
+        EXPECT_EQ(sim::Calls("DeleteFileW"), 2);  // also after the first one succeeded
+        EXPECT_FALSE(sim::fs::Exists(link));
+    });
+    RunCase("the first deletion refused", [&] {
+        sim::fs::Write(link, "L");
+        sim::FailCall("DeleteFileW", 1, ERROR_ACCESS_DENIED);
+        EXPECT_EQ(DeleteLinkFile(link.c_str()), E_FAIL);
+        EXPECT_EQ(sim::Calls("DeleteFileW"), 2);
+        EXPECT_TRUE(sim::fs::Exists(link));
+    });
 }
 
 }  // namespace

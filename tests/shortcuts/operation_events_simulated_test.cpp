@@ -29,14 +29,14 @@ const std::string kFailed = std::to_string(static_cast<int>(OperationEvent::Plat
 
 class OperationEvents : public PlatformTest {
 protected:
-    void SetUp() override {
-        PlatformTest::SetUp();
+    void Arrange() override {
+        PlatformTest::Arrange();
         Heard().clear();
         SetOperationObserver(Record);
     }
-    void TearDown() override {
+    void TakeDown() override {
         SetOperationObserver(nullptr);
-        PlatformTest::TearDown();
+        PlatformTest::TakeDown();
     }
 };
 
@@ -77,36 +77,35 @@ TEST_F(OperationEvents, TheFailingStepOfTheAdministratorTestIsNamedWithItsError)
     };
     constexpr DWORD kError = 1314;
     for (const Step& step : steps) {
-        SCOPED_TRACE(std::string(step.api) + " #" + std::to_string(step.nth));
-        sim::Reset();
-        Heard().clear();
-        sim::tokens::SetProcessRights(sim::tokens::Rights::ElevatedAdministrator);
-        sim::FailCall(step.api, step.nth, kError);
-        EXPECT_EQ(IsUserAdmin(), 0);
-        EXPECT_EQ(Heard(), (std::vector<std::string>{kFailed + " " + step.reported + " 1314"}));
+        RunCase(std::string(step.api) + " #" + std::to_string(step.nth), [&] {
+            sim::tokens::SetProcessRights(sim::tokens::Rights::ElevatedAdministrator);
+            sim::FailCall(step.api, step.nth, kError);
+            EXPECT_EQ(IsUserAdmin(), 0);
+            EXPECT_EQ(Heard(), (std::vector<std::string>{kFailed + " " + step.reported + " 1314"}));
+        });
     }
-    sim::Reset();
-    Heard().clear();
     sim::tokens::SetProcessRights(sim::tokens::Rights::ElevatedAdministrator);
     EXPECT_EQ(IsUserAdmin(), 1);
     EXPECT_EQ(Heard(), std::vector<std::string>{}) << "a test that succeeds tells nothing";
 }
 
 TEST_F(OperationEvents, WithoutAnObserverNothingIsToldAndNothingDoneForIt) {
-    SetOperationObserver(nullptr);
-    sim::fs::MakeDirectories(u"C:\\A");
-    CreateDirectoryChain(u"C:\\A\\B");
-    EXPECT_TRUE(sim::fs::IsDirectory(u"C:\\A\\B"));
-    EXPECT_EQ(Heard(), std::vector<std::string>{});
-    const int unobserved = sim::Calls("PathRemoveBackslashW");
-
-    sim::Reset();
-    SetOperationObserver(Record);
-    sim::fs::MakeDirectories(u"C:\\A");
-    CreateDirectoryChain(u"C:\\A\\B");
-    EXPECT_EQ(Heard(), (std::vector<std::string>{kCreated + " C:\\A\\B"}));
-    EXPECT_EQ(sim::Calls("PathRemoveBackslashW"), unobserved + 1)
-        << "the path shown is made only for an observer";
+    int unobserved = 0;
+    RunCase("no observer", [&] {
+        SetOperationObserver(nullptr);
+        sim::fs::MakeDirectories(u"C:\\A");
+        CreateDirectoryChain(u"C:\\A\\B");
+        EXPECT_TRUE(sim::fs::IsDirectory(u"C:\\A\\B"));
+        EXPECT_EQ(Heard(), std::vector<std::string>{});
+        unobserved = sim::Calls("PathRemoveBackslashW");
+    });
+    RunCase("an observer", [&] {
+        sim::fs::MakeDirectories(u"C:\\A");
+        CreateDirectoryChain(u"C:\\A\\B");
+        EXPECT_EQ(Heard(), (std::vector<std::string>{kCreated + " C:\\A\\B"}));
+        EXPECT_EQ(sim::Calls("PathRemoveBackslashW"), unobserved + 1)
+            << "the path shown is made only for an observer";
+    });
 }
 
 }  // namespace

@@ -10,9 +10,9 @@ namespace {
 
 class RemovalRights : public AdministratorProcessTest {
 protected:
-    void SetUp() override {
-        AdministratorProcessTest::SetUp();
-        if (HasFatalFailure()) return;
+    void Arrange() override {
+        AdministratorProcessTest::Arrange();
+        if (FailedFatally()) return;
         WriteInstallationFile("<r startMenuFolderName=\"" + testbed::Narrow(Product()) +
                               "\" startMenuShortcutAppendRevision=\"18.2\"/>");
     }

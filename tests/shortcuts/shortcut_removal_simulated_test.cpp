@@ -59,22 +59,19 @@ TEST_F(ShortcutRemovalFaults, EachCallWorksInTheProgramsFolderOfTheRightsItRunsW
          Rights::ElevatedAdministrator, sim::shell::kCommonPrograms, sim::shell::kUserPrograms},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.description);
-        LayInBoth();
-        sim::tokens::SetProcessRights(c.process);
-        sim::tokens::SetThreadImpersonation(c.thread);
-
-        EXPECT_EQ(DeleteProgramsShortcut(kSubfolder, u"N", u"R"), 0);
-        EXPECT_FALSE(sim::fs::Exists(Link(c.programs)));
-        EXPECT_TRUE(sim::fs::Exists(Link(c.other)));
-        EXPECT_EQ(RemoveProgramsPathIfEmpty(kSubfolder), 0);
-        EXPECT_FALSE(sim::fs::Exists(Help(c.programs)));
-        EXPECT_EQ(RemoveProgramsFolderIfEmpty(u"S"), 0);
-        EXPECT_FALSE(sim::fs::Exists(Product(c.programs)));
-        EXPECT_TRUE(sim::fs::Exists(Link(c.other)));
-
-        sim::tokens::SetThreadImpersonation(std::nullopt);
-        sim::fs::Remove(Product(c.other));
+        RunCase(c.description, [&] {
+            LayInBoth();
+            sim::tokens::SetProcessRights(c.process);
+            sim::tokens::SetThreadImpersonation(c.thread);
+            EXPECT_EQ(DeleteProgramsShortcut(kSubfolder, u"N", u"R"), 0);
+            EXPECT_FALSE(sim::fs::Exists(Link(c.programs)));
+            EXPECT_TRUE(sim::fs::Exists(Link(c.other)));
+            EXPECT_EQ(RemoveProgramsPathIfEmpty(kSubfolder), 0);
+            EXPECT_FALSE(sim::fs::Exists(Help(c.programs)));
+            EXPECT_EQ(RemoveProgramsFolderIfEmpty(u"S"), 0);
+            EXPECT_FALSE(sim::fs::Exists(Product(c.programs)));
+            EXPECT_TRUE(sim::fs::Exists(Link(c.other)));
+        });
     }
 }
 
@@ -120,31 +117,29 @@ TEST_F(ShortcutRemovalFaults, WithoutAProgramsFolderNothingAtAllIsTouched) {
         {"the shell's call fails", [] { sim::FailCall("SHGetSpecialFolderPathW"); }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.description);
-        sim::Reset();
-        sim::fs::MakeDirectories(u"C:\\S\\Help");  // what an empty Programs folder would reach
-        sim::fs::Write(u"C:\\S\\Help\\N R.lnk", "L");
-        sim::fs::Write(u"C:\\S\\Help\\N.lnk", "L");
-        sim::fs::Write(u"C:\\S\\Help\\N .lnk", "L");
-        sim::fs::MakeDirectories(u"C:\\Help");
-        sim::fs::MakeDirectories(u"C:\\Empty");
-        sim::fs::MakeDirectories(sim::shell::kUserPrograms);
-        sim::fs::Write(Link(sim::shell::kCommonPrograms), "L");
-        c.arrange();
-        EXPECT_EQ(DeleteProgramsShortcut(kSubfolder, u"N", u"R"), 0);
-        EXPECT_EQ(DeleteProgramsShortcutWithRevision(kSubfolder, u"N"), 0);
-        EXPECT_EQ(DeleteProgramsShortcutWithoutRevision(kSubfolder, u"N"), 0);
-        EXPECT_EQ(RemoveProgramsPathIfEmpty(u"\\\\Help\\"), 0);
-        EXPECT_EQ(RemoveProgramsPathIfEmpty(u"\\Empty"), 0);
-        EXPECT_EQ(RemoveProgramsFolderIfEmpty(u"Empty"), 0);
-        EXPECT_EQ(sim::Calls("DeleteFileW"), 0);
-        EXPECT_EQ(sim::Calls("PathFileExistsW"), 0);
-        EXPECT_EQ(sim::fs::List(u"C:\\S\\Help"),
-                  (std::vector<std::u16string>{u"N .lnk", u"N R.lnk", u"N.lnk"}));
-        EXPECT_TRUE(sim::fs::IsDirectory(u"C:\\Help"));
-        EXPECT_TRUE(sim::fs::IsDirectory(u"C:\\Empty"));
-        EXPECT_TRUE(sim::fs::Exists(Link(sim::shell::kCommonPrograms)));
-        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+        RunCase(c.description, [&] {
+            sim::fs::MakeDirectories(u"C:\\S\\Help");  // what an empty Programs folder would reach
+            sim::fs::Write(u"C:\\S\\Help\\N R.lnk", "L");
+            sim::fs::Write(u"C:\\S\\Help\\N.lnk", "L");
+            sim::fs::Write(u"C:\\S\\Help\\N .lnk", "L");
+            sim::fs::MakeDirectories(u"C:\\Help");
+            sim::fs::MakeDirectories(u"C:\\Empty");
+            sim::fs::Write(Link(sim::shell::kCommonPrograms), "L");
+            c.arrange();
+            EXPECT_EQ(DeleteProgramsShortcut(kSubfolder, u"N", u"R"), 0);
+            EXPECT_EQ(DeleteProgramsShortcutWithRevision(kSubfolder, u"N"), 0);
+            EXPECT_EQ(DeleteProgramsShortcutWithoutRevision(kSubfolder, u"N"), 0);
+            EXPECT_EQ(RemoveProgramsPathIfEmpty(u"\\\\Help\\"), 0);
+            EXPECT_EQ(RemoveProgramsPathIfEmpty(u"\\Empty"), 0);
+            EXPECT_EQ(RemoveProgramsFolderIfEmpty(u"Empty"), 0);
+            EXPECT_EQ(sim::Calls("DeleteFileW"), 0);
+            EXPECT_EQ(sim::Calls("PathFileExistsW"), 0);
+            EXPECT_EQ(sim::fs::List(u"C:\\S\\Help"),
+                      (std::vector<std::u16string>{u"N .lnk", u"N R.lnk", u"N.lnk"}));
+            EXPECT_TRUE(sim::fs::IsDirectory(u"C:\\Help"));
+            EXPECT_TRUE(sim::fs::IsDirectory(u"C:\\Empty"));
+            EXPECT_TRUE(sim::fs::Exists(Link(sim::shell::kCommonPrograms)));
+        });
     }
 }
 
@@ -212,17 +207,17 @@ std::u16string FolderNameOfLength(std::size_t length) {
 // is not cut, it removes nothing.
 TEST_F(ShortcutRemovalFaults, TheFolderPathHasRoomFor247CharactersAndNoMore) {
     const std::u16string programs = u"C:\\" + std::u16string(100, u'p') + u"\\Programs";
-    sim::shell::SetSpecialFolder(CSIDL_PROGRAMS, programs);
-    sim::fs::MakeDirectories(programs);
     for (std::size_t total : {247u, 248u, 600u}) {
-        SCOPED_TRACE(total);
-        std::u16string name = FolderNameOfLength(total - programs.size() - 1);
-        std::u16string folder = programs + u"\\" + name;
-        ASSERT_EQ(folder.size(), total);
-        sim::fs::MakeDirectories(folder);
-        EXPECT_EQ(RemoveProgramsFolderIfEmpty(name.c_str()), 0);
-        EXPECT_EQ(sim::fs::Exists(folder), total > 247);
-        sim::fs::Remove(programs + u"\\" + name.substr(0, 200));
+        RunCase(std::to_string(total) + " characters", [&] {
+            sim::shell::SetSpecialFolder(CSIDL_PROGRAMS, programs);
+            sim::fs::MakeDirectories(programs);
+            std::u16string name = FolderNameOfLength(total - programs.size() - 1);
+            std::u16string folder = programs + u"\\" + name;
+            ASSERT_EQ(folder.size(), total);
+            sim::fs::MakeDirectories(folder);
+            EXPECT_EQ(RemoveProgramsFolderIfEmpty(name.c_str()), 0);
+            EXPECT_EQ(sim::fs::Exists(folder), total > 247);
+        });
     }
 }
 

@@ -64,21 +64,19 @@ TEST_F(ShortcutRemoval, EachVariantDeletesTheLinkItComposesAndNoOther) {
          {TEXT("N.lnk"), TEXT("N .lnk")}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.description);
-        testbed::Remove(InstallationFile());
-        testbed::Remove(LocalFile());
-        if (!c.installationFile.empty()) WriteInstallationFile(c.installationFile);
-        if (!c.localFile.empty()) testbed::WriteBytes(LocalFile(), c.localFile);
-        for (const auto& name : laid) Lay(Help() + name);
+        RunCase(c.description, [&] {
+            if (!c.installationFile.empty()) WriteInstallationFile(c.installationFile);
+            if (!c.localFile.empty()) testbed::WriteBytes(LocalFile(), c.localFile);
+            for (const auto& name : laid) Lay(Help() + name);
 
-        EXPECT_EQ(c.deletion(HelpSubfolder().c_str(), TEXT("N")), 0);
-        std::vector<WideString> left;
-        for (const auto& name : laid)
-            if (std::find(c.gone.begin(), c.gone.end(), name) == c.gone.end())
-                left.push_back(name);
-        std::sort(left.begin(), left.end());
-        EXPECT_EQ(testbed::List(Help()), left);
-        testbed::Remove(Programs() + TEXT("\\") + Product());
+            EXPECT_EQ(c.deletion(HelpSubfolder().c_str(), TEXT("N")), 0);
+            std::vector<WideString> left;
+            for (const auto& name : laid)
+                if (std::find(c.gone.begin(), c.gone.end(), name) == c.gone.end())
+                    left.push_back(name);
+            std::sort(left.begin(), left.end());
+            EXPECT_EQ(testbed::List(Help()), left);
+        });
     }
 }
 

@@ -2,6 +2,7 @@
 // each failing step of the administrator test, the link object failing, COM's balance, and
 // every call's order and result.
 #include <cstring>
+#include <functional>
 
 #include "shortcut_fixture.h"
 #include "simulated/com_objects.h"
@@ -11,21 +12,9 @@ namespace {
 
 using sim::tokens::Rights;
 
-class ShortcutFaults : public ShortcutTest {
+// Each test counts only its own calls: the fixture makes none.
+class ShortcutFaults : public ReleaseInfoTest {
 protected:
-    // The fixture's own calls (finding the Programs folder) are forgotten: each test counts
-    // only its own.
-    void SetUp() override {
-        ShortcutTest::SetUp();
-        Fresh();
-    }
-    // A fresh machine with the installation and both Programs folders in place.
-    static void Fresh() {
-        sim::Reset();
-        testbed::InstallRoot();
-        sim::fs::MakeDirectories(sim::shell::kUserPrograms);
-        sim::fs::MakeDirectories(sim::shell::kCommonPrograms);
-    }
     void AddHelpLink(const WCHAR* subfolder = u"\\S\\Help\\", const WCHAR* suffix = u"R") {
         EXPECT_EQ(AddProgramsShortcut(u"C:\\Root\\Viewer\\", u"V.exe", nullptr, u"C:\\v.ico",
                                       u"%HOMEDRIVE%%HOMEPATH%", subfolder, u"N", u"Help",
@@ -82,14 +71,12 @@ TEST_F(ShortcutFaults, OnlyAnEnabledAdministratorsGroupInTheCurrentTokenPasses) 
          SecurityAnonymous, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.description);
-        Fresh();
-        sim::tokens::SetProcessRights(c.process);
-        sim::tokens::SetThreadImpersonation(c.thread, c.level);
-        EXPECT_EQ(IsUserAdmin(), c.admin);
-        EXPECT_EQ(sim::Calls("OpenProcessToken"), c.thread ? 0 : 1);
-        EXPECT_EQ(sim::AccountOf("handle"), 0);
-        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+        RunCase(c.description, [&] {
+            sim::tokens::SetProcessRights(c.process);
+            sim::tokens::SetThreadImpersonation(c.thread, c.level);
+            EXPECT_EQ(IsUserAdmin(), c.admin);
+            EXPECT_EQ(sim::Calls("OpenProcessToken"), c.thread ? 0 : 1);
+        });
     }
 }
 
@@ -155,12 +142,11 @@ TEST_F(ShortcutFaults, AnyFailingStepGivesZeroAndReleasesWhatWasObtained) {
         {"SetSecurityDescriptorGroup", 1}, {"SetSecurityDescriptorOwner", 1},
     };
     for (const auto& step : steps) {
-        SCOPED_TRACE(std::string(step.api) + " #" + std::to_string(step.nth));
-        Fresh();
-        sim::tokens::SetProcessRights(Rights::ElevatedAdministrator);
-        sim::FailCall(step.api, step.nth);
-        EXPECT_EQ(IsUserAdmin(), 0);
-        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+        RunCase(std::string(step.api) + " #" + std::to_string(step.nth), [&] {
+            sim::tokens::SetProcessRights(Rights::ElevatedAdministrator);
+            sim::FailCall(step.api, step.nth);
+            EXPECT_EQ(IsUserAdmin(), 0);
+        });
     }
 }
 
@@ -194,27 +180,27 @@ TEST_F(ShortcutFaults, TheProgramsFolderIsTheAllUsersOneForAnElevatedAdministrat
 }
 
 TEST_F(ShortcutFaults, AProgramsFolderThatCannotBeHadIsTheEmptyText) {
-    const char* ways[] = {"injected failure", "unknown folder", "missing on disk"};
-    for (const char* way : ways) {
-        SCOPED_TRACE(way);
-        Fresh();
-        std::string how = way;
-        if (how == "injected failure") {
-            sim::FailCall("SHGetSpecialFolderPathW");
-        } else if (how == "unknown folder") {
-            sim::shell::SetSpecialFolder(CSIDL_PROGRAMS, std::nullopt);
-        } else {
-            sim::fs::Remove(sim::shell::kUserPrograms);
-        }
-        EXPECT_EQ(GetProgramsFolder(nullptr, 0), 1);
-        WCHAR buffer[4] = {u'#', u'#', u'#', u'#'};
-        EXPECT_EQ(GetProgramsFolder(buffer, 4), 0);
-        EXPECT_EQ(buffer[0], 0);
-        // Not created either: the folder is asked for without creating it.
-        if (how == "missing on disk") {
-            EXPECT_FALSE(sim::fs::Exists(sim::shell::kUserPrograms));
-        }
-        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+    struct Way {
+        const char* description;
+        std::function<void()> arrange;
+        bool onDisk;  // the user's Programs folder, afterwards
+    };
+    const Way ways[] = {
+        {"injected failure", [] { sim::FailCall("SHGetSpecialFolderPathW"); }, true},
+        {"unknown folder",
+         [] { sim::shell::SetSpecialFolder(CSIDL_PROGRAMS, std::nullopt); }, true},
+        {"missing on disk", [] { sim::fs::Remove(sim::shell::kUserPrograms); }, false},
+    };
+    for (const auto& way : ways) {
+        RunCase(way.description, [&] {
+            way.arrange();
+            EXPECT_EQ(GetProgramsFolder(nullptr, 0), 1);
+            WCHAR buffer[4] = {u'#', u'#', u'#', u'#'};
+            EXPECT_EQ(GetProgramsFolder(buffer, 4), 0);
+            EXPECT_EQ(buffer[0], 0);
+            // Not created either: the folder is asked for without creating it.
+            EXPECT_EQ(sim::fs::Exists(sim::shell::kUserPrograms), way.onDisk);
+        });
     }
 }
 
@@ -242,14 +228,17 @@ TEST_F(ShortcutFaults, ALongerFolderAtTheFillThanAtTheQueryWritesNoLink) {
 // --- writing the link -----------------------------------------------------------------------
 
 TEST_F(ShortcutFaults, TheLinkLandsInTheProgramsFolderOfTheCurrentRights) {
-    AddHelpLink();
-    EXPECT_TRUE(UserLink());
-    EXPECT_FALSE(CommonLink());
-    Fresh();
-    sim::tokens::SetProcessRights(Rights::ElevatedAdministrator);
-    AddHelpLink();
-    EXPECT_TRUE(CommonLink());
-    EXPECT_FALSE(UserLink());
+    RunCase("a standard user", [&] {
+        AddHelpLink();
+        EXPECT_TRUE(UserLink());
+        EXPECT_FALSE(CommonLink());
+    });
+    RunCase("an elevated administrator", [&] {
+        sim::tokens::SetProcessRights(Rights::ElevatedAdministrator);
+        AddHelpLink();
+        EXPECT_TRUE(CommonLink());
+        EXPECT_FALSE(UserLink());
+    });
 }
 
 TEST_F(ShortcutFaults, TheLinkHoldsTheSixPropertiesAsGiven) {
@@ -321,16 +310,16 @@ TEST_F(ShortcutFaults, AFailingLinkObjectWritesNothingAndGivesBackEverything) {
          false, true},
     };
     for (const auto& f : failures) {
-        SCOPED_TRACE(f.api);
-        Fresh();
-        sim::FailCall(f.api, f.nth, static_cast<DWORD>(f.error));
-        std::u16string link = std::u16string(sim::shell::kUserPrograms) + u"\\S\\Help\\\\N R.lnk";
-        EXPECT_EQ(CreateShellLink(link.c_str(), u"\"t\"", nullptr, u"w", u"d", u"i", 0, 1),
-                  f.result);
-        EXPECT_EQ(sim::fs::Exists(link), f.written);
-        EXPECT_EQ(sim::Calls("CoUninitialize"), f.uninitialise ? 1 : 0);
-        EXPECT_EQ(sim::ComInitializationDepth(), 0);
-        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+        RunCase(f.api, [&] {
+            sim::FailCall(f.api, f.nth, static_cast<DWORD>(f.error));
+            std::u16string link =
+                std::u16string(sim::shell::kUserPrograms) + u"\\S\\Help\\\\N R.lnk";
+            EXPECT_EQ(CreateShellLink(link.c_str(), u"\"t\"", nullptr, u"w", u"d", u"i", 0, 1),
+                      f.result);
+            EXPECT_EQ(sim::fs::Exists(link), f.written);
+            EXPECT_EQ(sim::Calls("CoUninitialize"), f.uninitialise ? 1 : 0);
+            EXPECT_EQ(sim::ComInitializationDepth(), 0);
+        });
     }
 }
 
@@ -353,24 +342,26 @@ TEST_F(ShortcutFaults, AnInitialisationThatFailedIsNotBalancedOneThatSucceededIs
 }
 
 TEST_F(ShortcutFaults, ANoProgramsFolderOrARefusedTextTouchesNothing) {
-    const char* cases[] = {"no Programs folder", "refused folder name", "refused suffix"};
-    for (const char* how : cases) {
-        SCOPED_TRACE(how);
-        Fresh();
-        std::string c = how;
-        if (c == "no Programs folder") {
-            sim::FailCall("SHGetSpecialFolderPathW");
-            AddHelpLink();
-        } else if (c == "refused folder name") {
-            AddHelpLink(u"\\..\\S\\Help\\");
-        } else {
-            AddHelpLink(u"\\S\\Help\\", u"..\\..\\..\\x");
-        }
-        EXPECT_EQ(sim::Calls("CreateDirectoryW"), 0);
-        EXPECT_EQ(sim::Calls("CoInitialize"), 0);
-        EXPECT_EQ(sim::Calls("IPersistFile::Save"), 0);
-        EXPECT_EQ(sim::fs::List(sim::shell::kUserPrograms), std::vector<std::u16string>{});
-        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+    struct Case {
+        const char* description;
+        bool failingShell;
+        const WCHAR* subfolder;
+        const WCHAR* suffix;
+    };
+    const Case cases[] = {
+        {"no Programs folder", true, u"\\S\\Help\\", u"R"},
+        {"refused folder name", false, u"\\..\\S\\Help\\", u"R"},
+        {"refused suffix", false, u"\\S\\Help\\", u"..\\..\\..\\x"},
+    };
+    for (const auto& c : cases) {
+        RunCase(c.description, [&] {
+            if (c.failingShell) sim::FailCall("SHGetSpecialFolderPathW");
+            AddHelpLink(c.subfolder, c.suffix);
+            EXPECT_EQ(sim::Calls("CreateDirectoryW"), 0);
+            EXPECT_EQ(sim::Calls("CoInitialize"), 0);
+            EXPECT_EQ(sim::Calls("IPersistFile::Save"), 0);
+            EXPECT_EQ(sim::fs::List(sim::shell::kUserPrograms), std::vector<std::u16string>{});
+        });
     }
 }
 

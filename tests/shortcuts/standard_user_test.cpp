@@ -10,9 +10,9 @@ namespace {
 
 class StandardUser : public AdministratorProcessTest {
 protected:
-    void TearDown() override {
+    void TakeDown() override {
         Revert();
-        AdministratorProcessTest::TearDown();
+        AdministratorProcessTest::TakeDown();
     }
 
     void ImpersonateStandardUser() { standardUser_.emplace(); }

@@ -12,17 +12,17 @@
 
 class LanguageTest : public PlatformTest {
 protected:
-    void SetUp() override {
-        PlatformTest::SetUp();
+    void Arrange() override {
+        PlatformTest::Arrange();
         appData_ = testbed::Scratch() + TEXT("\\AppData");
         root_ = testbed::Scratch() + TEXT("\\root");
         testbed::MakeDirectories(appData_);
         testbed::MakeDirectories(root_);
         appDataVariable_.emplace(TEXT("APPDATA"), appData_.c_str());
     }
-    void TearDown() override {
+    void TakeDown() override {
         appDataVariable_.reset();
-        PlatformTest::TearDown();
+        PlatformTest::TakeDown();
     }
 
     const WideString& AppData() const { return appData_; }

@@ -8,8 +8,8 @@
 
 class ReleaseInfoTest : public PlatformTest {
 protected:
-    void SetUp() override {
-        PlatformTest::SetUp();
+    void Arrange() override {
+        PlatformTest::Arrange();
         root_ = testbed::InstallRoot();
         // On Windows the installation is real and outlives a test: start each one bare.
         testbed::Remove(root_ + TEXT("\\commonfiles"));

@@ -138,20 +138,15 @@ private:
 
 class ShortcutTest : public ReleaseInfoTest {
 protected:
-    void SetUp() override {
-        ReleaseInfoTest::SetUp();
-#ifndef _WIN32
-        // Windows comes with both Programs folders; the simulated machine starts bare.
-        sim::fs::MakeDirectories(sim::shell::kUserPrograms);
-        sim::fs::MakeDirectories(sim::shell::kCommonPrograms);
-#endif
+    void Arrange() override {
+        ReleaseInfoTest::Arrange();
         programs_ = ProgramsFolder();
         ASSERT_FALSE(programs_.empty());
         CleanUp();
     }
-    void TearDown() override {
+    void TakeDown() override {
         CleanUp();
-        ReleaseInfoTest::TearDown();
+        ReleaseInfoTest::TakeDown();
     }
 
     // The Programs folder the library picks now (query, then fill).
@@ -184,9 +179,9 @@ private:
 // before and after each test. A standard user's side is taken by a StandardUserThread.
 class AdministratorProcessTest : public ShortcutTest {
 protected:
-    void SetUp() override {
-        ShortcutTest::SetUp();
-        if (HasFatalFailure()) return;
+    void Arrange() override {
+        ShortcutTest::Arrange();
+        if (FailedFatally()) return;
 #ifndef _WIN32
         sim::tokens::SetProcessRights(sim::tokens::Rights::ElevatedAdministrator);
 #endif
@@ -196,9 +191,9 @@ protected:
         ASSERT_NE(commonPrograms_, userPrograms_);
         RemoveProduct();
     }
-    void TearDown() override {
+    void TakeDown() override {
         RemoveProduct();
-        ShortcutTest::TearDown();
+        ShortcutTest::TakeDown();
     }
 
     static WideString ProductIn(const WideString& programs) {

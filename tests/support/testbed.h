@@ -63,6 +63,12 @@ void EndStartedPrograms();
 // the path and gives the command line to start it with; empty when it could not.
 WideString InstallRunningProgram(const WideString& path);
 
+// The ring's own part of a test's or a case's start and end: the machine made fresh (the
+// simulation's; Windows' own outlives every test), and after the end what is left judged (the
+// simulation's accounts and fault rules, each failing the test) and the scratch folder removed.
+void FreshMachine();
+void JudgeMachine();
+
 // The module that holds the tests' string table (string_cases.h): the test program itself on
 // Windows, a module of the simulation filled with the table's stored texts.
 HMODULE StringModule();
@@ -77,10 +83,41 @@ std::string Narrow(WideStringView wide);
 
 }  // namespace testbed
 
-// The base of every test: a fresh machine, and after the test the check that everything the
-// library obtained was given back.
+// The base of every test: a fresh machine, and after the test the judgement that everything
+// the library obtained was given back and every fault rule fired. A fixture lays what its
+// tests start from in Arrange (calling its base first) and takes it away in TakeDown (calling
+// its base last), never in SetUp or TearDown, so that each case of a table gets the same start.
 class PlatformTest : public ::testing::Test {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    void SetUp() final { Begin(); }
+    void TearDown() final { End(); }
+
+    virtual void Arrange() {}
+    virtual void TakeDown() {}
+
+    // One case of a table, judged as a test of its own: whatever the test did so far is
+    // judged first, then the case runs on a fresh machine arranged by the fixture, its name on
+    // every failure, and is judged when it ends, before the next case begins. The test goes
+    // on afterwards on a fresh machine again. The body does not run when arranging failed.
+    template <class Name, class Body>
+    void RunCase(const Name& name, Body&& body) {
+        End();
+        {
+            ::testing::ScopedTrace trace(__FILE__, __LINE__, name);
+            Begin();
+            if (!FailedFatally()) body();
+            End();
+        }
+        Begin();
+    }
+
+    // Whether a fatal failure happened since the test or the current case began (gtest's
+    // HasFatalFailure counts the whole test, earlier cases too).
+    bool FailedFatally() const;
+
+private:
+    void Begin();
+    void End();
+
+    int fatalFailuresBefore_ = 0;
 };

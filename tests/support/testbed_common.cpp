@@ -1,5 +1,5 @@
 // The parts of the testbed that both rings share: the tree listing, programs of the tests'
-// own.
+// own, the start and end of a test or case.
 #include <vector>
 
 #include "testbed.h"
@@ -55,3 +55,29 @@ void EndStartedPrograms() {
 }
 
 }  // namespace testbed
+
+namespace {
+
+int FatalFailures() {
+    const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    int count = 0;
+    for (int i = 0; i < result->total_part_count(); ++i)
+        if (result->GetTestPartResult(i).fatally_failed()) ++count;
+    return count;
+}
+
+}  // namespace
+
+bool PlatformTest::FailedFatally() const { return FatalFailures() > fatalFailuresBefore_; }
+
+void PlatformTest::Begin() {
+    fatalFailuresBefore_ = FatalFailures();
+    testbed::FreshMachine();
+    Arrange();
+}
+
+void PlatformTest::End() {
+    TakeDown();
+    testbed::EndStartedPrograms();  // before their folder goes
+    testbed::JudgeMachine();
+}

@@ -55,19 +55,13 @@ HMODULE StringModule() {
 
 bool OnWine() { return false; }
 
+void FreshMachine() { sim::Reset(); }
+
+void JudgeMachine() {
+    for (const auto& line : sim::Settle()) ADD_FAILURE() << line;
+}
+
 WideString Wide(std::string_view utf8) { return sim::Utf16(utf8); }
 std::string Narrow(WideStringView wide) { return sim::Utf8(wide); }
 
 }  // namespace testbed
-
-void PlatformTest::SetUp() {
-    sim::Reset();
-    sim::ForgetUnfiredRules();
-}
-
-void PlatformTest::TearDown() {
-    testbed::EndStartedPrograms();
-    EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}))
-        << "what the library obtained was not all given back";
-    for (const auto& rule : sim::UnfiredRules()) ADD_FAILURE() << rule;
-}

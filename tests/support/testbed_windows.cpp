@@ -125,6 +125,17 @@ bool OnWine() {
     return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 
+void FreshMachine() {}
+
+void JudgeMachine() {
+    auto& scratch = CurrentScratch();
+    if (!scratch.empty()) {
+        std::error_code error;
+        fs::remove_all(fs::path{scratch}, error);
+        scratch.clear();
+    }
+}
+
 WideString Wide(std::string_view utf8) {
     if (utf8.empty()) return {};
     int count = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
@@ -146,15 +157,3 @@ std::string Narrow(WideStringView wide) {
 }
 
 }  // namespace testbed
-
-void PlatformTest::SetUp() {}
-
-void PlatformTest::TearDown() {
-    testbed::EndStartedPrograms();  // before their folder goes
-    auto& scratch = testbed::CurrentScratch();
-    if (!scratch.empty()) {
-        std::error_code error;
-        fs::remove_all(fs::path{scratch}, error);
-        scratch.clear();
-    }
-}

@@ -10,8 +10,8 @@ namespace {
 class SubkeySearchFaults : public PlatformTest {
 protected:
     static constexpr const char16_t* kKey = u"SOFTWARE\\Tests";
-    void SetUp() override {
-        PlatformTest::SetUp();
+    void Arrange() override {
+        PlatformTest::Arrange();
         for (const char16_t* name : {u"A", u"B-HPC", u"C"})
             sim::registry::CreateKey(HKEY_LOCAL_MACHINE, std::u16string(kKey) + u"\\" + name);
     }
@@ -22,16 +22,18 @@ TEST_F(SubkeySearchFaults, EveryIndexIsVisitedAndAFailingOneIsPassedOver) {
     EXPECT_EQ(sim::Calls("RegEnumKeyExW"), 3);
 
     struct Case {
-        int failing;  // the enumeration call that fails
+        const char* failing;
+        int call;  // the enumeration call that fails
         bool found;
     };
-    for (Case c : {Case{1, true}, Case{2, false}, Case{3, true}}) {
-        SCOPED_TRACE(c.failing);
-        sim::Reset();
-        SetUp();
-        sim::FailCall("RegEnumKeyExW", c.failing);
-        EXPECT_EQ(HasSubkeyContaining(kKey, u"hpc", false), c.found);
-        EXPECT_EQ(sim::Calls("RegEnumKeyExW"), 3);
+    for (const Case& c : {Case{"the first enumeration fails", 1, true},
+                          Case{"the matching one fails", 2, false},
+                          Case{"the last one fails", 3, true}}) {
+        RunCase(c.failing, [&] {
+            sim::FailCall("RegEnumKeyExW", c.call);
+            EXPECT_EQ(HasSubkeyContaining(kKey, u"hpc", false), c.found);
+            EXPECT_EQ(sim::Calls("RegEnumKeyExW"), 3);
+        });
     }
 }
 
@@ -55,12 +57,10 @@ TEST_F(SubkeySearchFaults, AKeyThatCannotBeOpenedHasNoMatch) {
          [] { sim::registry::Refuse(HKEY_LOCAL_MACHINE, kKey, KEY_ENUMERATE_SUB_KEYS); }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.description);
-        sim::Reset();
-        SetUp();
-        c.arrange();
-        EXPECT_FALSE(HasSubkeyContaining(kKey, u"", false));
-        EXPECT_EQ(sim::AccountOf("key"), 0);
+        RunCase(c.description, [&] {
+            c.arrange();
+            EXPECT_FALSE(HasSubkeyContaining(kKey, u"", false));
+        });
     }
 }
 

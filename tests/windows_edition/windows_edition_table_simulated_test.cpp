@@ -75,35 +75,36 @@ TEST_F(WindowsEditionTable, OneFlagPerKnownEdition) {
         {0, 0, 0, 0, nullptr, nullptr, k32, false, kNone, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << c.major << "." << c.minor << " type " << int(c.productType)
-                     << " info " << c.productInfo << " subkey "
-                     << sim::Utf8(c.subkey ? c.subkey : u"-") << " / "
-                     << sim::Utf8(c.subkey32 ? c.subkey32 : u"-") << " processor "
-                     << sim::Utf8(c.processor ? c.processor : u"-")
-                     << (c.program32Bit ? " 32-bit program" : ""));
-        sim::Reset();
-        sim::version::WindowsVersion version;
-        version.major = c.major;
-        version.minor = c.minor;
-        version.productType = c.productType;
-        sim::version::SetWindowsVersion(version);
-        if (c.productInfo == kAbsent) sim::version::SetProductInfo(std::nullopt);
-        else sim::version::SetProductInfo(c.productInfo == kFails ? 18 : DWORD(c.productInfo));
-        if (c.productInfo == kFails) sim::FailCall("GetProductInfo");
-        if (c.subkey)
-            sim::registry::CreateKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\" +
-                                                             std::u16string(c.subkey));
-        if (c.subkey32)
-            sim::registry::CreateKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\WOW6432Node\\Microsoft\\" +
-                                                             std::u16string(c.subkey32));
-        if (c.processor) sim::env::Set(u"PROCESSOR_IDENTIFIER", c.processor);
-        sim::registry::SetProgram32Bit(c.program32Bit);
+        const std::string name =
+            (testing::Message() << c.major << "." << c.minor << " type " << int(c.productType)
+                                << " info " << c.productInfo << " subkey "
+                                << sim::Utf8(c.subkey ? c.subkey : u"-") << " / "
+                                << sim::Utf8(c.subkey32 ? c.subkey32 : u"-") << " processor "
+                                << sim::Utf8(c.processor ? c.processor : u"-")
+                                << (c.program32Bit ? " 32-bit program" : ""))
+                .GetString();
+        RunCase(name, [&] {
+            sim::version::WindowsVersion version;
+            version.major = c.major;
+            version.minor = c.minor;
+            version.productType = c.productType;
+            sim::version::SetWindowsVersion(version);
+            if (c.productInfo == kAbsent) sim::version::SetProductInfo(std::nullopt);
+            else sim::version::SetProductInfo(c.productInfo == kFails ? 18 : DWORD(c.productInfo));
+            if (c.productInfo == kFails) sim::FailCall("GetProductInfo");
+            if (c.subkey)
+                sim::registry::CreateKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\" +
+                                                                 std::u16string(c.subkey));
+            if (c.subkey32)
+                sim::registry::CreateKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\WOW6432Node\\Microsoft\\" +
+                                                                 std::u16string(c.subkey32));
+            if (c.processor) sim::env::Set(u"PROCESSOR_IDENTIFIER", c.processor);
+            sim::registry::SetProgram32Bit(c.program32Bit);
 
-        WindowsEdition edition;
-        EXPECT_EQ(FlagsOf(edition), Only(c.expected));
-        EXPECT_EQ(sim::Calls("RegCreateKeyExW") > 0, c.searchesRegistry);
-        EXPECT_EQ(sim::OpenAccounts(), (std::map<std::string, long>{}));
+            WindowsEdition edition;
+            EXPECT_EQ(FlagsOf(edition), Only(c.expected));
+            EXPECT_EQ(sim::Calls("RegCreateKeyExW") > 0, c.searchesRegistry);
+        });
     }
 }
 

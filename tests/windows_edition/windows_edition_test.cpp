@@ -61,13 +61,13 @@ TEST_F(WindowsEditionParts, UpperCaseCopyTurnsOnlyAToZ) {
 class SubkeySearch : public WindowsEditionParts {
 protected:
     const WideString kKey = TEXT("SOFTWARE\\InstallSupportTests");
-    void SetUp() override {
-        WindowsEditionParts::SetUp();
+    void Arrange() override {
+        WindowsEditionParts::Arrange();
         testbed::DeleteMachineKey(kKey);
     }
-    void TearDown() override {
+    void TakeDown() override {
         testbed::DeleteMachineKey(kKey);
-        WindowsEditionParts::TearDown();
+        WindowsEditionParts::TakeDown();
     }
     void Subkeys(std::initializer_list<const WCHAR*> names) {
         testbed::CreateMachineKey(kKey);

@@ -38,23 +38,35 @@ std::vector<std::function<void()>>& Resets() {
     return resets;
 }
 
-// Rules that never fired on machines reset since ForgetUnfiredRules: a table of cases that
-// resets the machine for each case must not lose them.
-std::vector<std::string>& DroppedUnfiredRules() {
-    static std::vector<std::string> dropped;
-    return dropped;
-}
-
 thread_local DWORD lastError = 0;
 
 }  // namespace
 
 void OnReset(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
 
-void ForgetUnfiredRules() { DroppedUnfiredRules().clear(); }
+std::vector<std::string> Unsettled() {
+    std::vector<std::string> lines;
+    for (const auto& [name, count] : OpenAccounts())
+        lines.push_back("the account \"" + name + "\" is at " + std::to_string(count) +
+                        ", not 0: what was obtained was not all given back");
+    for (auto& rule : UnfiredRules()) lines.push_back(std::move(rule));
+    return lines;
+}
+
+std::vector<std::string> Settle() {
+    std::vector<std::string> lines = Unsettled();
+    State().accounts.clear();
+    State().rules.clear();
+    return lines;
+}
 
 void Reset() {
-    DroppedUnfiredRules() = UnfiredRules();
+    const std::vector<std::string> unsettled = Unsettled();
+    if (!unsettled.empty()) {
+        std::string what = "sim::Reset() refused: the machine is not settled";
+        for (const auto& line : unsettled) what += "\n  " + line;
+        throw std::logic_error(what);
+    }
     State() = CallState{};
     lastError = 0;
     for (auto& reset : Resets()) reset();
@@ -93,7 +105,7 @@ RuleHandle BeforeCall(std::string_view api, int nth, std::function<void()> actio
 void RuleHandle::MayNotFire() const { State().rules.at(index_).mayNotFire = true; }
 
 std::vector<std::string> UnfiredRules() {
-    std::vector<std::string> unfired = DroppedUnfiredRules();
+    std::vector<std::string> unfired;
     for (const auto& rule : State().rules)
         if (!rule.fired && !rule.mayNotFire) unfired.push_back(Describe(rule));
     return unfired;

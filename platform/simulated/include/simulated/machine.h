@@ -17,14 +17,23 @@ namespace sim {
 
 // A fresh machine: an empty drive C:, the program at the default path, no faults, no
 // accounts, an empty call log. Every area of the simulation registers its own reset.
+// Refuses to replace a machine that is not settled (Unsettled): it throws std::logic_error
+// naming what is held and which rules never fired, so that what a test or one case of a
+// table leaves behind is never cleared unseen. Whoever judges the machine Settles it first.
 void Reset();
+// What the machine holds (the accounts not at zero) and the rules that never fired and were
+// not marked MayNotFire: one line each, none when the machine is settled.
+std::vector<std::string> Unsettled();
+// Hands over Unsettled() and forgets it (accounts at zero, no rules), so that Reset may
+// follow: the caller judges the lines.
+std::vector<std::string> Settle();
 void OnReset(std::function<void()> reset);  // for areas of the simulation, at static init
 
 // --- calls, faults and actions ------------------------------------------------------------
 // nth counts the calls of that operation from 1; 0 means every call. A rule naming a call the
 // simulation does not make throws std::invalid_argument. A rule that never fired fails the
-// test at its end (UnfiredRules), unless it was marked MayNotFire: for a rule that a table
-// of cases sets on every case while only some of the cases reach the call.
+// test or case at its end (Unsettled), unless it was marked MayNotFire: for a rule that a
+// table of cases sets on every case while only some of the cases reach the call.
 class RuleHandle {
 public:
     explicit RuleHandle(std::size_t index) : index_(index) {}
@@ -35,10 +44,8 @@ private:
 };
 RuleHandle FailCall(std::string_view api, int nth = 0, DWORD error = ERROR_GEN_FAILURE);
 RuleHandle BeforeCall(std::string_view api, int nth, std::function<void()> action);
-// One line per rule that never fired and was not marked MayNotFire, naming the rule; rules
-// of machines Reset since ForgetUnfiredRules (the start of the test) among them.
+// One line per rule that never fired and was not marked MayNotFire, naming the rule.
 std::vector<std::string> UnfiredRules();
-void ForgetUnfiredRules();
 int Calls(std::string_view api);
 const std::vector<std::string>& CallLog();
 // The call log reduced to the named operations, in order.
