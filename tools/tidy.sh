@@ -32,5 +32,7 @@ for entry in json.load(open(source)):
 json.dump(kept, open(target, "w"), indent=1)
 PY
 
+# Without the command line it prints for every source; its status is the run's.
 run-clang-tidy-14 -quiet -p "$database" -j "${TIDY_JOBS:-8}" \
-    -header-filter="^$root/(support|help_shortcut|platform|tests)/"
+    -header-filter="^$root/(support|help_shortcut|platform|tests)/" |
+    { grep -v '^clang-tidy-14 ' || true; }
