@@ -10,9 +10,11 @@
 //   c0 % 2        a standard user (the user's Programs folder) or an elevated administrator
 //   (c0 / 2) % 2  1: no relinfo.xml is laid (the first open creates it empty; no swap)
 //   c1 % 4        the open before which the file is replaced, counted over both programs
-//                 from 1: 1 or 2, the installer's query or fill of the folder name; 5 or 6,
+//                 from 1: 1 or 2, the installer's query or fill of the folder name; 6 or 7,
 //                 the remover's (the installer opens the file four times when nothing
-//                 changes: folder name and revision, each queried and filled)
+//                 changes: folder name and revision, each queried and filled, and then tries
+//                 the new link's name once; where it refuses the link, 6 is the remover's
+//                 fill)
 // Beside the program lies a relinfo.xml of another revision, which neither program reads.
 //
 // Checked: both programs end with 0 and give back everything; the installer changes nothing
@@ -58,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input input = fuzz::Split(data, size, 2);
     const bool administrator = input.Control(0) % 2 != 0;
     const bool laidFile = (input.Control(0) / 2) % 2 == 0;
-    static constexpr int kSwapPoints[] = {1, 2, 5, 6};
+    static constexpr int kSwapPoints[] = {1, 2, 6, 7};
     const int swapBefore = kSwapPoints[input.Control(1) % 4];
 
     const std::u16string programs = fuzz::FreshMachine(administrator);

@@ -46,8 +46,12 @@ WCHAR* TakeInstallRoot();
 // buffer for the caller to release.
 WCHAR* TakeSettledValue(int (*lookup)(WCHAR**));
 
+// The root of a drive ("C:\", "C:") or of a share ("\\server\share", also in the
+// "\\?\" forms): what GetInstallRoot gives for a program fewer than four folders below it.
+bool IsVolumeRoot(const WCHAR* root);
+
 // TakeInstallRoot and TakeSettledValue that say in the program's trace what they found:
-// the root or that there is none, the value by its attribute's name or that it did not
-// settle.
+// the root or that there is none (a drive's or a share's root counts as none: null), the
+// value by its attribute's name or that it did not settle.
 WCHAR* TakeTracedInstallRoot();
 WCHAR* TakeTracedValue(int (*lookup)(WCHAR**), const WCHAR* attribute);

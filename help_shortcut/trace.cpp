@@ -212,6 +212,37 @@ void ProgramRun::Observe(const OperationReport& report) {
             line.Emit();
             return;
         }
+        case OperationEvent::ReparsePointRefused: {
+            TraceLine line = current->Line();
+            line.Text(TEXT("refused ")).Value(report.path);
+            if (report.leadsTo) {
+                line.Text(TEXT(": it lies elsewhere, at ")).Value(report.leadsTo);
+            } else {
+                line.Text(TEXT(": it is a reparse point (a junction, mount point or symbolic "
+                               "link)"));
+            }
+            line.Text(TEXT("; nothing is written or deleted through it")).Emit();
+            return;
+        }
+        case OperationEvent::LinkPathTooLong:
+            current->Line()
+                .Text(TEXT("refused the link's "))
+                .Name(report.call)
+                .Text(TEXT(" "))
+                .Value(report.path)
+                .Text(TEXT(": its "))
+                .Number(report.code)
+                .Text(TEXT(" characters are more than a link keeps as a path; nothing is "
+                           "written"))
+                .Emit();
+            return;
+        case OperationEvent::SystemFolderKept:
+            current->Line()
+                .Text(TEXT("kept folder "))
+                .Value(report.path)
+                .Text(TEXT(": it is one of the system's own folders"))
+                .Emit();
+            return;
         case OperationEvent::PlatformFailure: {
             TraceLine line = current->Line();
             line.Name(report.call);

@@ -17,3 +17,11 @@
 #else
 #include "simulated/win32.h"
 #endif
+
+// A wide literal whatever the including build defines. TEXT() is wide only under UNICODE,
+// which a consumer of the installed headers need not define; the library is wide-only.
+#ifdef _WIN32
+#define WIDE_TEXT(text) L##text
+#else
+#define WIDE_TEXT(text) TEXT(text)
+#endif

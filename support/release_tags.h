@@ -9,7 +9,7 @@
 
 #include "platform/win32.h"
 
-inline constexpr WCHAR ReleaseNumber[] = TEXT("182");
+inline constexpr WCHAR ReleaseNumber[] = WIDE_TEXT("182");
 
 // "182": 0 when filled, else 4.
 int GetReleaseNumber(WCHAR* buffer, int capacity);

@@ -6,6 +6,7 @@
 #include "support/internal/programs_folder.h"
 #include "support/internal/programs_paths.h"
 #include "support/internal/release_values.h"
+#include "support/internal/reparse_points.h"
 #include "support/internal/shell_identifiers.h"
 #include "support/release_info.h"
 #include "support/shortcuts.h"
@@ -41,6 +42,47 @@ struct ShellListing {
     OwnedItemList parsed{nullptr, ItemListTraits(&allocator)};
 };
 
+// Deletes programs followed by below, unless a reparse point on the way or at the link file
+// would have the deletion land elsewhere (DeleteFileW follows a link under Wine, and a folder
+// link on the way everywhere).
+void DeleteLinkBelow(const WCHAR* programs, const WCHAR* below) {
+    OwnedString link(JoinStrings(2, programs, below));
+    ReportPath(OperationEvent::LinkComposed, link.get());
+    if (NoReparsePointBelow(programs, link.get())) DeleteLinkFile(link.get());
+}
+
+// The folders the system itself keeps in the Start Menu, by the shell's own paths for them.
+// A folder name may happen to be one of theirs; they are not the installation's to remove,
+// even when empty (on Windows a hidden desktop.ini usually keeps them, under Wine nothing).
+constexpr int kSystemFolders[] = {CSIDL_PROGRAMS,  CSIDL_COMMON_PROGRAMS,  CSIDL_STARTUP,
+                                  CSIDL_COMMON_STARTUP, CSIDL_ADMINTOOLS, CSIDL_COMMON_ADMINTOOLS};
+
+bool IsSystemFolder(const WCHAR* folder) {
+    OwnedString compared(JoinStrings(1, folder));
+    PathRemoveBackslashW(compared.get());
+    WCHAR known[MAX_PATH + 1];
+    for (int csidl : kSystemFolders) {
+        known[0] = 0;
+        // A folder the shell cannot give is not there, and so not the folder at hand.
+        if (!SHGetSpecialFolderPathW(nullptr, known, csidl, FALSE)) continue;
+        known[MAX_PATH] = 0;
+        if (CompareStringOrdinal(known, -1, compared.get(), -1, TRUE) == CSTR_EQUAL) {
+            ReportFolder(OperationEvent::SystemFolderKept, folder);
+            return true;
+        }
+    }
+    return false;
+}
+
+// RemoveFolderIfEmpty on a folder below the Programs folder that is neither one of the
+// system's own nor reached through a reparse point (_wrmdir removes a link's target under
+// Wine); such a folder is kept, with ERROR_ACCESS_DENIED.
+int RemoveFolderBelowIfEmpty(const WCHAR* programs, const WCHAR* folder) {
+    if (IsSystemFolder(folder) || !NoReparsePointBelow(programs, folder))
+        return ERROR_ACCESS_DENIED;
+    return RemoveFolderIfEmpty(folder);
+}
+
 // Which of the link's spellings a deletion takes: the deleting side's own (a blank and the
 // suffix only for a non-empty suffix), that and the creating side's (a blank before ".lnk"
 // also for an empty suffix), or the creating side's alone.
@@ -71,16 +113,9 @@ bool DeleteProgramsLinks(const WCHAR* programs, const WCHAR* subfolder, const WC
     if (!deleting.get()) return false;
 
     const bool sameForm = TextLength(suffix) != 0;
-    if (forms != LinkForms::Created) {
-        OwnedString link(JoinStrings(2, programs, deleting.get()));
-        ReportPath(OperationEvent::LinkComposed, link.get());
-        DeleteLinkFile(link.get());
-    }
-    if (withCreated && !(sameForm && forms == LinkForms::Both)) {
-        OwnedString link(JoinStrings(2, programs, created.get()));
-        ReportPath(OperationEvent::LinkComposed, link.get());
-        DeleteLinkFile(link.get());
-    }
+    if (forms != LinkForms::Created) DeleteLinkBelow(programs, deleting.get());
+    if (withCreated && !(sameForm && forms == LinkForms::Both))
+        DeleteLinkBelow(programs, created.get());
     return true;
 }
 
@@ -236,7 +271,7 @@ int RemoveProgramsPathIfEmptyIn(const WCHAR* programs, const WCHAR* relativePath
     OwnedString below(ComposeFolderBelowPrograms(relativePath, programsLength, check));
     if (!below.get()) return 0;
     OwnedString folder(JoinStrings(2, programs, below.get()));
-    RemoveFolderIfEmpty(folder.get());
+    RemoveFolderBelowIfEmpty(programs, folder.get());
     return 0;
 }
 
@@ -264,7 +299,7 @@ int RemoveProgramsFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folderName
     // first two walks back below always stop before reaching it (end > programsLength is
     // never false there); only the third can reach it, and ends the pruning.
     WCHAR* path = folder.get();
-    while (RemoveFolderIfEmpty(path) == 0 && !PathFileExistsW(path)) {
+    while (RemoveFolderBelowIfEmpty(programs, path) == 0 && !PathFileExistsW(path)) {
         std::size_t end = TextLength(path);
         while (end > programsLength && path[end - 1] == '\\') --end;
         while (end > programsLength && path[end - 1] != '\\') --end;

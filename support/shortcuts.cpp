@@ -5,6 +5,7 @@
 #include "support/internal/programs_folder.h"
 #include "support/internal/programs_paths.h"
 #include "support/internal/release_values.h"
+#include "support/internal/reparse_points.h"
 #include "support/internal/shell_identifiers.h"
 #include "support/release_info.h"
 #include "support/strings_paths.h"
@@ -126,15 +127,48 @@ int GetProgramsFolder(WCHAR* buffer, unsigned int capacity) {
     return 0;
 }
 
-int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arguments,
-                    const WCHAR* workingDirectory, const WCHAR* description,
-                    const WCHAR* iconPath, int iconIndex, int showCommand) {
+namespace {
+
+// A path the link keeps as a path: shorter than MAX_PATH. A longer target the link object
+// refuses, or keeps only as an item list without a path; a longer icon path it cuts.
+bool FitsALink(const char* what, const WCHAR* path, std::size_t length) {
+    if (length < MAX_PATH) return true;
+    OperationReport report{OperationEvent::LinkPathTooLong, path, what,
+                           static_cast<unsigned long>(length)};
+    ReportOperation(report);
+    return false;
+}
+
+// The target as the link keeps it: without the quotes around the whole, which the link
+// object takes off.
+std::size_t TargetLength(const WCHAR* target) {
+    const std::size_t length = TextLength(target);
+    return length >= 2 && target[0] == '"' && target[length - 1] == '"' ? length - 2 : length;
+}
+
+}  // namespace
+
+int CreateShellLinkIn(const WCHAR* programs, const WCHAR* linkPath, const WCHAR* target,
+                      const WCHAR* arguments, const WCHAR* workingDirectory,
+                      const WCHAR* description, const WCHAR* iconPath, int iconIndex,
+                      int showCommand) {
+    // Refused before anything is created. Wine's link object answers a longer target with
+    // success and keeps no path.
+    if (!FitsALink("target", target, TargetLength(target)) ||
+        !FitsALink("icon", iconPath, TextLength(iconPath)))
+        return 0;
     ComInitialization com(CoInitialize(nullptr));
 
     OwnedString folder(JoinStrings(1, linkPath));
     StripLastComponent(folder.get());
     PathRemoveBackslashW(folder.get());
-    CreateDirectoryChain(folder.get());
+    // Below the Programs folder nothing is created through a reparse point; a caller's own
+    // link path has all its missing folders made, as ever.
+    if (programs) {
+        if (!CreateFoldersBelow(programs, folder.get())) return 0;
+    } else {
+        CreateDirectoryChain(folder.get());
+    }
 
     ComPointer<IShellLinkW> link;
     HRESULT made = CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER,
@@ -143,12 +177,20 @@ int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arg
         ReportResult("CoCreateInstance", made);
         return 0;
     }
-    link->SetPath(target);
-    link->SetArguments(arguments);
-    link->SetWorkingDirectory(workingDirectory);
-    link->SetDescription(description);
-    link->SetIconLocation(iconPath, iconIndex);
-    link->SetShowCmd(showCommand);
+    // A property the object did not take would have the link saved without it: a link to
+    // nothing, or to a place other than the one meant.
+    HRESULT set = link->SetPath(target);
+    if (FAILED(set)) return ReportResult("IShellLinkW::SetPath", set);
+    set = link->SetArguments(arguments);
+    if (FAILED(set)) return ReportResult("IShellLinkW::SetArguments", set);
+    set = link->SetWorkingDirectory(workingDirectory);
+    if (FAILED(set)) return ReportResult("IShellLinkW::SetWorkingDirectory", set);
+    set = link->SetDescription(description);
+    if (FAILED(set)) return ReportResult("IShellLinkW::SetDescription", set);
+    set = link->SetIconLocation(iconPath, iconIndex);
+    if (FAILED(set)) return ReportResult("IShellLinkW::SetIconLocation", set);
+    set = link->SetShowCmd(showCommand);
+    if (FAILED(set)) return ReportResult("IShellLinkW::SetShowCmd", set);
 
     ComPointer<IPersistFile> file;
     HRESULT queried = link->QueryInterface(kPersistFileInterface, file.putVoid());
@@ -158,11 +200,22 @@ int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arg
         // Without a copy there is nothing to save to: Save(null) would mean the object's
         // current file, and a new link object has none.
         if (!savedPath.get()) return ReportResult("SysAllocString", E_OUTOFMEMORY);
+        // Save takes no flag that keeps it from following a reparse point, so the path is
+        // looked at right before it: no link on the way below the Programs folder (or, for a
+        // caller's own path, at the link file itself), no link file that lies elsewhere.
+        if (!MayWriteFileBelow(programs ? programs : folder.get(), linkPath)) return 0;
         HRESULT saved = file->Save(savedPath.get(), TRUE);
         if (FAILED(saved)) return ReportResult("IPersistFile::Save", saved);
     }
     ReportPath(OperationEvent::LinkSaved, linkPath);
     return 0;
+}
+
+int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arguments,
+                    const WCHAR* workingDirectory, const WCHAR* description,
+                    const WCHAR* iconPath, int iconIndex, int showCommand) {
+    return CreateShellLinkIn(nullptr, linkPath, target, arguments, workingDirectory,
+                             description, iconPath, iconIndex, showCommand);
 }
 
 int AddProgramsShortcut(const WCHAR* targetDirectory, const WCHAR* targetFile,
@@ -188,8 +241,8 @@ int AddProgramsShortcut(const WCHAR* targetDirectory, const WCHAR* targetFile,
     ReportPath(OperationEvent::LinkComposed, linkPath.get());
 
     OwnedString target(JoinStrings(4, TEXT("\""), targetDirectory, targetFile, TEXT("\"")));
-    CreateShellLink(linkPath.get(), target.get(), arguments, workingDirectory, description,
-                    iconPath, 0, showCommand);
+    CreateShellLinkIn(programs.get(), linkPath.get(), target.get(), arguments,
+                      workingDirectory, description, iconPath, 0, showCommand);
     return 0;
 }
 

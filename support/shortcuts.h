@@ -11,7 +11,7 @@
 #include "platform/win32.h"
 
 // The revision the literal variants append.
-inline constexpr const WCHAR* ShortcutRevisionLiteral = TEXT("18.1");
+inline constexpr const WCHAR* ShortcutRevisionLiteral = WIDE_TEXT("18.1");
 
 // --- creation ------------------------------------------------------------------------------
 

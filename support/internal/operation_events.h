@@ -25,6 +25,15 @@ enum class OperationEvent : unsigned char {
     FolderRemoved,    // path: a folder removed
     FolderKept,       // path, code (RemoveFolderIfEmpty's result): a folder that was not removed
     PlatformFailure,  // call, code, and the path it was given if any: a platform call failed
+    // path: a component that is a reparse point, or (leadsTo: its final path) a file or folder
+    // that lies elsewhere than its path says; nothing is written, deleted or removed there
+    ReparsePointRefused,
+    // path: a target or icon path the link cannot keep as a path (call: which), code: its
+    // length; nothing is written
+    LinkPathTooLong,
+    // path: a folder the system owns (a Programs, Startup or Administrative Tools folder),
+    // which is never removed
+    SystemFolderKept,
 };
 
 // How a code is to be read: a Win32 error (GetLastError), an HRESULT, a C runtime errno.
@@ -37,6 +46,7 @@ struct OperationReport {
     unsigned long code = 0;
     CodeKind codeKind = CodeKind::None;
     const PathCheck* check = nullptr;
+    const WCHAR* leadsTo = nullptr;  // ReparsePointRefused: where the path really leads
 };
 
 using OperationObserver = void (*)(const OperationReport& report);

@@ -16,6 +16,14 @@ WCHAR* TakeProgramsFolder();
 // rights changed in between): a folder cut or unterminated is never used.
 WCHAR* QueryProgramsFolder();
 
+// CreateShellLink with the link below the given Programs folder: the folders below it are
+// created, and the link file written, only through no reparse point (reparse_points.h). A
+// null folder: the public operation's rules, all missing folders of the link path made.
+int CreateShellLinkIn(const WCHAR* programs, const WCHAR* linkPath, const WCHAR* target,
+                      const WCHAR* arguments, const WCHAR* workingDirectory,
+                      const WCHAR* description, const WCHAR* iconPath, int iconIndex,
+                      int showCommand);
+
 // Each as its public namesake without "In", in the given Programs folder. A null or empty
 // folder is one that cannot be had: nothing is written, deleted or removed.
 int DeleteProgramsShortcutAsCreatedIn(const WCHAR* programs, const WCHAR* subfolder,

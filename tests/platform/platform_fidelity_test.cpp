@@ -234,6 +234,132 @@ TEST_F(PlatformFidelity, AReadOnlyDirectoryStillTakesNewEntries) {
     SetFileAttributesW(dir.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// --- reparse points ----------------------------------------------------------------------
+
+// Links made by the test (testbed::MakeLink): under Wine Unix symbolic links, which Wine
+// shows in its own way; the rows give Windows' documented answers and Wine's beside them.
+class ReparsePointFidelity : public PlatformFidelity {
+protected:
+    void Arrange() override {
+        PlatformFidelity::Arrange();
+        base_ = Scratch();
+        testbed::WriteBytes(Target() + TEXT("\\inner.txt"), "t");
+        if (!testbed::MakeLink(FolderLink(), Target(), true) ||
+            !testbed::MakeLink(FileLink(), Target() + TEXT("\\inner.txt"), false) ||
+            !testbed::MakeLink(Nowhere(), base_ + TEXT("\\missing.txt"), false))
+            GTEST_SKIP() << "this machine makes no links";
+    }
+    void TakeDown() override {
+        // Before the scratch folder goes: its removal would follow them.
+        for (const auto& link : {FolderLink(), FileLink(), Nowhere()}) testbed::RemoveLink(link);
+        PlatformFidelity::TakeDown();
+    }
+    WideString Target() const { return base_ + TEXT("\\target"); }
+    WideString FolderLink() const { return base_ + TEXT("\\folder link"); }
+    WideString FileLink() const { return base_ + TEXT("\\file link.txt"); }
+    WideString Nowhere() const { return base_ + TEXT("\\nowhere.txt"); }
+
+    // Where the opened path lies: "itself" (its final path is the path as given), "the
+    // target" (the target's, given), or the final path.
+    static std::string Lies(const WideString& path, DWORD flags, const WideString& target) {
+        HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, flags | FILE_FLAG_BACKUP_SEMANTICS,
+                                  nullptr);
+        if (file == INVALID_HANDLE_VALUE) return "not opened";
+        WCHAR final[MAX_PATH * 2] = {};
+        DWORD length = GetFinalPathNameByHandleW(file, final, MAX_PATH * 2,
+                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        CloseHandle(file);
+        const WideString found = length ? WideString(final) : WideString();
+        auto same = [&found](const WideString& path) {
+            const WideString prefixed = TEXT("\\\\?\\") + path;
+            return CompareStringOrdinal(found.c_str(), -1, prefixed.c_str(), -1, TRUE) ==
+                   CSTR_EQUAL;
+        };
+        if (same(path)) return "itself";
+        if (same(target)) return "the target";
+        return Narrow(found);
+    }
+
+private:
+    WideString base_;
+};
+
+constexpr DWORD kLinkBits = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+
+TEST_F(ReparsePointFidelity, ALinkIsSeenAndFollowedAsWindowsDocumentsIt) {
+    auto attributes = [](WideString path) {
+        return [path] {
+            DWORD got = GetFileAttributesW(path.c_str());
+            return got == INVALID_FILE_ATTRIBUTES ? Answer{-1, GetLastError()}
+                                                  : Answer{got & kLinkBits, 0};
+        };
+    };
+    const WideString inner = Target() + TEXT("\\inner.txt");
+    auto createNew = [this](DWORD flags) {
+        return [this, flags] {
+            HANDLE file = CreateFileW(Nowhere().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+            Answer answer{file != INVALID_HANDLE_VALUE, GetLastError()};
+            if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+            answer.left = testbed::Exists(Scratch() + TEXT("\\missing.txt")) ? "target created"
+                                                                              : "no target";
+            return answer;
+        };
+    };
+    Check({
+        {"GetFileAttributesW of a folder link", attributes(FolderLink()), {kLinkBits, 0}},
+        // Wine shows a link to a file as the file, and one that leads nowhere as missing.
+        {"GetFileAttributesW of a file link", attributes(FileLink()),
+         {FILE_ATTRIBUTE_REPARSE_POINT, 0}, {{0, 0}}},
+        {"GetFileAttributesW of a link that leads nowhere", attributes(Nowhere()),
+         {FILE_ATTRIBUTE_REPARSE_POINT, 0}, {{-1, ERROR_FILE_NOT_FOUND}}},
+        {"CreateFileW through a folder link: where the file lies",
+         [&] { return Answer{0, 0, Lies(FolderLink() + TEXT("\\inner.txt"), 0, inner)}; },
+         {0, 0, "the target"}},
+        // Wine opens the target whatever the flag says.
+        {"CreateFileW of a file link with FILE_FLAG_OPEN_REPARSE_POINT: where it lies",
+         [&] { return Answer{0, 0, Lies(FileLink(), FILE_FLAG_OPEN_REPARSE_POINT, inner)}; },
+         {0, 0, "itself"}, {{0, 0, "the target"}}},
+        {"CreateFileW of a file link without it: where it lies",
+         [&] { return Answer{0, 0, Lies(FileLink(), 0, inner)}; }, {0, 0, "the target"}},
+        // The link itself holds the name, and Wine, which ignores the flag, refuses the
+        // creation through a link all the same.
+        {"CreateFileW CREATE_NEW with FILE_FLAG_OPEN_REPARSE_POINT of a link that leads nowhere",
+         createNew(FILE_FLAG_OPEN_REPARSE_POINT), {FALSE, ERROR_FILE_EXISTS, "no target"}},
+        {"CreateDirectoryW of a link that leads nowhere",
+         [&] { return Win32(CreateDirectoryW(Nowhere().c_str(), nullptr)); },
+         {FALSE, ERROR_ALREADY_EXISTS}},
+        {"CreateDirectoryW through a folder link",
+         [&] {
+             Answer answer = Win32(CreateDirectoryW((FolderLink() + TEXT("\\new")).c_str(),
+                                                    nullptr));
+             answer.left = testbed::IsDirectory(Target() + TEXT("\\new")) ? "in the target" : "";
+             return answer;
+         },
+         {TRUE, 0, "in the target"}},
+        // Windows deletes and removes the link itself; Wine what it leads to.
+        {"DeleteFileW of a file link",
+         [&] {
+             Answer answer = Win32(DeleteFileW(FileLink().c_str()));
+             answer.left = testbed::Exists(inner) ? "target kept" : "target deleted";
+             return answer;
+         },
+         {TRUE, 0, "target kept"}, {{TRUE, 0, "target deleted"}}},
+        {"RemoveDirectoryW of a folder link whose target holds a folder",
+         [&] {
+             Answer answer = Win32(RemoveDirectoryW(FolderLink().c_str()));
+             answer.left = testbed::IsDirectory(Target()) ? "target kept" : "target removed";
+             return answer;
+         },
+         {TRUE, 0, "target kept"}, {{FALSE, ERROR_DIR_NOT_EMPTY, "target kept"}}},
+        // Without the flag a creation follows the link and makes its target; Wine's refuses.
+        {"CreateFileW CREATE_NEW of a link that leads nowhere", createNew(0),
+         {TRUE, 0, "target created"}, {{FALSE, ERROR_FILE_EXISTS, "no target"}}},
+    });
+}
+
 // A descriptor that was never initialised (revision 0) is refused, and nothing is made.
 TEST_F(PlatformFidelity, AnInvalidDescriptorCreatesNoDirectory) {
     const WideString path = Scratch() + TEXT("\\bad");
@@ -355,6 +481,41 @@ TEST_F(PlatformFidelity, TheProgramsFoldersAreThere) {
         {"SHGetSpecialFolderPathW CSIDL_COMMON_PROGRAMS", folder(CSIDL_COMMON_PROGRAMS),
          {TRUE, 0, tail}},
     });
+}
+
+// --- the shell's link object ---------------------------------------------------------------
+
+// What the link object's setters say to paths of MAX_PATH characters and more, and what
+// GetPath gives back then.
+TEST_F(PlatformFidelity, TheLinkObjectTakesPathsShorterThanMaxPath) {
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    IShellLinkW* link = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                               reinterpret_cast<void**>(&link)),
+              S_OK);
+    auto pathOf = [](std::size_t length) {
+        WideString path = TEXT("C:\\");
+        while (path.size() < length) path += (path.size() % 50 == 49) ? WCHAR('\\') : WCHAR('p');
+        return path;
+    };
+    // The result, and whether GetPath gives the path back whole.
+    auto setPath = [&](std::size_t length) {
+        return [&, length] {
+            const WideString path = pathOf(length);
+            HRESULT set = link->SetPath(path.c_str());
+            WCHAR back[MAX_PATH * 2] = {};
+            link->GetPath(back, MAX_PATH * 2, nullptr, SLGP_RAWPATH);
+            return Answer{FAILED(set) ? static_cast<long long>(set) : 0, 0,
+                          WideString(back) == path ? "kept" : "not kept"};
+        };
+    };
+    Check({
+        {"IShellLinkW::SetPath of MAX_PATH - 1 characters", setPath(MAX_PATH - 1),
+         {0, 0, "kept"}},
+        {"IShellLinkW::SetPath of 300 characters", setPath(300), {0, 0, "not kept"}},
+    });
+    link->Release();
+    CoUninitialize();
 }
 
 // --- the registry -------------------------------------------------------------------------

@@ -29,15 +29,18 @@ protected:
 };
 
 // The folder name (query and fill), the revision (query and fill), the link plain and in
-// quotes, then the Help folder, then the product folder (and whether it went).
+// quotes, then the Help folder, then the product folder (and whether it went). Each of the
+// three is first opened as itself, and the Programs folder with it, to see where it lies.
 TEST_F(HelpShortcutRemovalFaults, TheStepsComeInTheirOrder) {
     sim::fs::Write(Link(sim::shell::kUserPrograms), "L");
     EXPECT_EQ(Remove(), 0);
     EXPECT_EQ(sim::CallsAmong({"CreateFileW", "DeleteFileW", "PathFileExistsW", "_wrmdir"}),
-              (std::vector<std::string>{"CreateFileW", "CreateFileW", "CreateFileW",
-                                        "CreateFileW", "DeleteFileW", "DeleteFileW",
-                                        "PathFileExistsW", "_wrmdir", "PathFileExistsW",
-                                        "_wrmdir", "PathFileExistsW"}));
+              (std::vector<std::string>{
+                  "CreateFileW", "CreateFileW", "CreateFileW", "CreateFileW",  // the values
+                  "CreateFileW", "CreateFileW", "DeleteFileW", "DeleteFileW",  // the link
+                  "CreateFileW", "CreateFileW", "PathFileExistsW", "_wrmdir",  // Help
+                  "CreateFileW", "CreateFileW", "PathFileExistsW", "_wrmdir",  // the product
+                  "PathFileExistsW"}));
     EXPECT_FALSE(sim::fs::Exists(Product(sim::shell::kUserPrograms)));
 }
 
@@ -55,7 +58,9 @@ TEST_F(HelpShortcutRemovalFaults, OneRunAsksForTheProgramsFolderOnce) {
         EXPECT_EQ(Remove(), 0);
         EXPECT_FALSE(sim::fs::Exists(Product(programs)));
         EXPECT_EQ(sim::Calls("AccessCheck") - checks, 1);
-        EXPECT_EQ(sim::Calls("SHGetSpecialFolderPathW") - folders, 1);
+        // The Programs folder once; and for each of the two folders the system's six, which
+        // are never removed.
+        EXPECT_EQ(sim::Calls("SHGetSpecialFolderPathW") - folders, 1 + 2 * 6);
     }
 }
 

@@ -29,7 +29,8 @@ TEST_F(HelpProgramFaults, OneRunReadsTheReleaseInformationFourTimes) {
     EXPECT_EQ(AddHelpShortcutMain(nullptr, nullptr, line, SW_SHOWNORMAL), 0);
     EXPECT_TRUE(sim::shell::ReadLink(std::u16string(sim::shell::kUserPrograms) +
                                      u"\\S\\Help\\TALVO Help R.lnk"));
-    EXPECT_EQ(sim::Calls("CreateFileW"), 4);
+    // Four reads, and the new link's name tried once before the save.
+    EXPECT_EQ(sim::Calls("CreateFileW"), 4 + 1);
 }
 
 // Whatever fails, the program ends with 0, gives back everything it obtained and writes

@@ -99,6 +99,28 @@ class InstalledPackage(unittest.TestCase):
                 self.assertEqual(run.stdout.decode("utf-8").splitlines(), [
                     f"root: {INSTALL_ROOT}", f"start menu folder: {FOLDER}", "language: fr"])
 
+    def test_each_installed_header_compiles_alone_without_defines(self):
+        # A consumer that does not use the package's target defines neither UNICODE nor
+        # anything else, and has nothing but the installed tree on its include path.
+        include = self.install / "include"
+        headers = sorted(h.name for h in (include / "InstallSupport").glob("*.h"))
+        self.assertTrue(headers)
+        project = self.work / "headers-alone"
+        shutil.rmtree(project, ignore_errors=True)
+        project.mkdir()
+        for header in headers:
+            (project / f"{header}.cpp").write_text(f"#include <InstallSupport/{header}>\n")
+        sources = " ".join(f"{header}.cpp" for header in headers)
+        (project / "CMakeLists.txt").write_text(
+            "cmake_minimum_required(VERSION 3.25)\nproject(HeadersAlone LANGUAGES CXX)\n"
+            "set(CMAKE_CXX_STANDARD 17)\n"
+            f"add_library(alone OBJECT {sources})\n"
+            f"target_include_directories(alone PRIVATE \"{include}\")\n"
+            "target_compile_options(alone PRIVATE -Wall -Wextra -Werror)\n")
+        build = self.work / "headers-alone-build"
+        self.configure(project, build, self.install)
+        self.run_checked([setting("CMAKE_COMMAND"), "--build", str(build)])
+
     def test_the_version_file_accepts_the_same_minor_version_only(self):
         major, minor, patch = (int(n) for n in self.version.split("."))
         cases = [

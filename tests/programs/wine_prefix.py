@@ -15,6 +15,7 @@ Configuration from the environment (set by CTest):
     <Program>        the built program, e.g. AddHelpShortcut=/.../AddHelpShortcut.exe
 """
 
+import hashlib
 import os
 import pathlib
 import re
@@ -140,6 +141,39 @@ class Prefix:
                              stderr=subprocess.PIPE, timeout=timeout, check=False)
         return run, debug_output(run.stderr.decode("latin-1"))
 
+    def plant_link(self, windows_path, windows_target):
+        """Makes the path (its parents too) a symbolic link of the host to the target, which
+        need not exist: Wine shows one that leads to a folder as a reparse point, one that
+        leads to a file as that file, one that leads nowhere as missing."""
+        link = self.host(windows_path)
+        link.parent.mkdir(parents=True, exist_ok=True)
+        os.symlink(self.host(windows_target), link)
+        return link
+
+    def drive_listing(self, skip=()):
+        """Everything on the prefix's drive C:, links not followed: for each path relative to
+        the drive (with "/"), ("link", where it leads), ("folder",) or ("file", size, digest).
+        Host paths in skip (and what lies below them) are left out."""
+        drive = self.prefix / "drive_c"
+        skipped = {pathlib.Path(p) for p in skip}
+        found = {}
+        for folder, folders, files in os.walk(drive):
+            here = pathlib.Path(folder)
+            folders[:] = [f for f in folders if here / f not in skipped]
+            for name in folders + files:
+                path = here / name
+                if path in skipped:
+                    continue
+                key = str(path.relative_to(drive))
+                if path.is_symlink():
+                    found[key] = ("link", os.readlink(path))
+                elif path.is_dir():
+                    found[key] = ("folder",)
+                else:
+                    data = path.read_bytes()
+                    found[key] = ("file", len(data), hashlib.sha256(data).hexdigest())
+        return found
+
     def copy_in(self, built, windows_dir):
         """Copies a built file into a folder of the prefix; its Windows path."""
         target = self.host(windows_dir)
@@ -174,6 +208,13 @@ def debug_output(stderr):
         if match:
             texts.append(_unescape_debug_output(match.group(1)) + (match.group(2) or ""))
     return texts
+
+
+def listing_changes(before, after):
+    """The paths whose entries differ between two drive listings (Prefix.drive_listing):
+    added, removed or changed, sorted."""
+    return sorted(path for path in before.keys() | after.keys()
+                  if before.get(path) != after.get(path))
 
 
 def tree(folder):

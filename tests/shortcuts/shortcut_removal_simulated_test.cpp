@@ -252,8 +252,9 @@ TEST_F(ShortcutRemovalFaults, TheRevisionIsReadUnderTheSizeQuery) {
     LayInBoth();
     EXPECT_EQ(DeleteProgramsShortcutWithRevision(kSubfolder, u"N"), 0);
     EXPECT_FALSE(sim::fs::Exists(Link(sim::shell::kUserPrograms)));
-    // A query and a fill: the file is opened twice.
-    EXPECT_EQ(sim::Calls("CreateFileW"), 2);
+    // A query and a fill: the file is opened twice; and the link, with the Programs folder,
+    // each once as itself, to see where it lies before it is deleted.
+    EXPECT_EQ(sim::Calls("CreateFileW"), 4);
     // With a revision only its own link is tried, each path plain and in quotes.
     EXPECT_EQ(sim::Calls("DeleteFileW"), 2);
 }

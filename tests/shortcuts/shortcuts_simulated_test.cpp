@@ -271,11 +271,9 @@ TEST_F(ShortcutFaults, CreateShellLinkCallsTheLinkObjectInOrderAndBalancesCom) {
                                "IShellLinkW::SetIconLocation", "IShellLinkW::SetShowCmd",
                                "QueryInterface", "SysAllocString", "IPersistFile::Save",
                                "SysFreeString", "CoUninitialize"}),
+              // Only the two folders below the Programs folder are created, one by one.
               (std::vector<std::string>{
-                  "CoInitialize", "CreateDirectoryW", "CreateDirectoryW", "CreateDirectoryW",
-                  "CreateDirectoryW", "CreateDirectoryW", "CreateDirectoryW", "CreateDirectoryW",
-                  "CreateDirectoryW", "CreateDirectoryW", "CreateDirectoryW", "CreateDirectoryW",
-                  "CoCreateInstance", "QueryInterface", "IShellLinkW::SetPath",
+                  "CoInitialize", "CreateDirectoryW", "CreateDirectoryW", "CoCreateInstance", "QueryInterface", "IShellLinkW::SetPath",
                   "IShellLinkW::SetArguments", "IShellLinkW::SetWorkingDirectory",
                   "IShellLinkW::SetDescription", "IShellLinkW::SetIconLocation",
                   "IShellLinkW::SetShowCmd", "QueryInterface", "SysAllocString",
@@ -299,10 +297,13 @@ TEST_F(ShortcutFaults, AFailingLinkObjectWritesNothingAndGivesBackEverything) {
         {"QueryInterface", 2, E_NOINTERFACE, E_NOINTERFACE, false, true},
         {"SysAllocString", 1, E_OUTOFMEMORY, E_OUTOFMEMORY, false, true},
         {"IPersistFile::Save", 1, E_ACCESSDENIED, E_ACCESSDENIED, false, true},
-        // Setters are not examined: the link is still saved.
-        {"IShellLinkW::SetPath", 1, E_FAIL, 0, true, true},
-        {"IShellLinkW::SetDescription", 1, E_FAIL, 0, true, true},
-        {"IShellLinkW::SetShowCmd", 1, E_FAIL, 0, true, true},
+        // A property the object did not take: nothing is saved, and the setter's code is given.
+        {"IShellLinkW::SetPath", 1, E_INVALIDARG, E_INVALIDARG, false, true},
+        {"IShellLinkW::SetArguments", 1, E_FAIL, E_FAIL, false, true},
+        {"IShellLinkW::SetWorkingDirectory", 1, E_FAIL, E_FAIL, false, true},
+        {"IShellLinkW::SetDescription", 1, E_FAIL, E_FAIL, false, true},
+        {"IShellLinkW::SetIconLocation", 1, E_FAIL, E_FAIL, false, true},
+        {"IShellLinkW::SetShowCmd", 1, E_FAIL, E_FAIL, false, true},
         // COM not initialised here: no link object, and no CoUninitialize to balance.
         {"CoInitialize", 1, E_OUTOFMEMORY, 0, false, false},
         // A folder that cannot be created is not detected; the save then fails, and says so.
@@ -355,12 +356,13 @@ TEST_F(ShortcutFaults, ANoProgramsFolderOrARefusedTextTouchesNothing) {
     };
     for (const auto& c : cases) {
         RunCase(c.description, [&] {
+            const auto before = sim::fs::List(sim::shell::kUserPrograms);
             if (c.failingShell) sim::FailCall("SHGetSpecialFolderPathW");
             AddHelpLink(c.subfolder, c.suffix);
             EXPECT_EQ(sim::Calls("CreateDirectoryW"), 0);
             EXPECT_EQ(sim::Calls("CoInitialize"), 0);
             EXPECT_EQ(sim::Calls("IPersistFile::Save"), 0);
-            EXPECT_EQ(sim::fs::List(sim::shell::kUserPrograms), std::vector<std::u16string>{});
+            EXPECT_EQ(sim::fs::List(sim::shell::kUserPrograms), before);
         });
     }
 }

@@ -32,6 +32,19 @@ std::vector<WideString> List(WideStringView directory);  // the names it holds, 
 // "Help\\x.lnk"): List's order, each folder followed by what it holds.
 std::vector<WideString> Tree(WideStringView directory);
 
+// A reparse point at the path (its parents made) that leads to the target, which need not
+// exist: a folder link (directory) or a file link. In the simulation a junction or symbolic
+// link. Under Wine a Unix symbolic link, made by the host's ln (Wine starts a Unix program
+// as it starts a Windows one), since Wine 8 makes none itself: CreateSymbolicLinkW reports
+// success and makes nothing, and FSCTL_SET_REPARSE_POINT is not supported. Wine shows such
+// a link as a reparse point when it leads to a folder, as a plain file when it leads to a
+// file, and as missing when it leads nowhere. On Windows a symbolic link (which needs the
+// right to make one, or developer mode). False when it could not be made.
+bool MakeLink(WideStringView path, WideStringView target, bool directory);
+// Removes the link itself, never what it leads to (testbed::Remove, like Wine's own
+// DeleteFileW and RemoveDirectoryW, would follow it there).
+void RemoveLink(WideStringView path);
+
 // Keys below HKEY_LOCAL_MACHINE, as the test program's own view shows them.
 void CreateMachineKey(WideStringView path);  // with its parents
 void DeleteMachineKey(WideStringView path);  // with everything below it; missing is fine

@@ -22,6 +22,13 @@ void MakeDirectories(WideStringView path) { sim::fs::MakeDirectories(path); }
 void Remove(WideStringView path) { sim::fs::Remove(path); }
 std::vector<WideString> List(WideStringView directory) { return sim::fs::List(directory); }
 
+bool MakeLink(WideStringView path, WideStringView target, bool directory) {
+    return sim::fs::MakeLink(path, target, directory);
+}
+void RemoveLink(WideStringView path) {
+    if (sim::fs::IsLink(path)) sim::fs::Remove(path);
+}
+
 void CreateMachineKey(WideStringView path) { sim::registry::CreateKey(HKEY_LOCAL_MACHINE, path); }
 void DeleteMachineKey(WideStringView path) { sim::registry::DeleteKey(HKEY_LOCAL_MACHINE, path); }
 bool MachineKeyExists(WideStringView path) {

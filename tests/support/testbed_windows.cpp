@@ -72,6 +72,82 @@ std::vector<WideString> List(WideStringView directory) {
     return names;
 }
 
+namespace {
+
+// The host's path of a path of the prefix, by Wine's own mapping; empty when there is none.
+std::string UnixPath(WideStringView path) {
+    using ToUnix = char*(CDECL*)(LPCWSTR);
+    auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!toUnix) return {};
+    char* unix = toUnix(WideString(path).c_str());
+    if (!unix) return {};
+    std::string text = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+    return text;
+}
+
+// Runs a shell command of the host with the arguments as $1, $2...: Wine starts a Unix
+// program as it starts a Windows one, but gives no handle to wait on, so the command leaves a
+// marker file when it is done, and that is waited for.
+bool RunOnHost(const std::string& command, std::vector<std::string> arguments) {
+    static int serial = 0;
+    const WideString marker = Scratch() + L"\\host-command-" + std::to_wstring(++serial);
+    arguments.push_back(UnixPath(marker));
+    if (arguments.back().empty()) return false;
+    const std::string script = command + "; : > \"$" + std::to_string(arguments.size()) + "\"";
+    auto quoted = [](const std::string& text) {
+        std::wstring out = L" \"";
+        for (wchar_t c : Wide(text)) {
+            if (c == L'"') out += L'\\';
+            out += c;
+        }
+        return out + L"\"";
+    };
+    std::wstring commandLine = L"Z:\\bin\\sh" + quoted("-c") + quoted(script) + quoted("sh");
+    for (const auto& argument : arguments) commandLine += quoted(argument);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(L"Z:\\bin\\sh", &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &started))
+        return false;
+    for (HANDLE handle : {started.hThread, started.hProcess})
+        if (handle) CloseHandle(handle);
+    for (int waited = 0; waited < 200; ++waited) {
+        if (GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            DeleteFileW(marker.c_str());
+            return true;
+        }
+        Sleep(50);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool MakeLink(WideStringView path, WideStringView target, bool directory) {
+    fs::create_directories(fs::path{WideString(path)}.parent_path());
+    if (OnWine()) {
+        const std::string unixPath = UnixPath(path), unixTarget = UnixPath(target);
+        if (unixPath.empty() || unixTarget.empty()) return false;
+        return RunOnHost("ln -s -- \"$1\" \"$2\"", {unixTarget, unixPath});
+    }
+    const DWORD flags = (directory ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) |
+                        0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+    return CreateSymbolicLinkW(WideString(path).c_str(), WideString(target).c_str(), flags);
+}
+
+void RemoveLink(WideStringView path) {
+    if (OnWine()) {
+        const std::string unixPath = UnixPath(path);
+        if (!unixPath.empty()) RunOnHost("rm -f -- \"$1\"", {unixPath});
+        return;
+    }
+    // Windows takes the link itself away, for a folder link and a file link alike.
+    if (!RemoveDirectoryW(WideString(path).c_str())) DeleteFileW(WideString(path).c_str());
+}
+
 void CreateMachineKey(WideStringView path) {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, WideString(path).c_str(), 0, nullptr,

@@ -16,7 +16,10 @@ struct Node {
     std::u16string name;  // as created
     bool directory = false;
     std::string contents;
-    DWORD attributes = 0;  // hidden, system, read-only
+    DWORD attributes = 0;  // hidden, system, read-only, reparse point
+    // A reparse point (a junction, mount point or symbolic link) leads to this path; empty for
+    // an ordinary file or directory. A directory link is a directory entry, a file link not.
+    std::u16string linkTarget;
     bool denyWrites = false;
     std::shared_ptr<void> security;  // a directory's access list, where one was given
     std::weak_ptr<Node> parent;
@@ -40,7 +43,17 @@ struct Path {
 Path Parse(std::u16string_view path);
 std::u16string Fold(std::u16string_view name);  // case folding for comparisons
 
+// Path resolution as Windows does it: every reparse point on the way is followed, also the
+// last component (Find), or every one but the last (FindEntry: the link itself, as
+// FILE_FLAG_OPEN_REPARSE_POINT, GetFileAttributesW, DeleteFileW and RemoveDirectoryW see it).
+// A link that leads nowhere, or through more links than Windows follows, resolves to null.
 std::shared_ptr<Node> Find(const Path& path);        // the node, or null
+std::shared_ptr<Node> FindEntry(const Path& path);   // the last component unfollowed, or null
+// Where a file created at the path lands: the path itself, or for a link that leads nowhere
+// (Windows creates its target) the path it leads to.
+Path CreationPath(const Path& path);
+// The node's full path as GetFinalPathNameByHandleW gives it, without the \\?\ prefix.
+std::u16string NodePath(const std::shared_ptr<Node>& node);
 std::shared_ptr<Node> FindParent(const Path& path);  // the directory that would hold it
 bool MayWrite(const std::shared_ptr<Node>& node);    // not denied, not read-only
 std::shared_ptr<Node> AddChild(const std::shared_ptr<Node>& directory, std::u16string_view name,

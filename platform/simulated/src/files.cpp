@@ -33,6 +33,9 @@ void FreshDisk() {
     // users.
     sim::fs::MakeDirectories(sim::shell::kUserPrograms);
     sim::fs::MakeDirectories(sim::shell::kCommonPrograms);
+    sim::fs::MakeDirectories(sim::shell::kUserStartup);
+    sim::fs::MakeDirectories(sim::shell::kCommonStartup);
+    sim::fs::MakeDirectories(sim::shell::kCommonAdminTools);
 }
 
 const bool registered = [] {
@@ -52,6 +55,10 @@ struct OpenFile : Object {
     std::shared_ptr<Node> node;
     std::size_t position = 0;
     bool write = false;
+    bool deleteOnClose = false;  // FILE_FLAG_DELETE_ON_CLOSE: the entry goes with the handle
+    void Closing() override {
+        if (deleteOnClose) RemoveChild(node);
+    }
     DWORD access = 0;  // GENERIC_READ, GENERIC_WRITE, DELETE, as asked for
     DWORD share = 0;   // FILE_SHARE_*, as given
 };
@@ -147,18 +154,64 @@ Path Parse(std::u16string_view text) {
     return path;
 }
 
-std::shared_ptr<Node> Find(const Path& path) {
+namespace {
+
+// Windows gives up after 63 reparse points on one path (ERROR_CANT_RESOLVE_FILENAME).
+constexpr int kMostLinksFollowed = 63;
+
+std::shared_ptr<Node> Resolve(const Path& path, bool followLast, int& hops);
+
+// The node a link leads to, or null when it leads nowhere.
+std::shared_ptr<Node> Follow(const std::shared_ptr<Node>& link, int& hops) {
+    if (++hops > kMostLinksFollowed) return nullptr;
+    return Resolve(Parse(link->linkTarget), true, hops);
+}
+
+std::shared_ptr<Node> Resolve(const Path& path, bool followLast, int& hops) {
     if (!path.valid) return nullptr;
     auto drive = State().drives.find(path.drive);
     if (drive == State().drives.end()) return nullptr;
     auto node = drive->second;
-    for (const auto& part : path.parts) {
-        if (!node->directory) return nullptr;
-        auto child = node->children.find(Fold(part));
+    for (std::size_t i = 0; i < path.parts.size(); ++i) {
+        if (!node || !node->directory) return nullptr;
+        auto child = node->children.find(Fold(path.parts[i]));
         if (child == node->children.end()) return nullptr;
         node = child->second;
+        const bool last = i + 1 == path.parts.size();
+        if (!node->linkTarget.empty() && (!last || followLast)) node = Follow(node, hops);
     }
     return node;
+}
+
+}  // namespace
+
+std::shared_ptr<Node> Find(const Path& path) {
+    int hops = 0;
+    return Resolve(path, true, hops);
+}
+
+std::shared_ptr<Node> FindEntry(const Path& path) {
+    int hops = 0;
+    return Resolve(path, false, hops);
+}
+
+Path CreationPath(const Path& path) {
+    Path landing = path;
+    for (int hops = 0; hops < kMostLinksFollowed; ++hops) {
+        auto entry = FindEntry(landing);
+        if (!entry || entry->linkTarget.empty()) return landing;
+        landing = Parse(entry->linkTarget);
+    }
+    return Path{};
+}
+
+std::u16string NodePath(const std::shared_ptr<Node>& node) {
+    std::u16string path;
+    for (auto at = node; at; at = at->parent.lock()) {
+        if (at->parent.lock()) path = u"\\" + at->name + path;
+        else path = at->name + (path.empty() ? u"\\" : path);
+    }
+    return path;
 }
 
 std::shared_ptr<Node> FindParent(const Path& path) {
@@ -196,6 +249,18 @@ DWORD MissingError(const Path& path) {
 
 // --- the test side ------------------------------------------------------------------------
 
+namespace {
+
+// The text of a parsed path, with a separator after the drive.
+std::u16string NodePathOf(const Path& path) {
+    std::u16string text(1, path.drive);
+    text += u":";
+    for (const auto& part : path.parts) text += u"\\" + part;
+    return text + u"\\";
+}
+
+}  // namespace
+
 bool MakeDirectories(std::u16string_view text) {
     Path path = Parse(text);
     if (!path.valid) return false;
@@ -218,10 +283,7 @@ bool Write(std::u16string_view text, std::string_view bytes) {
     if (!path.valid || path.parts.empty()) return false;
     Path parent = path;
     parent.parts.pop_back();
-    std::u16string parentText(1, path.drive);
-    parentText += u":";
-    for (const auto& part : parent.parts) parentText += u"\\" + part;
-    if (!MakeDirectories(parentText + u"\\")) return false;
+    if (!MakeDirectories(NodePathOf(parent))) return false;
     auto node = Find(path);
     if (node && node->directory) return false;
     if (!node) node = AddChild(FindParent(path), path.parts.back(), false);
@@ -243,7 +305,7 @@ bool IsDirectory(std::u16string_view text) {
 }
 
 bool Remove(std::u16string_view text) {
-    auto node = Find(Parse(text));
+    auto node = FindEntry(Parse(text));
     if (!node || !node->parent.lock()) return false;
     RemoveChild(node);
     return true;
@@ -268,6 +330,54 @@ void DenyWrites(std::u16string_view text, bool deny) {
 
 void SetReadChunk(std::size_t bytes) { State().readChunk = bytes; }
 
+bool MakeLink(std::u16string_view text, std::u16string_view target, bool directory) {
+    Path path = Parse(text);
+    if (!path.valid || path.parts.empty() || !Parse(target).valid) return false;
+    Path parent = path;
+    parent.parts.pop_back();
+    if (!MakeDirectories(NodePathOf(parent)) || FindEntry(path)) return false;
+    auto link = AddChild(FindParent(path), path.parts.back(), directory);
+    link->linkTarget = std::u16string(target);
+    link->attributes = FILE_ATTRIBUTE_REPARSE_POINT;
+    return true;
+}
+
+bool IsLink(std::u16string_view text) {
+    auto entry = FindEntry(Parse(text));
+    return entry && !entry->linkTarget.empty();
+}
+
+namespace {
+
+void Describe(const std::shared_ptr<Node>& directory, const std::u16string& prefix,
+              std::map<std::u16string, std::string>& found) {
+    for (const auto& [folded, child] : directory->children) {
+        const std::u16string path = prefix + u"\\" + child->name;
+        if (!child->linkTarget.empty()) {
+            found[path] = "link to " + Utf8(child->linkTarget);
+        } else if (child->directory) {
+            found[path] = "folder";
+            Describe(child, path, found);
+        } else {
+            found[path] = "file " + child->contents;
+        }
+    }
+}
+
+}  // namespace
+
+std::map<std::u16string, std::string> Snapshot(std::u16string_view text) {
+    std::map<std::u16string, std::string> found;
+    Path path = Parse(text);
+    auto node = FindEntry(path);
+    if (node && node->directory && node->linkTarget.empty()) {
+        std::u16string prefix(text);
+        while (!prefix.empty() && prefix.back() == u'\\') prefix.pop_back();
+        Describe(node, prefix, found);
+    }
+    return found;
+}
+
 }  // namespace sim::fs
 
 // --- the platform side --------------------------------------------------------------------
@@ -283,14 +393,20 @@ std::u16string_view View(LPCWSTR text) {
 }  // namespace
 
 HANDLE WINAPI CreateFileW(LPCWSTR text, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
-                          DWORD disposition, DWORD, HANDLE) {
+                          DWORD disposition, DWORD flags, HANDLE) {
     if (sim::Enter("CreateFileW")) return INVALID_HANDLE_VALUE;
     Path path = Parse(View(text));
     if (!path.valid || path.IsRoot()) {
         SetLastError(path.valid ? ERROR_ACCESS_DENIED : ERROR_INVALID_NAME);
         return INVALID_HANDLE_VALUE;
     }
-    auto node = Find(path);
+    // The flag opens a reparse point itself, and cannot replace one.
+    const bool linkItself = (flags & FILE_FLAG_OPEN_REPARSE_POINT) != 0;
+    if (linkItself && disposition == CREATE_ALWAYS) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    auto node = linkItself ? FindEntry(path) : Find(path);
     // A trailing separator names a directory: after a file's name, or a name to be created,
     // the name is invalid.
     if (path.trailingSeparator && !(node && node->directory)) {
@@ -298,7 +414,9 @@ HANDLE WINAPI CreateFileW(LPCWSTR text, DWORD access, DWORD share, LPSECURITY_AT
         return INVALID_HANDLE_VALUE;
     }
     bool writing = (access & GENERIC_WRITE) != 0;
-    if (node && node->directory) {
+    // A directory opens only for backup semantics, and not for writing its data.
+    if (node && node->directory &&
+        (!(flags & FILE_FLAG_BACKUP_SEMANTICS) || writing || disposition != OPEN_EXISTING)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
@@ -316,6 +434,8 @@ HANDLE WINAPI CreateFileW(LPCWSTR text, DWORD access, DWORD share, LPSECURITY_AT
             SetLastError(MissingError(path));
             return INVALID_HANDLE_VALUE;
         }
+        // A link that leads nowhere has its target created.
+        path = CreationPath(path);
         auto parent = FindParent(path);
         if (!parent) {
             SetLastError(ERROR_PATH_NOT_FOUND);
@@ -339,12 +459,47 @@ HANDLE WINAPI CreateFileW(LPCWSTR text, DWORD access, DWORD share, LPSECURITY_AT
     auto open = std::make_shared<OpenFile>();
     open->node = node;
     open->write = writing;
+    open->deleteOnClose = (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;
     open->access = access;
     open->share = share;
     OpenFiles().push_back(open);
     HANDLE handle = sim::NewHandle(open);
     SetLastError(error);
     return handle;
+}
+
+DWORD WINAPI GetFinalPathNameByHandleW(HANDLE file, LPWSTR buffer, DWORD capacity, DWORD flags) {
+    if (sim::Enter("GetFinalPathNameByHandleW")) return 0;
+    auto open = sim::ObjectAs<OpenFile>(file);
+    if (!open || flags != (FILE_NAME_NORMALIZED | VOLUME_NAME_DOS)) {
+        SetLastError(open ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    const std::u16string path = u"\\\\?\\" + NodePath(open->node);
+    // As GetFullPathNameW: the length with the terminator when it does not fit, else without.
+    if (!buffer || capacity <= path.size()) return static_cast<DWORD>(path.size() + 1);
+    path.copy(buffer, path.size());
+    buffer[path.size()] = 0;
+    return static_cast<DWORD>(path.size());
+}
+
+int WINAPI CompareStringOrdinal(LPCWSTR first, int firstCount, LPCWSTR second, int secondCount,
+                                BOOL ignoreCase) {
+    if (sim::Enter("CompareStringOrdinal")) return 0;
+    if (!first || !second) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    auto text = [](LPCWSTR at, int count) {
+        return count < 0 ? std::u16string(at) : std::u16string(at, static_cast<std::size_t>(count));
+    };
+    std::u16string a = text(first, firstCount), b = text(second, secondCount);
+    if (ignoreCase) {
+        a = Fold(a);
+        b = Fold(b);
+    }
+    const int order = a.compare(b);
+    return order < 0 ? CSTR_LESS_THAN : order == 0 ? CSTR_EQUAL : CSTR_GREATER_THAN;
 }
 
 DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method) {
@@ -415,7 +570,8 @@ BOOL WINAPI CreateDirectoryW(LPCWSTR text, LPSECURITY_ATTRIBUTES security) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    if (Find(path)) {
+    // A link of that name exists, whether or not it leads anywhere.
+    if (FindEntry(path)) {
         SetLastError(ERROR_ALREADY_EXISTS);
         return FALSE;
     }
@@ -433,10 +589,11 @@ BOOL WINAPI CreateDirectoryW(LPCWSTR text, LPSECURITY_ATTRIBUTES security) {
     return TRUE;
 }
 
+// A directory link is removed itself, whatever its target holds; a file link is no directory.
 BOOL WINAPI RemoveDirectoryW(LPCWSTR text) {
     if (sim::Enter("RemoveDirectoryW")) return FALSE;
     Path path = Parse(View(text));
-    auto node = Find(path);
+    auto node = FindEntry(path);
     if (!node || !node->directory) {
         SetLastError(node ? ERROR_DIRECTORY : MissingError(path));
         return FALSE;
@@ -461,7 +618,8 @@ BOOL WINAPI DeleteFileW(LPCWSTR text) {
         SetLastError(ERROR_INVALID_NAME);
         return FALSE;
     }
-    auto node = Find(path);
+    // A file link is deleted itself, not what it leads to.
+    auto node = FindEntry(path);
     if (!node || path.trailingSeparator) {
         SetLastError(node ? ERROR_INVALID_NAME : MissingError(path));
         return FALSE;
@@ -478,7 +636,8 @@ BOOL WINAPI DeleteFileW(LPCWSTR text) {
 DWORD WINAPI GetFileAttributesW(LPCWSTR text) {
     if (sim::Enter("GetFileAttributesW")) return INVALID_FILE_ATTRIBUTES;
     Path path = Parse(View(text));
-    auto node = Find(path);
+    // A link's own attributes, with the reparse point among them.
+    auto node = FindEntry(path);
     if (!node || (path.trailingSeparator && !node->directory)) {
         SetLastError(node ? ERROR_INVALID_NAME : MissingError(path));
         return INVALID_FILE_ATTRIBUTES;
@@ -511,8 +670,9 @@ int _wrmdir(const WCHAR* text) {
         errno = EACCES;
         return -1;
     }
+    // RemoveDirectoryW's rules: a directory link goes itself.
     Path path = Parse(View(text));
-    auto node = Find(path);
+    auto node = FindEntry(path);
     if (!node || !node->directory) {
         errno = node ? ENOTDIR : ENOENT;
         return -1;

@@ -16,6 +16,10 @@ Folders Defaults() {
         {CSIDL_STARTMENU, u"C:\\Users\\user\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu"},
         {CSIDL_COMMON_STARTMENU, u"C:\\ProgramData\\Microsoft\\Windows\\Start Menu"},
         {CSIDL_APPDATA, u"C:\\Users\\user\\AppData\\Roaming"},
+        {CSIDL_STARTUP, sim::shell::kUserStartup},
+        {CSIDL_COMMON_STARTUP, sim::shell::kCommonStartup},
+        {CSIDL_ADMINTOOLS, sim::shell::kUserAdminTools},
+        {CSIDL_COMMON_ADMINTOOLS, sim::shell::kCommonAdminTools},
     };
 }
 

@@ -103,8 +103,10 @@ std::optional<Link> Deserialize(std::string_view bytes) {
 
 // Writes as CreateFileW with CREATE_ALWAYS would: the folder must exist and take writes, an
 // existing file must take writes. 0 or the Win32 error.
+// A link on the way, or at the path, is followed, as CreateFileW follows it: one that leads
+// nowhere has its target created.
 DWORD WriteFileBytes(std::u16string_view text, const std::string& bytes) {
-    fs::Path path = fs::Parse(text);
+    fs::Path path = fs::CreationPath(fs::Parse(text));
     if (!path.valid) return ERROR_INVALID_NAME;
     if (path.trailingSeparator || path.IsRoot()) return ERROR_ACCESS_DENIED;
     auto node = fs::Find(path);
@@ -201,7 +203,9 @@ public:
     }
     // As Windows does: quotes around the whole path are removed, the path is kept as a full
     // path (doubled separators as one, "." and ".." resolved, relative to C:\), and a target
-    // that does not exist is kept but answered with S_FALSE.
+    // that does not exist is kept but answered with S_FALSE. A path of MAX_PATH characters or
+    // more is not kept as a path, with success all the same (Wine's answer; the documentation
+    // says nothing of it).
     HRESULT STDMETHODCALLTYPE SetPath(LPCWSTR file) override {
         SIM_METHOD(IShellLinkW, SetPath);
         if (!file) return E_INVALIDARG;
@@ -209,6 +213,10 @@ public:
         link_.pathAsGiven = path;
         if (path.size() >= 2 && path.front() == u'"' && path.back() == u'"')
             path = path.substr(1, path.size() - 2);
+        if (path.size() >= MAX_PATH) {
+            link_.path.clear();
+            return S_FALSE;
+        }
         fs::Path parsed = fs::Parse(path);
         link_.path = path.empty() || !parsed.valid ? path : FullPath(parsed);
         return fs::Find(parsed) ? S_OK : S_FALSE;

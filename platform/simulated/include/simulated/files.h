@@ -19,6 +19,13 @@
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x00000400
+#define FILE_READ_ATTRIBUTES 0x0080
+#define FILE_FLAG_BACKUP_SEMANTICS 0x02000000
+#define FILE_FLAG_OPEN_REPARSE_POINT 0x00200000
+#define FILE_FLAG_DELETE_ON_CLOSE 0x04000000
+#define FILE_NAME_NORMALIZED 0x0
+#define VOLUME_NAME_DOS 0x0
 #define INVALID_FILE_ATTRIBUTES (static_cast<DWORD>(-1))
 #define FILE_BEGIN 0
 #define FILE_CURRENT 1
@@ -47,6 +54,16 @@ BOOL WINAPI RemoveDirectoryW(LPCWSTR path);
 BOOL WINAPI DeleteFileW(LPCWSTR path);
 DWORD WINAPI GetFileAttributesW(LPCWSTR path);
 BOOL WINAPI SetFileAttributesW(LPCWSTR path, DWORD attributes);  // file_attributes.cpp
+// The opened file's or directory's own path, "\\?\" and the full path: where the links on
+// the way led, and the link itself when it was opened with FILE_FLAG_OPEN_REPARSE_POINT.
+DWORD WINAPI GetFinalPathNameByHandleW(HANDLE file, LPWSTR path, DWORD capacity, DWORD flags);
+// Compares two texts unit by unit, case folded as file names are: CSTR_LESS_THAN, CSTR_EQUAL,
+// CSTR_GREATER_THAN. A count of -1 takes the text to its terminator.
+#define CSTR_LESS_THAN 1
+#define CSTR_EQUAL 2
+#define CSTR_GREATER_THAN 3
+int WINAPI CompareStringOrdinal(LPCWSTR first, int firstCount, LPCWSTR second, int secondCount,
+                                BOOL ignoreCase);
 
 // msvcrt's file status. Only the fields the library may look at are kept.
 struct _stat64 {

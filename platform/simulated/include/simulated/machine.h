@@ -80,6 +80,15 @@ void SetAttributes(std::u16string_view path, DWORD attributes);
 void DenyWrites(std::u16string_view path, bool deny = true);
 // At most this many bytes are delivered by one ReadFile (0: no limit).
 void SetReadChunk(std::size_t bytes);
+// A reparse point at the path (its parents made) leading to the target, which need not
+// exist: a directory link (a junction, a mount point or a directory symbolic link) or a file
+// symbolic link. False when something lies at the path already.
+bool MakeLink(std::u16string_view path, std::u16string_view target, bool directory);
+bool IsLink(std::u16string_view path);  // the path's last component is a reparse point
+// Everything below the directory, links not followed: each path (the directory's text, a
+// backslash, the names below) with "folder", "file " and its contents, or "link to " and
+// the link's target.
+std::map<std::u16string, std::string> Snapshot(std::u16string_view directory);
 }  // namespace fs
 
 // UTF-8 and UTF-16 helpers for tests. Utf16 decodes as MultiByteToWideChar does (which calls

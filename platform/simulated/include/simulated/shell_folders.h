@@ -11,10 +11,14 @@
 #include "simulated/types.h"
 
 #define CSIDL_PROGRAMS 0x0002
+#define CSIDL_STARTUP 0x0007
 #define CSIDL_STARTMENU 0x000b
 #define CSIDL_COMMON_STARTMENU 0x0016
 #define CSIDL_COMMON_PROGRAMS 0x0017
+#define CSIDL_COMMON_STARTUP 0x0018
 #define CSIDL_APPDATA 0x001a
+#define CSIDL_COMMON_ADMINTOOLS 0x002f
+#define CSIDL_ADMINTOOLS 0x0030
 
 BOOL WINAPI SHGetSpecialFolderPathW(HWND window, LPWSTR path, int csidl, BOOL create);
 
@@ -24,6 +28,17 @@ inline constexpr const char16_t* kUserPrograms =
     u"C:\\Users\\user\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs";
 inline constexpr const char16_t* kCommonPrograms =
     u"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs";
+// The system's folders inside them, there on every installed Windows (the user's
+// Administrative Tools only once something made it).
+inline constexpr const char16_t* kUserStartup =
+    u"C:\\Users\\user\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup";
+inline constexpr const char16_t* kCommonStartup =
+    u"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Startup";
+inline constexpr const char16_t* kUserAdminTools =
+    u"C:\\Users\\user\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\"
+    u"Administrative Tools";
+inline constexpr const char16_t* kCommonAdminTools =
+    u"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Administrative Tools";
 
 // The folder's path, or no path: SHGetSpecialFolderPathW then fails for it.
 void SetSpecialFolder(int csidl, std::optional<std::u16string> path);

@@ -1,0 +1,36 @@
+#include "support/directory_creation.h"
+
+#include "support/file_contents.h"
+#include "support/internal/holders.h"
+#include "support/internal/operation_events.h"
+#include "support/internal/owned_text.h"
+#include "support/internal/text.h"
+#include "support/path_trimming.h"
+
+namespace {
+
+// The parents first, then the directory. An observer hears of every directory created (by
+// its path without a trailing separator) and of the failure to create the deepest one, for
+// which the failures of its parents are the reason; an existing directory is no failure.
+void CreateDirectoryAndParents(const WCHAR* path, bool deepest) {
+    OwnedString parent(JoinTexts({path}));
+    StripLastComponent(parent.get());
+    if (WideView(parent.get()) != WideView(path)) CreateDirectoryAndParents(parent.get(), false);
+    if (CreateDirectoryW(path, nullptr)) {
+        ReportFolder(OperationEvent::FolderCreated, path);
+    } else if (deepest && GetLastError() != ERROR_ALREADY_EXISTS) {
+        ReportLastError("CreateDirectoryW");
+    }
+}
+
+}  // namespace
+
+int CreateDirectoryChain(const WCHAR* path) {
+    CreateDirectoryAndParents(path, true);
+    return 0;
+}
+
+int EnsureDirectory(const WCHAR* path) {
+    if (FileExists(path)) return 1;
+    return CreateDirectoryW(path, nullptr);
+}

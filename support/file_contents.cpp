@@ -1,0 +1,55 @@
+#include "support/file_contents.h"
+
+#include "support/internal/holders.h"
+#include "support/internal/operation_events.h"
+#include "support/string_buffers.h"
+
+// msvcrt's own file status, called directly: mingw-w64's _wstat is a wrapper that drops a
+// trailing separator first, and so reports C:\dir\ as existing where msvcrt does not.
+int FileExists(const WCHAR* path) {
+    struct _stat64 status;
+    return _wstat64(path, &status) == 0 ? 1 : 0;
+}
+
+int ReadFileWhole(const WCHAR* path, char*& contents) {
+    // Shared for reading, writing and deletion: a file that another process holds open for
+    // writing (an installer updating it, say) is still read.
+    OwnedHandle file(CreateFileW(path, GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        ReportLastError("CreateFileW", path);
+        return 0;
+    }
+    // OPEN_ALWAYS creates a missing file, and says so by not reporting that it existed.
+    if (GetLastError() != ERROR_ALREADY_EXISTS) ReportPath(OperationEvent::FileCreated, path);
+
+    // A size that cannot be taken (the call failed, or the file is past 4 GiB) reads as a
+    // failed read of nothing: allocating what the failure value says would be 4 GiB.
+    SetLastError(ERROR_SUCCESS);
+    DWORD size = SetFilePointer(file.get(), 0, nullptr, FILE_END);
+    // INVALID_SET_FILE_POINTER with ERROR_SUCCESS is the true size of a file of 4 GiB less one
+    // byte, which the tests do not make.
+    bool sized = !(size == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS);
+    if (!sized) {
+        ReportLastError("SetFilePointer", path);
+        size = 0;
+    }
+    SetFilePointer(file.get(), 0, nullptr, FILE_BEGIN);
+
+    contents = AllocateBytes(static_cast<std::size_t>(size) + 1);
+    int result = sized ? 1 : 0;
+    DWORD got = 0;
+    while (got < size) {
+        DWORD read = 0;
+        if (!ReadFile(file.get(), contents + got, size - got, &read, nullptr)) {
+            ReportLastError("ReadFile", path);
+            result = 0;
+            break;
+        }
+        if (read == 0) break;  // the file has become shorter
+        got += read;
+    }
+    contents[got] = 0;
+    return result;
+}

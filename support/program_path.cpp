@@ -1,0 +1,39 @@
+#include "support/program_path.h"
+
+#include "support/internal/holders.h"
+#include "support/internal/owned_text.h"
+#include "support/internal/text.h"
+#include "support/path_trimming.h"
+
+namespace {
+
+// The program's path, as GetModuleFileNameW gives it into 520 characters.
+constexpr DWORD kProgramPathCapacity = 520;
+
+// The program's path into the caller's buffer under the size-query convention; the empty
+// text when the platform cannot give it.
+int DeliverProgramPath(WCHAR* buffer, int capacity) {
+    OwnedString path(TakeProgramPath());
+    return DeliverText(path ? path.get() : TEXT(""), buffer, capacity);
+}
+
+}  // namespace
+
+OwnedString TakeProgramPath() {
+    OwnedString path(AllocateString(kProgramPathCapacity));
+    const DWORD length = GetModuleFileNameW(nullptr, path.get(), kProgramPathCapacity);
+    if (length == 0 || length >= kProgramPathCapacity) return OwnedString();
+    return path;
+}
+
+int GetModulePath(WCHAR* buffer, int capacity) { return DeliverProgramPath(buffer, capacity); }
+
+int GetInstallRoot(WCHAR* buffer, int capacity) {
+    const int result = DeliverProgramPath(buffer, capacity);
+    if (result != 0 || buffer[0] == 0) return result;  // no program path: no root either
+    for (int pass = 0; pass < 5; ++pass) {
+        StripLastComponent(buffer);
+        PathRemoveBackslashW(buffer);
+    }
+    return 0;
+}

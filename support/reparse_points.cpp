@@ -1,0 +1,167 @@
+#include "support/internal/reparse_points.h"
+
+#include "support/internal/holders.h"
+#include "support/internal/operation_events.h"
+#include "support/internal/text.h"
+#include "support/strings_paths.h"
+
+namespace {
+
+bool IsMissing(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+void RefuseReparsePoint(const WCHAR* component, const WCHAR* leadsTo = nullptr) {
+    OperationReport report{OperationEvent::ReparsePointRefused, component};
+    report.leadsTo = leadsTo;
+    ReportOperation(report);
+}
+
+// What path names, opened as itself: a reparse point is not followed, and a folder opens as
+// well as a file. Nothing is read or written through the handle.
+HANDLE OpenItself(const WCHAR* path) {
+    return CreateFileW(path, FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                       nullptr);
+}
+
+// The final path of the opened file, or null with the failure reported.
+WCHAR* TakeFinalPath(HANDLE file, const WCHAR* path) {
+    DWORD capacity = MAX_PATH + 1;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        OwnedString text(AllocateString(capacity));
+        DWORD length = GetFinalPathNameByHandleW(file, text.get(), capacity,
+                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0) break;
+        if (length < capacity) return text.release();
+        capacity = length;  // the capacity it needs, terminator included
+    }
+    ReportLastError("GetFinalPathNameByHandleW", path);
+    return nullptr;
+}
+
+// The existing path's final path is base's own followed by the rest of path: no link that
+// the attributes did not show (a file link under Wine shows none) leads elsewhere.
+bool LiesWhereItSays(const WCHAR* base, const WCHAR* path, std::size_t baseLength) {
+    OwnedHandle item(OpenItself(path));
+    if (!item) {
+        // Gone since it was looked at: nothing is there to lead anywhere.
+        if (IsMissing(GetLastError())) return true;
+        ReportLastError("CreateFileW", path);
+        return false;
+    }
+    OwnedHandle folder(OpenItself(base));
+    if (!folder) {
+        ReportLastError("CreateFileW", base);
+        return false;
+    }
+    OwnedString itemPath(TakeFinalPath(item.get(), path));
+    OwnedString basePath(TakeFinalPath(folder.get(), base));
+    if (!itemPath.get() || !basePath.get()) return false;
+    OwnedString expected(JoinStrings(2, basePath.get(), path + baseLength));
+    PathRemoveBackslashW(expected.get());  // a folder's path may be given with its separator
+    if (CompareStringOrdinal(itemPath.get(), -1, expected.get(), -1, TRUE) == CSTR_EQUAL)
+        return true;
+    RefuseReparsePoint(path, itemPath.get());
+    return false;
+}
+
+// What a step of the walk decided.
+enum class Step { Next, StopAccepted, StopRefused };
+
+// Calls step with each component of path below base, as the path up to and with it, from the
+// top; empty components (doubled separators) are passed over.
+template <class StepFunction>
+Step WalkBelow(const WCHAR* base, const WCHAR* path, StepFunction step) {
+    OwnedString walked(JoinStrings(1, path));
+    WCHAR* text = walked.get();
+    const std::size_t length = TextLength(text);
+    for (std::size_t end = TextLength(base) + 1; end <= length; ++end) {
+        if ((end < length && text[end] != '\\') || text[end - 1] == '\\') continue;
+        const WCHAR kept = text[end];
+        text[end] = 0;
+        const Step taken = step(static_cast<const WCHAR*>(text));
+        if (taken != Step::Next) return taken;
+        text[end] = kept;
+    }
+    return Step::Next;
+}
+
+// The component's own attributes, with a reparse point refused; INVALID_FILE_ATTRIBUTES
+// for a component that cannot be looked at (the error is GetLastError's).
+Step Judge(const WCHAR* component, DWORD attributes) {
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        if (IsMissing(GetLastError())) return Step::StopAccepted;
+        ReportLastError("GetFileAttributesW", component);
+        return Step::StopRefused;
+    }
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        RefuseReparsePoint(component);
+        return Step::StopRefused;
+    }
+    return Step::Next;
+}
+
+}  // namespace
+
+bool NoReparsePointBelow(const WCHAR* base, const WCHAR* path) {
+    const Step walked = WalkBelow(base, path, [](const WCHAR* component) {
+        return Judge(component, GetFileAttributesW(component));
+    });
+    if (walked == Step::StopRefused) return false;
+    // A missing component: nothing below it exists, nor does the path.
+    if (walked == Step::StopAccepted) return true;
+    return LiesWhereItSays(base, path, TextLength(base));
+}
+
+bool CreateFoldersBelow(const WCHAR* base, const WCHAR* path) {
+    const Step walked = WalkBelow(base, path, [](const WCHAR* component) {
+        DWORD attributes = GetFileAttributesW(component);
+        if (attributes == INVALID_FILE_ATTRIBUTES && IsMissing(GetLastError())) {
+            if (CreateDirectoryW(component, nullptr)) {
+                ReportFolder(OperationEvent::FolderCreated, component);
+                return Step::Next;
+            }
+            if (GetLastError() != ERROR_ALREADY_EXISTS) {
+                ReportLastError("CreateDirectoryW", component);
+                return Step::StopRefused;
+            }
+            // Another process made it first: it is judged as one that was there.
+            attributes = GetFileAttributesW(component);
+            if (attributes == INVALID_FILE_ATTRIBUTES) {
+                ReportLastError("GetFileAttributesW", component);
+                return Step::StopRefused;
+            }
+        }
+        const Step judged = Judge(component, attributes);
+        if (judged != Step::Next) return judged;
+        if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            SetLastError(ERROR_DIRECTORY);
+            ReportLastError("CreateDirectoryW", component);
+            return Step::StopRefused;
+        }
+        return Step::Next;
+    });
+    return walked == Step::Next;
+}
+
+bool MayWriteFileBelow(const WCHAR* base, const WCHAR* path) {
+    if (!NoReparsePointBelow(base, path)) return false;
+    if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES || !IsMissing(GetLastError()))
+        return true;  // an existing file, judged above
+    // The name is free, or taken by what the attributes do not show: under Wine a symbolic
+    // link that leads nowhere reads as missing, and a write would create its target. Only a
+    // free name lets a new file be made, which goes again with its handle.
+    OwnedHandle probe(CreateFileW(path, GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_DELETE_ON_CLOSE,
+                                  nullptr));
+    if (probe) return true;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+        RefuseReparsePoint(path);
+        return false;
+    }
+    // Any other failure the write itself meets and reports.
+    return true;
+}

@@ -1,0 +1,70 @@
+// A program placed fewer than four folders below a drive's or a share's root: it takes that
+// root for its installation's, where any user may have laid a release information file and
+// a help viewer. Neither program writes or deletes anything, and both say why.
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "help_shortcut/install_help_shortcut.h"
+#include "help_shortcut/remove_help_shortcut.h"
+#include "shortcut_fixture.h"
+#include "simulated/notices.h"
+
+namespace {
+
+struct ShallowCase {
+    const char16_t* program;  // the program's own path
+    const char16_t* root;     // where the release information would be looked for
+};
+
+void PrintTo(const ShallowCase& c, std::ostream* out) { *out << sim::Utf8(c.program); }
+
+class ShallowProgram : public AdministratorProcessTest,
+                       public ::testing::WithParamInterface<ShallowCase> {
+protected:
+    void Arrange() override {
+        AdministratorProcessTest::Arrange();
+        if (FailedFatally()) return;
+        sim::SetModulePath(GetParam().program);
+        const std::u16string root = GetParam().root;
+        // A release information file and a help viewer in the drive's root, and the link
+        // they would name already in the Start Menu, for the remover to find.
+        sim::fs::Write(root + u"commonfiles\\globalsettings\\relinfo.xml",
+                       R"(<r startMenuFolderName="S" startMenuShortcutAppendRevision="R"/>)");
+        sim::fs::Write(root + u"commonfiles\\help\\HelpViewer\\TALVOHelpViewer.exe", "MZ");
+        sim::fs::Write(commonPrograms_ + u"\\S\\Help\\TALVO Help R.lnk", "L");
+    }
+};
+
+TEST_P(ShallowProgram, NeitherProgramWritesOrDeletesAnything) {
+    const auto before = sim::fs::Snapshot(u"C:\\");
+    const std::size_t lines = sim::notices::DebugOutput().size();
+    EXPECT_EQ(AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 0);
+    EXPECT_EQ(RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 0);
+    EXPECT_EQ(sim::fs::Snapshot(u"C:\\"), before);
+
+    const auto& output = sim::notices::DebugOutput();
+    const auto said = std::count_if(output.begin() + static_cast<long>(lines), output.end(),
+                                    [](const std::u16string& line) {
+                                        return line.find(u"no installation root: the program "
+                                                         u"lies too close to the root") !=
+                                               std::u16string::npos;
+                                    });
+    EXPECT_EQ(said, 2) << "each program says why it does nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BelowTheRoot, ShallowProgram,
+    ::testing::Values(ShallowCase{u"C:\\a\\AddHelpShortcut.exe", u"C:\\"},
+                      ShallowCase{u"C:\\AddHelpShortcut.exe", u"C:\\"},
+                      ShallowCase{u"C:\\a\\b\\c\\AddHelpShortcut.exe", u"C:\\"}),
+    [](const ::testing::TestParamInfo<ShallowCase>& info) {
+        return "Depth" + std::to_string(std::count(info.param.program,
+                                                   info.param.program +
+                                                       std::char_traits<char16_t>::length(
+                                                           info.param.program),
+                                                   u'\\') -
+                                        1);
+    });
+
+}  // namespace

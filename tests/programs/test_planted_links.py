@@ -1,0 +1,78 @@
+"""Links planted in the Start Menu where the shipped programs work, under Wine: the product
+folder, the Help folder or the link file itself a symbolic link of the host that leads outside
+the Programs folder, to a folder, to a file or nowhere. Each case installs, then removes; a
+listing of the whole drive, with every file's size and contents, is the same before and after
+each program outside the Programs folder, and the planted link and what it leads to are as they
+were.
+
+Wine 8 can show only symbolic links of the host: it makes no links itself (CreateSymbolicLinkW
+reports success and makes nothing, FSCTL_SET_REPARSE_POINT is not supported), so junctions and
+mount points are shown by the simulation alone. A host link to a folder Wine shows as a reparse
+point; one to a file as that file (only the final path of an opened handle tells), and one that
+leads nowhere as missing."""
+
+import unittest
+
+import wine_prefix
+from wine_prefix import COMMON_PROGRAMS, Prefix, listing_changes, release_info
+
+FOLDER = "Talvo Suite 18"
+REVISION = "18.2"
+PRODUCT = f"{COMMON_PROGRAMS}\\{FOLDER}"
+HELP = f"{PRODUCT}\\Help"
+LINK = f"{HELP}\\TALVO Help {REVISION}.lnk"
+
+REPARSE_POINT = "it is a reparse point (a junction, mount point or symbolic link)"
+
+# Where the link is planted, where it leads, a file laid there first (or None), and what the
+# installer says of it.
+CASES = [
+    ("the product folder, to the system's folder", PRODUCT, r"C:\windows", None, REPARSE_POINT),
+    ("the Help folder, to a folder", HELP, r"C:\victim", r"C:\victim\keep.txt",
+     REPARSE_POINT),
+    # The creation of the folder fails (the name is taken), and what holds it cannot be seen.
+    ("the Help folder, leading nowhere", HELP, r"C:\victim\gone", None,
+     f'GetFileAttributesW "{HELP}" failed: error 2'),
+    ("the link file, to a file", LINK, r"C:\victim\keep.dll", r"C:\victim\keep.dll",
+     'it lies elsewhere, at "\\\\?\\C:\\victim\\keep.dll"'),
+    # A new file of that name cannot be made: something holds the name unseen.
+    ("the link file, leading nowhere", LINK, r"C:\windows\system32\planted.dll", None,
+     REPARSE_POINT),
+]
+
+
+class PlantedLinks(unittest.TestCase):
+    def setUp(self):
+        self.programs = [wine_prefix.program("AddHelpShortcut"),
+                         wine_prefix.program("RemoveHelpShortcut")]
+
+    def run_program(self, prefix, program):
+        run, lines = prefix.run_traced(program)
+        self.assertEqual(run.returncode, 0)
+        return lines
+
+    def test_nothing_outside_the_programs_folder_changes(self):
+        for description, where, target, laid, said in CASES:
+            with self.subTest(description), Prefix("planted") as prefix:
+                installer, remover = prefix.lay_installation(
+                    self.programs, release_info(FOLDER, REVISION))
+                if laid:
+                    prefix.host(laid).parent.mkdir(parents=True, exist_ok=True)
+                    prefix.host(laid).write_bytes(b"the victim's own")
+                if where != PRODUCT:
+                    prefix.host(where).parent.mkdir(parents=True, exist_ok=True)
+                link = prefix.plant_link(where, target)
+                programs = prefix.programs(True)
+                before = prefix.drive_listing(skip=[programs])
+                for program in (installer, remover):
+                    lines = self.run_program(prefix, program)
+                    changed = listing_changes(before, prefix.drive_listing(skip=[programs]))
+                    self.assertEqual(changed, [], f"after {program}:\n" + "\n".join(lines))
+                    self.assertTrue(link.is_symlink())
+                    self.assertEqual(link.readlink(), prefix.host(target))
+                    if program == installer:
+                        self.assertTrue(any(said in line for line in lines), "\n".join(lines))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,81 @@
+"""Places the shipped programs refuse, under Wine: a folder name that is one of the system's
+own Start Menu folders (kept by the remover), a program placed too close to a drive's root
+(no installation: nothing written, nothing deleted), and a program so deep that the help
+viewer's path is past what a link keeps as a path (no link)."""
+
+import unittest
+
+import wine_prefix
+from wine_prefix import Prefix, listing_changes, release_info, tree
+
+REVISION = "18.2"
+
+
+class RefusedPlaces(unittest.TestCase):
+    def setUp(self):
+        self.add = wine_prefix.program("AddHelpShortcut")
+        self.remove = wine_prefix.program("RemoveHelpShortcut")
+
+    def run_program(self, prefix, program):
+        run, lines = prefix.run_traced(program)
+        self.assertEqual(run.returncode, 0)
+        return lines
+
+    def test_the_systems_own_folders_are_kept(self):
+        # Both are there, empty, in a fresh prefix.
+        for folder in ("StartUp", "Administrative Tools"):
+            with self.subTest(folder), Prefix("system-folder") as prefix:
+                installer, remover = prefix.lay_installation(
+                    [self.add, self.remove], release_info(folder, REVISION))
+                kept = prefix.programs(True) / folder
+                self.assertTrue(kept.is_dir())
+                before = tree(kept)
+                self.run_program(prefix, installer)
+                self.assertTrue((kept / "Help" / f"TALVO Help {REVISION}.lnk").is_file())
+                lines = self.run_program(prefix, remover)
+                self.assertTrue(kept.is_dir(), "\n".join(lines))
+                self.assertEqual(tree(kept), before)
+                self.assertIn(f'RemoveHelpShortcut: kept folder "{wine_prefix.COMMON_PROGRAMS}'
+                              f'\\{folder}": it is one of the system\'s own folders', lines)
+
+    def test_a_program_close_to_the_drives_root_writes_and_deletes_nothing(self):
+        for place in (r"C:\a", "C:"):
+            with self.subTest(place), Prefix("shallow") as prefix:
+                # What a user may lay in the drive's root, and the link it would name.
+                settings = prefix.host(r"C:\commonfiles\globalsettings")
+                settings.mkdir(parents=True)
+                (settings / "relinfo.xml").write_bytes(release_info("S", "R"))
+                viewer = prefix.host(r"C:\commonfiles\help\HelpViewer")
+                viewer.mkdir(parents=True)
+                (viewer / "TALVOHelpViewer.exe").write_bytes(b"MZ")
+                link = prefix.programs(True) / "S" / "Help" / "TALVO Help R.lnk"
+                link.parent.mkdir(parents=True)
+                link.write_bytes(b"a link of some other installation")
+                programs = [prefix.copy_in(built, place) for built in (self.add, self.remove)]
+                before = prefix.drive_listing()
+                for program in programs:
+                    lines = self.run_program(prefix, program)
+                    changed = listing_changes(before, prefix.drive_listing())
+                    self.assertEqual(changed, [], "\n".join(lines))
+                    self.assertTrue(any("no installation root: the program lies too close to "
+                                        "the root of its drive or share" in line
+                                        for line in lines), "\n".join(lines))
+
+    def test_a_program_at_a_path_of_300_characters_saves_no_link(self):
+        with Prefix("long-target") as prefix:
+            root = r"C:\Talvo"
+            below = r"\d1\d2\d3\d4\AddHelpShortcut.exe"
+            while len(root) + len(below) < 300:
+                root += "\\" if len(root) % 100 == 99 else "x"
+            [installer] = prefix.lay_installation([self.add], release_info("S", REVISION),
+                                                  root=root)
+            self.assertEqual(len(installer), 300)
+            lines = self.run_program(prefix, installer)
+            self.assertEqual(tree(prefix.programs(True) / "S"), [], "\n".join(lines))
+            self.assertFalse((prefix.programs(True) / "S").exists())
+            self.assertTrue(any("refused the link's target" in line for line in lines),
+                            "\n".join(lines))
+
+
+if __name__ == "__main__":
+    unittest.main()
