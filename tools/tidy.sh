@@ -32,7 +32,8 @@ for entry in json.load(open(source)):
 json.dump(kept, open(target, "w"), indent=1)
 PY
 
-# Without the command line it prints for every source; its status is the run's.
+# Without the command line it prints for every source, nor the count of warnings from
+# headers outside the project that clang-tidy leaves unshown; its status is the run's.
 run-clang-tidy-14 -quiet -p "$database" -j "${TIDY_JOBS:-8}" \
-    -header-filter="^$root/(support|help_shortcut|platform|tests)/" |
-    { grep -v '^clang-tidy-14 ' || true; }
+    -header-filter="^$root/(support|help_shortcut|platform|tests)/" 2>&1 |
+    { grep -v -E '^clang-tidy-14 |^[0-9]+ warnings? generated\.$' || true; }

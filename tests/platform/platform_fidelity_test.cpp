@@ -289,7 +289,7 @@ private:
 constexpr DWORD kLinkBits = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
 
 TEST_F(ReparsePointFidelity, ALinkIsSeenAndFollowedAsWindowsDocumentsIt) {
-    auto attributes = [](WideString path) {
+    auto attributes = [](const WideString& path) {
         return [path] {
             DWORD got = GetFileAttributesW(path.c_str());
             return got == INVALID_FILE_ATTRIBUTES ? Answer{-1, GetLastError()}
