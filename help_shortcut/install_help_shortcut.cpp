@@ -41,8 +41,7 @@ OwnedString ComposedAgain(const WCHAR* programs, const WCHAR* subfolder, const W
 // A value as the installer acts on it: read when the release information is there, the empty
 // text (as a lookup gives for a missing attribute) when it is missing, and none when it
 // cannot be told, or the value did not settle: nothing is written then.
-OwnedString TakeValue(ReleaseInformation state, int (*lookup)(WCHAR**),
-                      const WCHAR* attribute) {
+OwnedString TakeValue(ReleaseInformation state, int (*lookup)(WCHAR**), const WCHAR* attribute) {
     switch (state) {
         case ReleaseInformation::Present: return TakeTracedValue(lookup, attribute);
         case ReleaseInformation::Missing: return JoinTexts({});

@@ -41,8 +41,8 @@ int RemoveHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     OwnedString composed;
     if (revision.get()) {
         OwnedString subfolder(ComposeHelpSubfolder(folder.get()));
-        composed = DeleteComposedHelpLink(programs.get(), subfolder.get(), revision.get(),
-                                          viewer.get());
+        composed =
+            DeleteComposedHelpLink(programs.get(), subfolder.get(), revision.get(), viewer.get());
         if (composed) {
             RemoveProgramsPathIfEmptyIn(programs.get(), subfolder.get());
             // With no folder name the Help folder lies in the Programs folder itself, which

@@ -11,8 +11,8 @@ struct ShellChange {
 // not: a saved link is announced here (a second notice of the same creation costs the shell
 // nothing).
 constexpr ShellChange kShellChanges[] = {
-    {OperationEvent::FolderCreated, SHCNE_MKDIR},  {OperationEvent::LinkSaved, SHCNE_CREATE},
-    {OperationEvent::FileCreated, SHCNE_CREATE},   {OperationEvent::LinkDeleted, SHCNE_DELETE},
+    {OperationEvent::FolderCreated, SHCNE_MKDIR}, {OperationEvent::LinkSaved, SHCNE_CREATE},
+    {OperationEvent::FileCreated, SHCNE_CREATE},  {OperationEvent::LinkDeleted, SHCNE_DELETE},
     {OperationEvent::FolderRemoved, SHCNE_RMDIR},
 };
 

@@ -4,29 +4,40 @@ namespace {
 
 const WCHAR* PieceWords(PathPiece piece) {
     switch (piece) {
-        case PathPiece::Subfolder: return TEXT("the subfolder");
-        case PathPiece::Name: return TEXT("the link's name");
-        case PathPiece::Suffix: return TEXT("the link's suffix");
-        case PathPiece::Link: return TEXT("the link's file name");
-        case PathPiece::Folder: return TEXT("the folder");
+        case PathPiece::Subfolder:
+            return TEXT("the subfolder");
+        case PathPiece::Name:
+            return TEXT("the link's name");
+        case PathPiece::Suffix:
+            return TEXT("the link's suffix");
+        case PathPiece::Link:
+            return TEXT("the link's file name");
+        case PathPiece::Folder:
+            return TEXT("the folder");
     }
     return TEXT("the text");
 }
 
 const WCHAR* RuleWords(PathRule rule) {
     switch (rule) {
-        case PathRule::Accepted: return TEXT("accepted");
+        case PathRule::Accepted:
+            return TEXT("accepted");
         case PathRule::NoLeadingSeparator:
-            return TEXT("it does not begin with a backslash, so it would name a sibling of the "
-                        "Programs folder");
-        case PathRule::NothingBelow: return TEXT("it names the Programs folder itself");
+            return TEXT(
+                "it does not begin with a backslash, so it would name a sibling of the "
+                "Programs folder");
+        case PathRule::NothingBelow:
+            return TEXT("it names the Programs folder itself");
         case PathRule::ForbiddenCharacter:
-            return TEXT("it holds a drive colon, a slash or a character Windows forbids in "
-                        "names");
+            return TEXT(
+                "it holds a drive colon, a slash or a character Windows forbids in "
+                "names");
         case PathRule::SeparatorInPiece:
             return TEXT("it holds a backslash or a slash, where one name is wanted");
-        case PathRule::DotsAndBlanksOnly: return TEXT("it is made of dots and blanks alone");
-        case PathRule::DeviceName: return TEXT("it is a device name (CON, NUL, COM1...)");
+        case PathRule::DotsAndBlanksOnly:
+            return TEXT("it is made of dots and blanks alone");
+        case PathRule::DeviceName:
+            return TEXT("it is a device name (CON, NUL, COM1...)");
         case PathRule::PathTooLong:
             return TEXT("the path would be longer than the deleting side and the shell take");
     }
@@ -92,11 +103,14 @@ void WriteReport(TraceLine& line, const OperationReport& report) {
         case OperationEvent::NoProgramsFolder:
             line.Text(TEXT("no Programs folder could be had: nothing is written or deleted"));
             return;
-        case OperationEvent::CompositionRefused: return WriteRefusal(line, report);
-        case OperationEvent::LinkComposed: return WritePath(line, TEXT("link"), report.path);
+        case OperationEvent::CompositionRefused:
+            return WriteRefusal(line, report);
+        case OperationEvent::LinkComposed:
+            return WritePath(line, TEXT("link"), report.path);
         case OperationEvent::FolderCreated:
             return WritePath(line, TEXT("created folder"), report.path);
-        case OperationEvent::LinkSaved: return WritePath(line, TEXT("saved link"), report.path);
+        case OperationEvent::LinkSaved:
+            return WritePath(line, TEXT("saved link"), report.path);
         case OperationEvent::LinkDeleted:
             return WritePath(line, TEXT("deleted link"), report.path);
         case OperationEvent::LinkAbsent:
@@ -105,10 +119,14 @@ void WriteReport(TraceLine& line, const OperationReport& report) {
             return WritePath(line, TEXT("created the missing file"), report.path);
         case OperationEvent::FolderRemoved:
             return WritePath(line, TEXT("removed folder"), report.path);
-        case OperationEvent::FolderKept: return WriteFolderKept(line, report);
-        case OperationEvent::PlatformFailure: return WriteFailure(line, report);
-        case OperationEvent::ReparsePointRefused: return WriteReparsePoint(line, report);
-        case OperationEvent::LinkPathTooLong: return WriteLinkPathTooLong(line, report);
+        case OperationEvent::FolderKept:
+            return WriteFolderKept(line, report);
+        case OperationEvent::PlatformFailure:
+            return WriteFailure(line, report);
+        case OperationEvent::ReparsePointRefused:
+            return WriteReparsePoint(line, report);
+        case OperationEvent::LinkPathTooLong:
+            return WriteLinkPathTooLong(line, report);
         case OperationEvent::SystemFolderKept:
             line.Text(TEXT("kept folder ")).Value(report.path);
             line.Text(TEXT(": it is one of the system's own folders"));

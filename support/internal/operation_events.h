@@ -14,16 +14,16 @@
 #include "support/internal/programs_paths.h"
 
 enum class OperationEvent : unsigned char {
-    ProgramsFolder,   // path: the Programs folder the operation works in
-    NoProgramsFolder,  // no Programs folder could be had: the operation does nothing
+    ProgramsFolder,      // path: the Programs folder the operation works in
+    NoProgramsFolder,    // no Programs folder could be had: the operation does nothing
     CompositionRefused,  // path: the text refused, check: why; the operation does nothing
-    LinkComposed,     // path: the link's full path, as it is about to be written or deleted
-    FolderCreated,    // path: a folder created on the way to a link
-    LinkSaved,        // path: the link written (the save reported success)
-    LinkDeleted,      // path: a link file deleted
-    LinkAbsent,       // path: no link file to delete there
-    FileCreated,      // path: a file that was missing, created empty by opening it
-    FolderRemoved,    // path: a folder removed
+    LinkComposed,        // path: the link's full path, as it is about to be written or deleted
+    FolderCreated,       // path: a folder created on the way to a link
+    LinkSaved,           // path: the link written (the save reported success)
+    LinkDeleted,         // path: a link file deleted
+    LinkAbsent,          // path: no link file to delete there
+    FileCreated,         // path: a file that was missing, created empty by opening it
+    FolderRemoved,       // path: a folder removed
     // path, code and its kind (RemoveFolderIfEmpty's result: ERROR_FILE_EXISTS, a Win32
     // error, when the shell lists an item in it; the HRESULT E_FAIL when there is no such
     // folder): a folder that was not removed
