@@ -13,14 +13,8 @@ class ReleaseTags : public PlatformTest {};
 
 TEST_F(ReleaseTags, ReleaseNumberAndFolderNameFollowTheSizeQuery) {
     EXPECT_EQ(WideString(ReleaseNumber), TEXT("182"));
-    {
-        SCOPED_TRACE("GetReleaseNumber");
-        ExpectSizeQuery(GetReleaseNumber, TEXT("182"));
-    }
-    {
-        SCOPED_TRACE("GetReleaseFolderName");
-        ExpectSizeQuery(GetReleaseFolderName, TEXT("v182"));
-    }
+    RunCase("GetReleaseNumber", [] { ExpectSizeQuery(GetReleaseNumber, TEXT("182")); });
+    RunCase("GetReleaseFolderName", [] { ExpectSizeQuery(GetReleaseFolderName, TEXT("v182")); });
 }
 
 TEST_F(ReleaseTags, RootVariableIsTheValueOfZepRoot182) {
