@@ -132,7 +132,7 @@ TEST_F(PlatformFidelity, PathRemoveBackslashKeepsTheBackslashOfARootOnly) {
 }
 
 TEST_F(PlatformFidelity, PathFileExistsFindsFilesAndDirectories) {
-    auto exists = [](WideString path) {
+    auto exists = [](const WideString& path) {
         return [path] { return Answer{PathFileExistsW(path.c_str()), 0}; };
     };
     CheckEach([&]() -> std::vector<Row> {
@@ -155,13 +155,13 @@ TEST_F(PlatformFidelity, PathFileExistsFindsFilesAndDirectories) {
 // --- files and directories ---------------------------------------------------------------
 
 TEST_F(PlatformFidelity, FilesAndDirectoriesAnswerWithTheirErrors) {
-    auto createDirectory = [](WideString path) {
+    auto createDirectory = [](const WideString& path) {
         return [path] { return Win32(CreateDirectoryW(path.c_str(), nullptr)); };
     };
-    auto deleteFile = [](WideString path) {
+    auto deleteFile = [](const WideString& path) {
         return [path] { return Win32(DeleteFileW(path.c_str())); };
     };
-    auto createFile = [](WideString path, DWORD disposition) {
+    auto createFile = [](const WideString& path, DWORD disposition) {
         return [path, disposition] {
             HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -321,7 +321,7 @@ private:
 constexpr DWORD kLinkBits = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
 
 TEST_F(ReparsePointFidelity, ALinkIsSeenAndFollowedAsWindowsDocumentsIt) {
-    auto attributes = [](WideString path) {
+    auto attributes = [](const WideString& path) {
         return [path] {
             DWORD got = GetFileAttributesW(path.c_str());
             return got == INVALID_FILE_ATTRIBUTES ? Answer{-1, GetLastError()}
@@ -407,14 +407,14 @@ TEST_F(PlatformFidelity, AnInvalidDescriptorCreatesNoDirectory) {
 }
 
 TEST_F(PlatformFidelity, TheRuntimesFileCallsAnswerWithErrno) {
-    auto stat = [](WideString path) {
+    auto stat = [](const WideString& path) {
         return [path] {
             struct _stat64 status;
             int result = _wstat64(path.c_str(), &status);
             return Answer{result, result ? static_cast<unsigned long>(errno) : 0};
         };
     };
-    auto rmdir = [](WideString path) {
+    auto rmdir = [](const WideString& path) {
         return [path] {
             int result = _wrmdir(path.c_str());
             return Answer{result, result ? static_cast<unsigned long>(errno) : 0};
@@ -588,19 +588,19 @@ bool KeyThere(const WideString& path) {
 
 TEST_F(RegistryFidelity, ASubkeyIsRelativeAndALeadingBackslashIsABadPath) {
     const WideString scratch = kScratchKey;
-    auto openEx = [](WideString path) {
+    auto openEx = [](const WideString& path) {
         return [path] {
             HKEY key = nullptr;
             return Opened(RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key), &key);
         };
     };
-    auto open = [](WideString path) {
+    auto open = [](const WideString& path) {
         return [path] {
             HKEY key = nullptr;
             return Opened(RegOpenKeyW(HKEY_CURRENT_USER, path.c_str(), &key), &key);
         };
     };
-    auto create = [](WideString path) {
+    auto create = [](const WideString& path) {
         return [path] {
             HKEY key = nullptr;
             LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr,

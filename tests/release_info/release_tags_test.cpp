@@ -90,7 +90,7 @@ TEST_F(ReleaseTags, AZeroByteInTheMediumTagCountsAsACharacter) {
     } cases[] = {
         {std::string("AB\0CDEFGHIJ", 11), ""},
         {std::string("AB\0CDEFGH", 9), "AB"},
-        {std::string("AB\0CD EFGHIJKLMNOP", 19), "AB"},
+        {std::string("AB\0CD EFGHIJKLMNOP", 18), "AB"},
     };
     for (const auto& c : cases) {
         RunCase(testing::Message() << c.contents.size() << " bytes, tag \"" << c.tag << "\"", [&] {
