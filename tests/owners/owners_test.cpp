@@ -170,15 +170,16 @@ TEST_F(NeverReleasedKeys, ThePredefinedRootsAreToldApartFromOpenedKeys) {
     for (HKEY root : {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS,
                       Predefined(static_cast<LONG>(0x80000005)),
                       Predefined(static_cast<LONG>(0x80000060))}) {
-        SCOPED_TRACE(reinterpret_cast<std::uintptr_t>(root));
-        EXPECT_TRUE(KeyTraits::IsPredefined(root));
-        EXPECT_FALSE(OwnedKey(root));
+        RunCase(reinterpret_cast<std::uintptr_t>(root), [&] {
+            EXPECT_TRUE(KeyTraits::IsPredefined(root));
+            EXPECT_FALSE(OwnedKey(root));
+        });
     }
     for (HKEY other : {static_cast<HKEY>(nullptr), Predefined(static_cast<LONG>(0x80000061)),
                        Predefined(0x7FFFFFFF),
                        reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000000u))}) {
-        SCOPED_TRACE(reinterpret_cast<std::uintptr_t>(other));
-        EXPECT_FALSE(KeyTraits::IsPredefined(other));
+        RunCase(reinterpret_cast<std::uintptr_t>(other),
+                [&] { EXPECT_FALSE(KeyTraits::IsPredefined(other)); });
     }
     OwnedKey opened;
     ASSERT_TRUE(KeyKind::Open(opened.put()));

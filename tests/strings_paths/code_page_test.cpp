@@ -59,14 +59,15 @@ TEST_F(CodePages, ALookAlikeStandsInForSomeCharactersUnlessRefused) {
         BOOL usedDefault;
     };
     for (const auto& c : {Case{0, "Aa-A ", FALSE}, Case{WC_NO_BEST_FIT_CHARS, "?????", TRUE}}) {
-        SCOPED_TRACE(c.flags);
-        char bytes[8] = {};
-        BOOL usedDefault = !c.usedDefault;
-        EXPECT_EQ(WideCharToMultiByte(1252, c.flags, lacking, -1, bytes, sizeof bytes, nullptr,
-                                      &usedDefault),
-                  6);
-        EXPECT_EQ(std::string(bytes), c.bytes);
-        EXPECT_EQ(usedDefault, c.usedDefault);
+        RunCase(testing::Message() << "flags " << c.flags, [&] {
+            char bytes[8] = {};
+            BOOL usedDefault = !c.usedDefault;
+            EXPECT_EQ(WideCharToMultiByte(1252, c.flags, lacking, -1, bytes, sizeof bytes, nullptr,
+                                          &usedDefault),
+                      6);
+            EXPECT_EQ(std::string(bytes), c.bytes);
+            EXPECT_EQ(usedDefault, c.usedDefault);
+        });
     }
 }
 
