@@ -14,12 +14,14 @@ install(TARGETS InstallSupport platform EXPORT InstallSupportTargets
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(TARGETS AddHelpShortcut RemoveHelpShortcut RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# The public headers are the support/ folder's own; support/internal/ is not among them.
-file(GLOB public_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/support/*.h)
+# The public headers are support/include/support/: the program interface and the private
+# headers beside it are not among them.
+file(GLOB public_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/support/include/support/*.h)
 install(FILES ${public_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/InstallSupport)
 # A public header's "platform/win32.h" is looked for beside the header first: installed, that
-# is this copy; in the source tree, where support/platform/ does not exist, the top folder's.
-install(FILES ${PROJECT_SOURCE_DIR}/platform/win32.h
+# is this copy; in the source tree, where support/include/support/platform/ does not exist,
+# the seam's own include folder's.
+install(FILES ${PROJECT_SOURCE_DIR}/platform/include/platform/win32.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/InstallSupport/platform)
 
 install(EXPORT InstallSupportTargets NAMESPACE InstallSupport:: DESTINATION ${package_dir})
