@@ -3,6 +3,7 @@
 
 #include "support/internal/holders.h"
 #include "support/internal/operation_events.h"
+#include "support/internal/owned_text.h"
 #include "support/internal/programs_folder.h"
 #include "support/internal/programs_paths.h"
 #include "support/internal/reparse_points.h"
@@ -27,7 +28,7 @@ constexpr int kSystemFolders[] = {CSIDL_PROGRAMS,  CSIDL_COMMON_PROGRAMS,  CSIDL
                                   CSIDL_COMMON_STARTUP, CSIDL_ADMINTOOLS, CSIDL_COMMON_ADMINTOOLS};
 
 bool IsSystemFolder(const WCHAR* folder) {
-    OwnedString compared(JoinStrings(1, folder));
+    OwnedString compared(JoinTexts({folder}));
     PathRemoveBackslashW(compared.get());
     WCHAR known[MAX_PATH + 1];
     for (int csidl : kSystemFolders) {
@@ -76,7 +77,7 @@ int RemoveProgramsPathIfEmptyIn(const WCHAR* programs, const WCHAR* relativePath
     PathCheck check;
     OwnedString below(ComposeFolderBelowPrograms(relativePath, programsLength, check));
     if (!below.get()) return 0;
-    OwnedString folder(JoinStrings(2, programs, below.get()));
+    OwnedString folder(JoinTexts({programs, below}));
     RemoveFolderIfEmptyIn(programs, folder.get());
     return 0;
 }
@@ -92,11 +93,11 @@ int RemoveProgramsPathIfEmpty(const WCHAR* relativePath) {
 int RemoveProgramsFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folderName) {
     const std::size_t programsLength = TextLength(programs);
     if (programsLength == 0) return 0;
-    OwnedString relative(JoinStrings(2, TEXT("\\"), folderName));
+    OwnedString relative(JoinTexts({TEXT("\\"), folderName}));
     PathCheck check;
     OwnedString below(ComposeFolderBelowPrograms(relative.get(), programsLength, check));
     if (!below.get()) return 0;
-    OwnedString folder(JoinStrings(2, programs, below.get()));
+    OwnedString folder(JoinTexts({programs, below}));
 
     // A folder name of several components ("Suite\Product") has the installer create each
     // of them; they go the same way, deepest first, each only once the one below it was

@@ -1,6 +1,7 @@
 #include "support/internal/operation_events.h"
 
 #include "support/internal/holders.h"
+#include "support/internal/owned_text.h"
 #include "support/strings_paths.h"
 
 namespace {
@@ -21,7 +22,7 @@ void ReportOperation(const OperationReport& report) {
 
 void ReportFolder(OperationEvent event, const WCHAR* path, unsigned long code, CodeKind kind) {
     if (!observer) return;
-    OwnedString shown(JoinStrings(1, path));
+    OwnedString shown(JoinTexts({path}));
     PathRemoveBackslashW(shown.get());
     ReportOperation({event, shown.get(), nullptr, code, kind});
 }

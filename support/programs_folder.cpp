@@ -4,6 +4,7 @@
 #include "support/administrator_check.h"
 #include "support/internal/holders.h"
 #include "support/internal/operation_events.h"
+#include "support/internal/owned_text.h"
 #include "support/internal/text.h"
 #include "support/shortcuts.h"
 
@@ -14,7 +15,7 @@ constexpr std::size_t kProgramsFolderCapacity = MAX_PATH + 1;
 
 }  // namespace
 
-WCHAR* TakeProgramsFolder() {
+OwnedString TakeProgramsFolder() {
     int csidl = IsUserAdmin() ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS;
     OwnedString folder(AllocateString(kProgramsFolderCapacity));
     // On failure the buffer holds nothing defined. An empty text would have every
@@ -24,22 +25,21 @@ WCHAR* TakeProgramsFolder() {
     if (!SHGetSpecialFolderPathW(nullptr, folder.get(), csidl, FALSE)) {
         // The call sets no error code of its own.
         ReportFailure("SHGetSpecialFolderPathW", 0, CodeKind::None);
-        return nullptr;
+        return OwnedString();
     }
-    if (folder.get()[0] == 0) return nullptr;
-    return folder.release();
+    if (folder.get()[0] == 0) return OwnedString();
+    return folder;
 }
 
-WCHAR* QueryProgramsFolder() {
-    int capacity = GetProgramsFolder(nullptr, 0);
-    // The query gives the length and the terminator, at least 1; a capacity that is not
-    // positive cannot come back, and is refused rather than allocated.
-    if (capacity <= 0) return nullptr;
-    OwnedString folder(AllocateString(static_cast<std::size_t>(capacity)));
-    if (GetProgramsFolder(folder.get(), static_cast<unsigned>(capacity)) != 0 ||
-        folder.get()[0] == 0)
-        return nullptr;
-    return folder.release();
+OwnedString QueryProgramsFolder() {
+    OwnedString folder = TakeText([](WCHAR* buffer, int capacity) {
+        if (!buffer) return GetProgramsFolder(nullptr, 0);
+        // A folder longer at the fill than at the query comes from other rights than the
+        // query's: it is not asked for again, which the buffer's own capacity tells TakeText.
+        return GetProgramsFolder(buffer, static_cast<unsigned>(capacity)) == 0 ? 0 : capacity;
+    });
+    if (folder && folder.get()[0] == 0) return OwnedString();
+    return folder;
 }
 
 int GetProgramsFolder(WCHAR* buffer, unsigned int capacity) {

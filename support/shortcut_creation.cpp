@@ -3,9 +3,9 @@
 
 #include "support/internal/holders.h"
 #include "support/internal/operation_events.h"
+#include "support/internal/owned_text.h"
 #include "support/internal/programs_folder.h"
 #include "support/internal/programs_paths.h"
-#include "support/internal/release_values.h"
 #include "support/internal/reparse_points.h"
 #include "support/internal/shell_identifiers.h"
 #include "support/release_info.h"
@@ -44,7 +44,7 @@ int CreateShellLinkIn(const WCHAR* programs, const WCHAR* linkPath, const WCHAR*
         return 0;
     ComInitialization com(CoInitialize(nullptr));
 
-    OwnedString folder(JoinStrings(1, linkPath));
+    OwnedString folder(JoinTexts({linkPath}));
     StripLastComponent(folder.get());
     PathRemoveBackslashW(folder.get());
     // Below the Programs folder nothing is created through a reparse point; a caller's own
@@ -122,10 +122,10 @@ int AddProgramsShortcut(const WCHAR* targetDirectory, const WCHAR* targetFile,
     OwnedString below(ComposeLinkBelowPrograms(subfolder, name, suffix, true, programsLength,
                                                check));
     if (!below.get()) return 0;
-    OwnedString linkPath(JoinStrings(2, programs.get(), below.get()));
+    OwnedString linkPath(JoinTexts({programs, below}));
     ReportPath(OperationEvent::LinkComposed, linkPath.get());
 
-    OwnedString target(JoinStrings(4, TEXT("\""), targetDirectory, targetFile, TEXT("\"")));
+    OwnedString target(JoinTexts({TEXT("\""), targetDirectory, targetFile, TEXT("\"")}));
     CreateShellLinkIn(programs.get(), linkPath.get(), target.get(), arguments,
                       workingDirectory, description, iconPath, 0, showCommand);
     return 0;
@@ -140,7 +140,7 @@ int AddProgramsShortcutWithLookup(RevisionLookup lookup, const WCHAR* targetDire
                                   const WCHAR* iconPath, const WCHAR* workingDirectory,
                                   const WCHAR* subfolder, const WCHAR* name,
                                   const WCHAR* description, int showCommand) {
-    OwnedString revision(TakeReleaseValue(lookup));
+    OwnedString revision(TakeTextByReference(lookup));
     return AddProgramsShortcut(targetDirectory, targetFile, arguments, iconPath,
                                workingDirectory, subfolder, name, description, showCommand,
                                revision.get());

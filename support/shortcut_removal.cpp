@@ -1,9 +1,9 @@
 // Deleting Start Menu links.
 #include "support/internal/holders.h"
 #include "support/internal/operation_events.h"
+#include "support/internal/owned_text.h"
 #include "support/internal/programs_folder.h"
 #include "support/internal/programs_paths.h"
-#include "support/internal/release_values.h"
 #include "support/internal/reparse_points.h"
 #include "support/release_info.h"
 #include "support/shortcuts.h"
@@ -16,7 +16,7 @@ namespace {
 // would have the deletion land elsewhere (DeleteFileW follows a link under Wine, and a folder
 // link on the way everywhere).
 void DeleteLinkBelow(const WCHAR* programs, const WCHAR* below) {
-    OwnedString link(JoinStrings(2, programs, below));
+    OwnedString link(JoinTexts({programs, below}));
     ReportPath(OperationEvent::LinkComposed, link.get());
     DeleteLinkFileIn(programs, link.get());
 }
@@ -42,9 +42,9 @@ bool DeleteProgramsLinks(const WCHAR* programs, const WCHAR* subfolder, const WC
     // suffix: where that one character breaks the length rule the link the creating side
     // would have written is not there to delete, and nothing is.
     const bool withCreated = forms != LinkForms::Deleting;
-    OwnedString created(withCreated ? ComposeLinkBelowPrograms(subfolder, name, suffix, true,
-                                                               programsLength, check)
-                                    : nullptr);
+    OwnedString created = withCreated ? ComposeLinkBelowPrograms(subfolder, name, suffix, true,
+                                                                 programsLength, check)
+                                      : OwnedString();
     if (withCreated && !created.get()) return false;
     OwnedString deleting(
         ComposeLinkBelowPrograms(subfolder, name, suffix, false, programsLength, check));
@@ -73,7 +73,7 @@ int DeleteLinkFileIn(const WCHAR* programs, const WCHAR* linkPath) {
 }
 
 int DeleteLinkFile(const WCHAR* path) {
-    OwnedString quoted(JoinStrings(3, TEXT("\""), path, TEXT("\"")));
+    OwnedString quoted(JoinTexts({TEXT("\""), path, TEXT("\"")}));
     BOOL plain = DeleteFileW(path);
     if (plain) {
         ReportPath(OperationEvent::LinkDeleted, path);
@@ -113,7 +113,7 @@ int DeleteProgramsShortcutAsCreated(const WCHAR* subfolder, const WCHAR* name,
 // With an empty revision the link was created as "name .lnk" (the blank stays before an
 // empty suffix on creation), so that form is deleted too.
 int DeleteProgramsShortcutWithRevision(const WCHAR* subfolder, const WCHAR* name) {
-    OwnedString revision(TakeReleaseValue(GetShortcutRevision));
+    OwnedString revision(TakeTextByReference(GetShortcutRevision));
     DeleteProgramsLinks(subfolder, name, revision.get(), LinkForms::Both);
     return 0;
 }
@@ -127,7 +127,7 @@ int DeleteProgramsShortcutWithoutRevision(const WCHAR* subfolder, const WCHAR* n
 }
 
 int DeleteProgramsShortcutWithLocalRevision(const WCHAR* subfolder, const WCHAR* name) {
-    OwnedString revision(TakeReleaseValue(GetLocalShortcutRevision));
+    OwnedString revision(TakeTextByReference(GetLocalShortcutRevision));
     DeleteProgramsLinks(subfolder, name, revision.get(), LinkForms::Both);
     return 0;
 }

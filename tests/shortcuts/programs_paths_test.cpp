@@ -162,8 +162,9 @@ TEST(ProgramsPaths, BothSidesComposeTheLinkAlikeAndARefusalSaysWhy) {
         SCOPED_TRACE(testbed::Narrow(c.subfolder) + "|" + testbed::Narrow(c.name) + "|" +
                      testbed::Narrow(c.suffix));
         PathCheck check;
-        WCHAR* below = ComposeLinkBelowPrograms(c.subfolder, c.name, c.suffix, true,
-                                                c.programsLength, check);
+        OwnedString composed = ComposeLinkBelowPrograms(c.subfolder, c.name, c.suffix, true,
+                                                        c.programsLength, check);
+        const WCHAR* below = composed.get();
         EXPECT_EQ(below == nullptr, c.below == nullptr);
         if (below && c.below) {
             EXPECT_EQ(WideString(below), WideString(c.below));
@@ -173,7 +174,6 @@ TEST(ProgramsPaths, BothSidesComposeTheLinkAlikeAndARefusalSaysWhy) {
             EXPECT_EQ(check.piece, c.piece);
             EXPECT_EQ(check.component, c.component);
         }
-        ReleaseString(below);
     }
 }
 
@@ -200,13 +200,13 @@ TEST(ProgramsPaths, FoldersAreComposedLikeTheLinksTheyHold) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.relative ? testbed::Narrow(c.relative) : std::string("(null)"));
         PathCheck check;
-        WCHAR* below = ComposeFolderBelowPrograms(c.relative, c.programsLength, check);
+        OwnedString composed = ComposeFolderBelowPrograms(c.relative, c.programsLength, check);
+        const WCHAR* below = composed.get();
         EXPECT_EQ(below == nullptr, c.below == nullptr);
         if (below && c.below) {
             EXPECT_EQ(WideString(below), WideString(c.below));
         }
         EXPECT_EQ(check.rule, c.rule);
-        ReleaseString(below);
     }
 }
 
