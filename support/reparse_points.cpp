@@ -27,19 +27,19 @@ HANDLE OpenItself(const WCHAR* path) {
                        nullptr);
 }
 
-// The final path of the opened file, or null with the failure reported.
-WCHAR* TakeFinalPath(HANDLE file, const WCHAR* path) {
+// The final path of the opened file, or none with the failure reported.
+OwnedString TakeFinalPath(HANDLE file, const WCHAR* path) {
     DWORD capacity = MAX_PATH + 1;
     for (int attempt = 0; attempt < 2; ++attempt) {
         OwnedString text(AllocateString(capacity));
         DWORD length = GetFinalPathNameByHandleW(file, text.get(), capacity,
                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
         if (length == 0) break;
-        if (length < capacity) return text.release();
+        if (length < capacity) return text;
         capacity = length;  // the capacity it needs, terminator included
     }
     ReportLastError("GetFinalPathNameByHandleW", path);
-    return nullptr;
+    return OwnedString();
 }
 
 // The existing path's final path is base's own followed by the rest of path: no link that
