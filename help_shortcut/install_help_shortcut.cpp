@@ -19,7 +19,7 @@ namespace {
 // may be able to create.
 bool IsAbsoluteRoot(const WCHAR* root) {
     if (!root) return false;
-    const WCHAR letter = static_cast<WCHAR>(root[0] | 0x20);
+    const auto letter = static_cast<WCHAR>(root[0] | 0x20);
     if (letter >= 'a' && letter <= 'z' && root[1] == ':' && root[2] == '\\') return true;
     return root[0] == '\\' && root[1] == '\\' && root[2] != 0 && root[2] != '\\';
 }

@@ -66,7 +66,7 @@ void TraceLine::PutDigits(unsigned long number, unsigned base, std::size_t least
     WCHAR digits[24];
     std::size_t count = 0;
     do {
-        const unsigned digit = static_cast<unsigned>(number % base);
+        const auto digit = static_cast<unsigned>(number % base);
         digits[count++] = static_cast<WCHAR>(digit < 10 ? '0' + digit : 'A' + digit - 10);
         number /= base;
     } while (number != 0 || count < least);

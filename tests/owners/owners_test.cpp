@@ -90,7 +90,7 @@ TYPED_TEST(Owners, MovingHandsOverWhatIsHeldAndReleasesOnlyWhatIsReplaced) {
     const auto moved = source.get();
 
     typename TestFixture::Owner constructed(std::move(source));
-    EXPECT_FALSE(source);
+    EXPECT_FALSE(source);  // NOLINT(bugprone-use-after-move): what a move leaves is the case
     EXPECT_EQ(constructed.get(), moved);
     EXPECT_TRUE(TypeParam::IsOpen(moved));
 
@@ -99,7 +99,7 @@ TYPED_TEST(Owners, MovingHandsOverWhatIsHeldAndReleasesOnlyWhatIsReplaced) {
     const auto replaced = assigned.get();
     assigned = std::move(constructed);
     EXPECT_FALSE(TypeParam::IsOpen(replaced));
-    EXPECT_FALSE(constructed);
+    EXPECT_FALSE(constructed);  // NOLINT(bugprone-use-after-move): as above
     EXPECT_EQ(assigned.get(), moved);
     EXPECT_TRUE(TypeParam::IsOpen(moved));
 }

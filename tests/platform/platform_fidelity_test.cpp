@@ -111,7 +111,7 @@ TEST_F(PlatformFidelity, PathFileExistsFindsFilesAndDirectories) {
     const WideString base = Scratch();
     testbed::WriteBytes(base + TEXT("\\f.txt"), "x");
     testbed::MakeDirectories(base + TEXT("\\dir"));
-    auto exists = [](WideString path) {
+    auto exists = [](const WideString& path) {
         return [path] { return Answer{PathFileExistsW(path.c_str()), 0}; };
     };
     Check({
@@ -137,13 +137,13 @@ TEST_F(PlatformFidelity, FilesAndDirectoriesAnswerWithTheirErrors) {
     testbed::WriteBytes(readOnly, "r");
     ASSERT_TRUE(SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
 
-    auto createDirectory = [](WideString path) {
+    auto createDirectory = [](const WideString& path) {
         return [path] { return Win32(CreateDirectoryW(path.c_str(), nullptr)); };
     };
-    auto deleteFile = [](WideString path) {
+    auto deleteFile = [](const WideString& path) {
         return [path] { return Win32(DeleteFileW(path.c_str())); };
     };
-    auto createFile = [](WideString path, DWORD disposition) {
+    auto createFile = [](const WideString& path, DWORD disposition) {
         return [path, disposition] {
             HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -289,7 +289,7 @@ private:
 constexpr DWORD kLinkBits = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
 
 TEST_F(ReparsePointFidelity, ALinkIsSeenAndFollowedAsWindowsDocumentsIt) {
-    auto attributes = [](WideString path) {
+    auto attributes = [](const WideString& path) {
         return [path] {
             DWORD got = GetFileAttributesW(path.c_str());
             return got == INVALID_FILE_ATTRIBUTES ? Answer{-1, GetLastError()}
@@ -378,14 +378,14 @@ TEST_F(PlatformFidelity, TheRuntimesFileCallsAnswerWithErrno) {
     const WideString base = Scratch();
     testbed::WriteBytes(base + TEXT("\\dir\\inner.txt"), "y");
     testbed::MakeDirectories(base + TEXT("\\empty"));
-    auto stat = [](WideString path) {
+    auto stat = [](const WideString& path) {
         return [path] {
             struct _stat64 status;
             int result = _wstat64(path.c_str(), &status);
             return Answer{result, result ? static_cast<unsigned long>(errno) : 0};
         };
     };
-    auto rmdir = [](WideString path) {
+    auto rmdir = [](const WideString& path) {
         return [path] {
             int result = _wrmdir(path.c_str());
             return Answer{result, result ? static_cast<unsigned long>(errno) : 0};
@@ -549,19 +549,19 @@ bool KeyThere(const WideString& path) {
 
 TEST_F(RegistryFidelity, ASubkeyIsRelativeAndALeadingBackslashIsABadPath) {
     const WideString scratch = kScratchKey;
-    auto openEx = [](WideString path) {
+    auto openEx = [](const WideString& path) {
         return [path] {
             HKEY key = nullptr;
             return Opened(RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key), &key);
         };
     };
-    auto open = [](WideString path) {
+    auto open = [](const WideString& path) {
         return [path] {
             HKEY key = nullptr;
             return Opened(RegOpenKeyW(HKEY_CURRENT_USER, path.c_str(), &key), &key);
         };
     };
-    auto create = [](WideString path) {
+    auto create = [](const WideString& path) {
         return [path] {
             HKEY key = nullptr;
             LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr,

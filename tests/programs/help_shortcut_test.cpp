@@ -27,7 +27,7 @@ protected:
     }
     std::vector<WideString> Leftovers() const override {
         auto names = ShortcutTest::Leftovers();
-        names.push_back(TEXT("TALVO Help R.lnk"));
+        names.emplace_back(TEXT("TALVO Help R.lnk"));
         names.push_back(Wide("Gr\xc3\xbc\xc3\x9f" "e \xe6\x97\xa5"));
         return names;
     }

@@ -96,7 +96,7 @@ TEST_F(ReleaseTags, AZeroByteInTheMediumTagCountsAsACharacter) {
     } cases[] = {
         {std::string("AB\0CDEFGHIJ", 11), ""},
         {std::string("AB\0CDEFGH", 9), "AB"},
-        {std::string("AB\0CD EFGHIJKLMNOP", 19), "AB"},
+        {std::string("AB\0CD EFGHIJKLMNOP", 18), "AB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);

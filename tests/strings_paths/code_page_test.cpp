@@ -76,7 +76,7 @@ TEST_F(CodePages, EveryCharacterWithAByteOrALookAlikeIsCounted) {
     int converted = 0;
     for (unsigned unit = 0; unit <= 0xFFFF; ++unit) {
         if (unit >= 0xD800 && unit <= 0xDFFF) continue;
-        const WCHAR character = static_cast<WCHAR>(unit);
+        const auto character = static_cast<WCHAR>(unit);
         char byte = 0;
         BOOL usedDefault = TRUE;
         ASSERT_EQ(WideCharToMultiByte(1252, 0, &character, 1, &byte, 1, nullptr, &usedDefault), 1)
