@@ -37,8 +37,7 @@ int IsUserAdmin() {
     SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
     OwnedSid administrators;
     if (!AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID,
-                                  DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
-                                  administrators.put()))
+                                  DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0, administrators.put()))
         return Refused("AllocateAndInitializeSid");
 
     // The descriptor's own size on this platform: 20 bytes in a 32-bit program, 40 in a
@@ -51,8 +50,8 @@ int IsUserAdmin() {
 
     // The list header and one access-allowed entry, whose last field is the first four bytes
     // of the identifier that follows it.
-    DWORD aclSize = GetLengthSid(administrators.get()) + sizeof(ACL) +
-                    sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD);
+    DWORD aclSize = GetLengthSid(administrators.get()) + sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) -
+                    sizeof(DWORD);
     OwnedLocal<ACL> acl;
     acl.reset(static_cast<PACL>(LocalAlloc(LMEM_ZEROINIT, aclSize)));
     if (!acl.get()) return Refused("LocalAlloc");
@@ -77,4 +76,3 @@ int IsUserAdmin() {
         return Refused("AccessCheck");
     return status ? 1 : 0;
 }
-

@@ -120,15 +120,12 @@ PathCheck CheckLinkPiece(const WCHAR* text, PathPiece piece) {
 
 bool IsPlainRelativePath(const WCHAR* text) { return CheckRelativePath(text).accepted(); }
 
-bool IsPlainLinkName(const WCHAR* text) {
-    return CheckLinkPiece(text, PathPiece::Name).accepted();
-}
+bool IsPlainLinkName(const WCHAR* text) { return CheckLinkPiece(text, PathPiece::Name).accepted(); }
 
 namespace {
 
 // The length rule and the check of the normalised text, for both compositions.
-OwnedString Finish(OwnedString below, bool isLink, std::size_t programsLength,
-                   PathCheck& check) {
+OwnedString Finish(OwnedString below, bool isLink, std::size_t programsLength, PathCheck& check) {
     Normalize(below.get());
     WideView text(below.get());
     const PathPiece piece = isLink ? PathPiece::Link : PathPiece::Folder;
@@ -151,9 +148,9 @@ OwnedString Finish(OwnedString below, bool isLink, std::size_t programsLength,
 
 }  // namespace
 
-OwnedString ComposeLinkBelowPrograms(const WCHAR* subfolder, const WCHAR* name,
-                                     const WCHAR* suffix, bool blankBeforeEmptySuffix,
-                                     std::size_t programsLength, PathCheck& check) {
+OwnedString ComposeLinkBelowPrograms(const WCHAR* subfolder, const WCHAR* name, const WCHAR* suffix,
+                                     bool blankBeforeEmptySuffix, std::size_t programsLength,
+                                     PathCheck& check) {
     check = CheckRelativePath(subfolder);
     if (check.accepted()) check = CheckLinkPiece(name, PathPiece::Name);
     if (check.accepted()) check = CheckLinkPiece(suffix, PathPiece::Suffix);

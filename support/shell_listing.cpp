@@ -64,8 +64,7 @@ int ShellListsNothing(const WCHAR* path) {
     if (FAILED(result) || !held.directory)
         return ReportResult("IShellFolder::BindToObject", NotObtained(result));
     result = SHGetMalloc(held.allocator.put());
-    if (FAILED(result) || !held.allocator)
-        return ReportResult("SHGetMalloc", NotObtained(result));
+    if (FAILED(result) || !held.allocator) return ReportResult("SHGetMalloc", NotObtained(result));
 
     result = held.directory->EnumObjects(nullptr, SHCONTF_NONFOLDERS, held.enumerator.put());
     if (FAILED(result)) return ReportResult("IShellFolder::EnumObjects", result);
