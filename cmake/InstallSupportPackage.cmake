@@ -11,8 +11,8 @@ set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/InstallSupport)
 set_target_properties(platform PROPERTIES EXPORT_NAME Platform)
 # The targets' header file sets: the library's public headers, and the seam's header as
 # platform/win32.h beside them. A public header's "platform/win32.h" is looked for beside the
-# header first: installed, that is this copy; in the source tree, where support/platform/
-# does not exist, the top folder's.
+# header first: installed, that is this copy; in the source tree, where
+# support/include/support/platform/ does not exist, the seam's own include folder's.
 install(TARGETS InstallSupport platform EXPORT InstallSupportTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/InstallSupport

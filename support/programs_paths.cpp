@@ -1,6 +1,7 @@
 #include "support/internal/programs_paths.h"
 
 #include "support/internal/operation_events.h"
+#include "support/internal/owned_text.h"
 #include "support/internal/text.h"
 #include "support/strings_paths.h"
 
@@ -119,16 +120,14 @@ PathCheck CheckLinkPiece(const WCHAR* text, PathPiece piece) {
 
 bool IsPlainRelativePath(const WCHAR* text) { return CheckRelativePath(text).accepted(); }
 
-bool IsPlainLinkName(const WCHAR* text) {
-    return CheckLinkPiece(text, PathPiece::Name).accepted();
-}
+bool IsPlainLinkName(const WCHAR* text) { return CheckLinkPiece(text, PathPiece::Name).accepted(); }
 
 namespace {
 
 // The length rule and the check of the normalised text, for both compositions.
-WCHAR* Finish(WCHAR* below, bool isLink, std::size_t programsLength, PathCheck& check) {
-    Normalize(below);
-    WideView text(below);
+OwnedString Finish(OwnedString below, bool isLink, std::size_t programsLength, PathCheck& check) {
+    Normalize(below.get());
+    WideView text(below.get());
     const PathPiece piece = isLink ? PathPiece::Link : PathPiece::Folder;
     if (isLink) {
         // The file name, where the name, the suffix and ".lnk" meet: "NUL .lnk" is a device.
@@ -143,16 +142,15 @@ WCHAR* Finish(WCHAR* below, bool isLink, std::size_t programsLength, PathCheck& 
                              (isLink && programsLength + text.size() > kLongestLinkPath)))
         check = Refused(PathRule::PathTooLong, piece, 0);
     if (check.accepted()) return below;
-    ReportRefusal(check, below);
-    ReleaseString(below);
-    return nullptr;
+    ReportRefusal(check, below.get());
+    return OwnedString();
 }
 
 }  // namespace
 
-WCHAR* ComposeLinkBelowPrograms(const WCHAR* subfolder, const WCHAR* name, const WCHAR* suffix,
-                                bool blankBeforeEmptySuffix, std::size_t programsLength,
-                                PathCheck& check) {
+OwnedString ComposeLinkBelowPrograms(const WCHAR* subfolder, const WCHAR* name, const WCHAR* suffix,
+                                     bool blankBeforeEmptySuffix, std::size_t programsLength,
+                                     PathCheck& check) {
     check = CheckRelativePath(subfolder);
     if (check.accepted()) check = CheckLinkPiece(name, PathPiece::Name);
     if (check.accepted()) check = CheckLinkPiece(suffix, PathPiece::Suffix);
@@ -160,22 +158,22 @@ WCHAR* ComposeLinkBelowPrograms(const WCHAR* subfolder, const WCHAR* name, const
         ReportRefusal(check, check.piece == PathPiece::Name     ? name
                              : check.piece == PathPiece::Suffix ? suffix
                                                                 : subfolder);
-        return nullptr;
+        return OwnedString();
     }
     const bool blank = blankBeforeEmptySuffix || TextLength(suffix) != 0;
-    return Finish(JoinStrings(6, subfolder, TEXT("\\"), name, blank ? TEXT(" ") : nullptr,
-                              suffix, TEXT(".lnk")),
+    return Finish(JoinTexts({subfolder, TEXT("\\"), name, blank ? TEXT(" ") : nullptr, suffix,
+                             TEXT(".lnk")}),
                   true, programsLength, check);
 }
 
-WCHAR* ComposeFolderBelowPrograms(const WCHAR* relativePath, std::size_t programsLength,
-                                  PathCheck& check) {
+OwnedString ComposeFolderBelowPrograms(const WCHAR* relativePath, std::size_t programsLength,
+                                       PathCheck& check) {
     check = CheckRelativePath(relativePath);
     if (check.accepted() && TextLength(relativePath) == 0)
         check = Refused(PathRule::NothingBelow, PathPiece::Folder, 0);
     if (!check.accepted()) {
         ReportRefusal(check, relativePath);
-        return nullptr;
+        return OwnedString();
     }
-    return Finish(JoinStrings(1, relativePath), false, programsLength, check);
+    return Finish(JoinTexts({relativePath}), false, programsLength, check);
 }

@@ -84,27 +84,24 @@ std::size_t FindWholeName(std::string_view text, std::string_view name) {
     return std::string_view::npos;
 }
 
-// The installation's relinfo.xml for LookUp to take over, or null when the program's path is
-// not available.
-WCHAR* InstallationReleaseFile() {
+// The installation's relinfo.xml, or none when the program's path is not available.
+OwnedString InstallationReleaseFile() {
     OwnedString root(TakeText(GetInstallRoot));
-    if (TextLength(root.get()) == 0) return nullptr;
-    return JoinTexts({root, TEXT("\\commonfiles\\globalsettings\\relinfo.xml")}).release();
+    if (TextLength(root.get()) == 0) return OwnedString();
+    return JoinTexts({root, TEXT("\\commonfiles\\globalsettings\\relinfo.xml")});
 }
 
-// The relinfo.xml beside the running program for LookUp to take over, or null when its path
-// is not available.
-WCHAR* LocalReleaseFile() {
+// The relinfo.xml beside the running program, or none when its path is not available.
+OwnedString LocalReleaseFile() {
     OwnedString path(TakeProgramPath());
-    if (!path) return nullptr;
+    if (!path) return OwnedString();
     StripLastComponent(path.get());
-    return JoinTexts({path, TEXT("relinfo.xml")}).release();
+    return JoinTexts({path, TEXT("relinfo.xml")});
 }
 
 // The value of the attribute in the file: the capacity it needs (bytes between the quotes
 // + 1, or 1 when absent), and when a buffer is given, the value decoded from UTF-8 into it.
-int LookUp(WCHAR* releaseFile, const char* attribute, WCHAR** buffer) {
-    OwnedString file(releaseFile);
+int LookUp(OwnedString file, const char* attribute, WCHAR** buffer) {
     WCHAR* destination = buffer ? *buffer : nullptr;
     if (destination) destination[0] = 0;
     if (!file.get()) return 1;

@@ -2,6 +2,7 @@
 
 #include "support/internal/holders.h"
 #include "support/internal/operation_events.h"
+#include "support/internal/owned_text.h"
 #include "support/internal/text.h"
 #include "support/strings_paths.h"
 
@@ -26,19 +27,19 @@ HANDLE OpenItself(const WCHAR* path) {
                        nullptr);
 }
 
-// The final path of the opened file, or null with the failure reported.
-WCHAR* TakeFinalPath(HANDLE file, const WCHAR* path) {
+// The final path of the opened file, or none with the failure reported.
+OwnedString TakeFinalPath(HANDLE file, const WCHAR* path) {
     DWORD capacity = MAX_PATH + 1;
     for (int attempt = 0; attempt < 2; ++attempt) {
         OwnedString text(AllocateString(capacity));
         DWORD length = GetFinalPathNameByHandleW(file, text.get(), capacity,
                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
         if (length == 0) break;
-        if (length < capacity) return text.release();
+        if (length < capacity) return text;
         capacity = length;  // the capacity it needs, terminator included
     }
     ReportLastError("GetFinalPathNameByHandleW", path);
-    return nullptr;
+    return OwnedString();
 }
 
 // The existing path's final path is base's own followed by the rest of path: no link that
@@ -59,7 +60,7 @@ bool LiesWhereItSays(const WCHAR* base, const WCHAR* path, std::size_t baseLengt
     OwnedString itemPath(TakeFinalPath(item.get(), path));
     OwnedString basePath(TakeFinalPath(folder.get(), base));
     if (!itemPath.get() || !basePath.get()) return false;
-    OwnedString expected(JoinStrings(2, basePath.get(), path + baseLength));
+    OwnedString expected(JoinTexts({basePath, path + baseLength}));
     PathRemoveBackslashW(expected.get());  // a folder's path may be given with its separator
     if (CompareStringOrdinal(itemPath.get(), -1, expected.get(), -1, TRUE) == CSTR_EQUAL)
         return true;
@@ -74,7 +75,7 @@ enum class Step { Next, StopAccepted, StopRefused };
 // top; empty components (doubled separators) are passed over.
 template <class StepFunction>
 Step WalkBelow(const WCHAR* base, const WCHAR* path, StepFunction step) {
-    OwnedString walked(JoinStrings(1, path));
+    OwnedString walked(JoinTexts({path}));
     WCHAR* text = walked.get();
     const std::size_t length = TextLength(text);
     for (std::size_t end = TextLength(base) + 1; end <= length; ++end) {

@@ -68,8 +68,8 @@ class InstalledPackage(unittest.TestCase):
                 self.assertEqual(sorted(p for p in files if p.startswith("bin/")),
                                  ["bin/AddHelpShortcut.exe", "bin/RemoveHelpShortcut.exe"])
                 headers = {p for p in files if p.startswith("include/")}
-                public = {f"include/InstallSupport/{h.name}"
-                          for h in (SOURCE_DIR / "support").glob("*.h")}
+                installed = SOURCE_DIR / "support" / "include" / "support"
+                public = {f"include/InstallSupport/{h.name}" for h in installed.glob("*.h")}
                 self.assertEqual(headers, public | {"include/InstallSupport/platform/win32.h"})
                 self.assertIn("lib/libInstallSupport.a", files)
                 for name in ("InstallSupportConfig.cmake", "InstallSupportConfigVersion.cmake",

@@ -167,8 +167,9 @@ TEST_F(ProgramsPaths, BothSidesComposeTheLinkAlikeAndARefusalSaysWhy) {
                                  "|" + testbed::Narrow(c.suffix);
         RunCase(name, [&] {
             PathCheck check;
-            WCHAR* below = ComposeLinkBelowPrograms(c.subfolder, c.name, c.suffix, true,
-                                                    c.programsLength, check);
+            OwnedString composed = ComposeLinkBelowPrograms(c.subfolder, c.name, c.suffix, true,
+                                                            c.programsLength, check);
+            const WCHAR* below = composed.get();
             EXPECT_EQ(below == nullptr, c.below == nullptr);
             if (below && c.below) {
                 EXPECT_EQ(WideString(below), WideString(c.below));
@@ -178,7 +179,6 @@ TEST_F(ProgramsPaths, BothSidesComposeTheLinkAlikeAndARefusalSaysWhy) {
                 EXPECT_EQ(check.piece, c.piece);
                 EXPECT_EQ(check.component, c.component);
             }
-            ReleaseString(below);
         });
     }
 }
@@ -206,13 +206,14 @@ TEST_F(ProgramsPaths, FoldersAreComposedLikeTheLinksTheyHold) {
     for (const auto& c : cases) {
         RunCase(c.relative ? testbed::Narrow(c.relative) : std::string("(null)"), [&] {
             PathCheck check;
-            WCHAR* below = ComposeFolderBelowPrograms(c.relative, c.programsLength, check);
+            OwnedString composed =
+                ComposeFolderBelowPrograms(c.relative, c.programsLength, check);
+            const WCHAR* below = composed.get();
             EXPECT_EQ(below == nullptr, c.below == nullptr);
             if (below && c.below) {
                 EXPECT_EQ(WideString(below), WideString(c.below));
             }
             EXPECT_EQ(check.rule, c.rule);
-            ReleaseString(below);
         });
     }
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "platform/win32.h"
+#include "support/internal/holders.h"
 
 // Which piece of a composition a refusal is about.
 enum class PathPiece : unsigned char {
@@ -21,13 +22,13 @@ enum class PathPiece : unsigned char {
 // The rule a refused text broke.
 enum class PathRule : unsigned char {
     Accepted,
-    NoLeadingSeparator,   // would extend the Programs folder's own last name into a sibling
-    NothingBelow,         // names the Programs folder itself
-    ForbiddenCharacter,   // a drive colon, a slash, < > " | ? * or a control character
-    SeparatorInPiece,     // a backslash or a slash in the name or the suffix
-    DotsAndBlanksOnly,    // a component that trims to nothing (or would become . or ..)
-    DeviceName,           // CON, NUL, COM1...: Windows would open the device
-    PathTooLong,          // past what the deleting side and the shell objects accept
+    NoLeadingSeparator,  // would extend the Programs folder's own last name into a sibling
+    NothingBelow,        // names the Programs folder itself
+    ForbiddenCharacter,  // a drive colon, a slash, < > " | ? * or a control character
+    SeparatorInPiece,    // a backslash or a slash in the name or the suffix
+    DotsAndBlanksOnly,   // a component that trims to nothing (or would become . or ..)
+    DeviceName,          // CON, NUL, COM1...: Windows would open the device
+    PathTooLong,         // past what the deleting side and the shell objects accept
 };
 
 // Why a text was refused: the piece, the component in it (from 1; 0: the piece as a whole)
@@ -75,13 +76,13 @@ bool IsPlainLinkName(const WCHAR* text);      // CheckLinkPiece accepts it
 // as the creating side writes it), ".lnk"; runs of backslashes reduced to one and every
 // component trimmed of its trailing dots and blanks. programsLength is the length of the
 // Programs folder it will follow, for the length rule: the link path at most
-// kLongestLinkPath characters, the folder holding it at most kLongestFolderPath. A new
-// buffer for the caller to release, or null when refused, with the reason in check.
-WCHAR* ComposeLinkBelowPrograms(const WCHAR* subfolder, const WCHAR* name, const WCHAR* suffix,
-                                bool blankBeforeEmptySuffix, std::size_t programsLength,
-                                PathCheck& check);
+// kLongestLinkPath characters, the folder holding it at most kLongestFolderPath. None when
+// refused, with the reason in check.
+OwnedString ComposeLinkBelowPrograms(const WCHAR* subfolder, const WCHAR* name, const WCHAR* suffix,
+                                     bool blankBeforeEmptySuffix, std::size_t programsLength,
+                                     PathCheck& check);
 // A folder below the Programs folder, normalised in the same way: the relative path begins
 // with a backslash and names something below the Programs folder, whose path is at most
-// kLongestFolderPath characters. A new buffer, or null when refused.
-WCHAR* ComposeFolderBelowPrograms(const WCHAR* relativePath, std::size_t programsLength,
-                                  PathCheck& check);
+// kLongestFolderPath characters. None when refused.
+OwnedString ComposeFolderBelowPrograms(const WCHAR* relativePath, std::size_t programsLength,
+                                       PathCheck& check);

@@ -1,131 +1,16 @@
+// Writing Start Menu links.
 #include "support/shortcuts.h"
 
 #include "support/internal/holders.h"
 #include "support/internal/operation_events.h"
+#include "support/internal/owned_text.h"
 #include "support/internal/programs_folder.h"
 #include "support/internal/programs_paths.h"
-#include "support/internal/release_values.h"
 #include "support/internal/reparse_points.h"
 #include "support/internal/shell_identifiers.h"
 #include "support/release_info.h"
 #include "support/strings_paths.h"
 #include "support/internal/text.h"
-
-namespace {
-
-// The working buffer SHGetSpecialFolderPathW fills: MAX_PATH characters and one more.
-constexpr std::size_t kProgramsFolderCapacity = MAX_PATH + 1;
-
-// A step of the administrator test failed: the caller counts as no administrator, and an
-// observer hears which call failed and why.
-int Refused(const char* call) {
-    ReportLastError(call);
-    return 0;
-}
-
-// The access the administrator test asks for and the rights its descriptor grants.
-constexpr DWORD kReadAccess = 1;
-constexpr DWORD kReadWriteAccess = 3;
-
-}  // namespace
-
-int IsUserAdmin() {
-    const DWORD tokenAccess = TOKEN_QUERY | TOKEN_DUPLICATE;
-    OwnedHandle token;
-    if (!OpenThreadToken(GetCurrentThread(), tokenAccess, TRUE, token.put())) {
-        if (GetLastError() != ERROR_NO_TOKEN) return Refused("OpenThreadToken");
-        if (!OpenProcessToken(GetCurrentProcess(), tokenAccess, token.put()))
-            return Refused("OpenProcessToken");
-    }
-
-    // AccessCheck takes an impersonation token only.
-    OwnedHandle impersonation;
-    if (!DuplicateToken(token.get(), SecurityImpersonation, impersonation.put()))
-        return Refused("DuplicateToken");
-
-    SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
-    OwnedSid administrators;
-    if (!AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID,
-                                  DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
-                                  administrators.put()))
-        return Refused("AllocateAndInitializeSid");
-
-    // The descriptor's own size on this platform: 20 bytes in a 32-bit program, 40 in a
-    // 64-bit one, whose owner, group and list fields are pointers.
-    OwnedLocal<void> descriptor;
-    descriptor.reset(LocalAlloc(LMEM_ZEROINIT, SECURITY_DESCRIPTOR_MIN_LENGTH));
-    if (!descriptor.get()) return Refused("LocalAlloc");
-    if (!InitializeSecurityDescriptor(descriptor.get(), SECURITY_DESCRIPTOR_REVISION))
-        return Refused("InitializeSecurityDescriptor");
-
-    // The list header and one access-allowed entry, whose last field is the first four bytes
-    // of the identifier that follows it.
-    DWORD aclSize = GetLengthSid(administrators.get()) + sizeof(ACL) +
-                    sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD);
-    OwnedLocal<ACL> acl;
-    acl.reset(static_cast<PACL>(LocalAlloc(LMEM_ZEROINIT, aclSize)));
-    if (!acl.get()) return Refused("LocalAlloc");
-    PACL list = acl.get();
-    if (!InitializeAcl(list, aclSize, ACL_REVISION)) return Refused("InitializeAcl");
-    if (!AddAccessAllowedAce(list, ACL_REVISION, kReadWriteAccess, administrators.get()))
-        return Refused("AddAccessAllowedAce");
-
-    if (!SetSecurityDescriptorDacl(descriptor.get(), TRUE, list, FALSE))
-        return Refused("SetSecurityDescriptorDacl");
-    SetSecurityDescriptorGroup(descriptor.get(), administrators.get(), FALSE);
-    SetSecurityDescriptorOwner(descriptor.get(), administrators.get(), FALSE);
-    if (!IsValidSecurityDescriptor(descriptor.get())) return Refused("IsValidSecurityDescriptor");
-
-    GENERIC_MAPPING mapping = {1, 2, 0, 3};
-    PRIVILEGE_SET privileges;
-    DWORD privilegesLength = sizeof(privileges);
-    DWORD granted = 0;
-    BOOL status = FALSE;
-    if (!AccessCheck(descriptor.get(), impersonation.get(), kReadAccess, &mapping, &privileges,
-                     &privilegesLength, &granted, &status))
-        return Refused("AccessCheck");
-    return status ? 1 : 0;
-}
-
-WCHAR* TakeProgramsFolder() {
-    int csidl = IsUserAdmin() ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS;
-    OwnedString folder(AllocateString(kProgramsFolderCapacity));
-    // On failure the buffer holds nothing defined. An empty text would have every
-    // composition start at the drive's root; the shell does not report success with one, and
-    // it counts as no folder all the same.
-    folder.get()[kProgramsFolderCapacity - 1] = 0;
-    if (!SHGetSpecialFolderPathW(nullptr, folder.get(), csidl, FALSE)) {
-        // The call sets no error code of its own.
-        ReportFailure("SHGetSpecialFolderPathW", 0, CodeKind::None);
-        return nullptr;
-    }
-    if (folder.get()[0] == 0) return nullptr;
-    return folder.release();
-}
-
-WCHAR* QueryProgramsFolder() {
-    int capacity = GetProgramsFolder(nullptr, 0);
-    // The query gives the length and the terminator, at least 1; a capacity that is not
-    // positive cannot come back, and is refused rather than allocated.
-    if (capacity <= 0) return nullptr;
-    OwnedString folder(AllocateString(static_cast<std::size_t>(capacity)));
-    if (GetProgramsFolder(folder.get(), static_cast<unsigned>(capacity)) != 0 ||
-        folder.get()[0] == 0)
-        return nullptr;
-    return folder.release();
-}
-
-int GetProgramsFolder(WCHAR* buffer, unsigned int capacity) {
-    if (capacity > 0) buffer[0] = 0;
-    // A folder that cannot be had is the empty text, which the shortcut operations take as
-    // "no Programs folder" and do nothing.
-    OwnedString folder(TakeProgramsFolder());
-    const WCHAR* text = folder.get() ? folder.get() : TEXT("");
-    std::size_t needed = TextLength(text) + 1;
-    if (capacity < needed) return static_cast<int>(needed);
-    CopyText(buffer, text);
-    return 0;
-}
 
 namespace {
 
@@ -159,7 +44,7 @@ int CreateShellLinkIn(const WCHAR* programs, const WCHAR* linkPath, const WCHAR*
         return 0;
     ComInitialization com(CoInitialize(nullptr));
 
-    OwnedString folder(JoinStrings(1, linkPath));
+    OwnedString folder(JoinTexts({linkPath}));
     StripLastComponent(folder.get());
     PathRemoveBackslashW(folder.get());
     // Below the Programs folder nothing is created through a reparse point; a caller's own
@@ -237,10 +122,10 @@ int AddProgramsShortcut(const WCHAR* targetDirectory, const WCHAR* targetFile,
     OwnedString below(ComposeLinkBelowPrograms(subfolder, name, suffix, true, programsLength,
                                                check));
     if (!below.get()) return 0;
-    OwnedString linkPath(JoinStrings(2, programs.get(), below.get()));
+    OwnedString linkPath(JoinTexts({programs, below}));
     ReportPath(OperationEvent::LinkComposed, linkPath.get());
 
-    OwnedString target(JoinStrings(4, TEXT("\""), targetDirectory, targetFile, TEXT("\"")));
+    OwnedString target(JoinTexts({TEXT("\""), targetDirectory, targetFile, TEXT("\"")}));
     CreateShellLinkIn(programs.get(), linkPath.get(), target.get(), arguments,
                       workingDirectory, description, iconPath, 0, showCommand);
     return 0;
@@ -255,7 +140,7 @@ int AddProgramsShortcutWithLookup(RevisionLookup lookup, const WCHAR* targetDire
                                   const WCHAR* iconPath, const WCHAR* workingDirectory,
                                   const WCHAR* subfolder, const WCHAR* name,
                                   const WCHAR* description, int showCommand) {
-    OwnedString revision(TakeReleaseValue(lookup));
+    OwnedString revision(TakeTextByReference(lookup));
     return AddProgramsShortcut(targetDirectory, targetFile, arguments, iconPath,
                                workingDirectory, subfolder, name, description, showCommand,
                                revision.get());

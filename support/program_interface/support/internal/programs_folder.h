@@ -6,15 +6,16 @@
 #pragma once
 
 #include "platform/win32.h"
+#include "support/internal/holders.h"
 
 // The Programs folder GetProgramsFolder gives (the all-users one for an administrator, else
-// the user's own), from one administrator test and one request to the shell: a new buffer
-// for the caller to release, or null when the folder cannot be had.
-WCHAR* TakeProgramsFolder();
+// the user's own), from one administrator test and one request to the shell; none when the
+// folder cannot be had.
+OwnedString TakeProgramsFolder();
 // The same as the public operations take it: GetProgramsFolder's query, a buffer of that
 // capacity, its fill. Null also when the fill finds a longer folder than the query did (the
 // rights changed in between): a folder cut or unterminated is never used.
-WCHAR* QueryProgramsFolder();
+OwnedString QueryProgramsFolder();
 
 // CreateShellLink with the link below the given Programs folder: the folders below it are
 // created, and the link file written, only through no reparse point (reparse_points.h). A

@@ -4,20 +4,23 @@
 // The link path is: Programs folder, subfolder (given with its leading backslash), "\", name,
 // " ", suffix, ".lnk" (deletion adds the blank only before a non-empty suffix). These
 // operations never create, write, delete or remove anything outside the Programs folder:
-// a subfolder, name or suffix that could lead out of it makes them do nothing (see
-// programs_paths.h), and so does a Programs folder that cannot be had.
+// a subfolder, name or suffix that could lead out of it makes them do nothing, and so does a
+// Programs folder that cannot be had. Refused: a subfolder neither empty nor beginning with a
+// backslash; a folder to remove that names the Programs folder itself; in any component, a
+// drive colon, a slash, < > " | ? * or a control character, dots and blanks alone, or a
+// device name (CON, NUL, COM1..., also with an extension); a backslash in the name or the
+// suffix; a link path of more than MAX_PATH - 1 characters, or a folder (the link's, or one
+// to remove) of more than MAX_PATH - 13. Each component is taken without its trailing dots
+// and blanks, as Windows takes a path's last one.
 #pragma once
 
+#include "administrator_check.h"
 #include "platform/win32.h"
 
 // The revision the literal variants append.
 inline constexpr const WCHAR* ShortcutRevisionLiteral = WIDE_TEXT("18.1");
 
 // --- creation ------------------------------------------------------------------------------
-
-// 1 when an access check of the caller's token (the thread's, else the process's) against a
-// descriptor that grants read and write to BUILTIN\Administrators grants read; else 0.
-int IsUserAdmin();
 
 // Size-query convention, unsigned capacity: the all-users Programs folder for an
 // administrator, the user's own otherwise. The empty text when the folder cannot be had.

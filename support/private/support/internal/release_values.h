@@ -4,20 +4,9 @@
 #include <climits>
 #include <cstddef>
 
-#include "support/strings_paths.h"
-
 // A value of length bytes needs length + 1 characters at most (n bytes of UTF-8 never make
 // more than n UTF-16 units). A value whose capacity the lookups' int result cannot carry
 // (2 GiB and more) is reported as absent, 1: its cast would be a negative or cut capacity.
 inline int ValueCapacity(std::size_t length) {
     return length < static_cast<std::size_t>(INT_MAX) ? static_cast<int>(length + 1) : 1;
-}
-
-// A value by one of the release information lookups (int lookup(WCHAR**)), under the
-// size-query convention: the query, a buffer of that capacity, its fill. A new buffer for
-// the caller to release; a fill that fails leaves it holding what the lookup put there.
-inline WCHAR* TakeReleaseValue(int (*lookup)(WCHAR**)) {
-    WCHAR* value = AllocateString(static_cast<std::size_t>(lookup(nullptr)));
-    lookup(&value);
-    return value;
 }

@@ -1,0 +1,126 @@
+// Removing the folders deleted links leave empty, below the Programs folder or anywhere.
+#include <cerrno>
+
+#include "support/internal/holders.h"
+#include "support/internal/operation_events.h"
+#include "support/internal/owned_text.h"
+#include "support/internal/programs_folder.h"
+#include "support/internal/programs_paths.h"
+#include "support/internal/reparse_points.h"
+#include "support/internal/shell_listing.h"
+#include "support/internal/text.h"
+#include "support/shortcuts.h"
+#include "support/strings_paths.h"
+
+namespace {
+
+// A folder RemoveFolderIfEmpty leaves, with the reason it gives for it and that reason's kind.
+void Kept(const WCHAR* path, unsigned long reason, CodeKind kind) {
+    ReportFolder(OperationEvent::FolderKept, path, reason, kind);
+}
+
+// The folders the system itself keeps in the Start Menu, by the shell's own paths for them.
+// A folder name may happen to be one of theirs; they are not the installation's to remove,
+// even when empty (on Windows a hidden desktop.ini usually keeps them, under Wine nothing).
+constexpr int kSystemFolders[] = {CSIDL_PROGRAMS,  CSIDL_COMMON_PROGRAMS,  CSIDL_STARTUP,
+                                  CSIDL_COMMON_STARTUP, CSIDL_ADMINTOOLS, CSIDL_COMMON_ADMINTOOLS};
+
+bool IsSystemFolder(const WCHAR* folder) {
+    OwnedString compared(JoinTexts({folder}));
+    PathRemoveBackslashW(compared.get());
+    WCHAR known[MAX_PATH + 1];
+    for (int csidl : kSystemFolders) {
+        known[0] = 0;
+        // A folder the shell cannot give is not there, and so not the folder at hand.
+        if (!SHGetSpecialFolderPathW(nullptr, known, csidl, FALSE)) continue;
+        known[MAX_PATH] = 0;
+        if (CompareStringOrdinal(known, -1, compared.get(), -1, TRUE) == CSTR_EQUAL) {
+            ReportFolder(OperationEvent::SystemFolderKept, folder);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// _wrmdir removes a link's target under Wine.
+int RemoveFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folder) {
+    if (IsSystemFolder(folder) || !NoReparsePointBelow(programs, folder))
+        return ERROR_ACCESS_DENIED;
+    return RemoveFolderIfEmpty(folder);
+}
+
+int RemoveFolderIfEmpty(const WCHAR* path) {
+    if (!PathFileExistsW(path)) {
+        Kept(path, static_cast<unsigned long>(E_FAIL), CodeKind::HResult);
+        return E_FAIL;
+    }
+    if (int listed = ShellListsNothing(path)) {
+        // A failure of the listing has been told where it happened.
+        if (listed == ERROR_FILE_EXISTS) Kept(path, ERROR_FILE_EXISTS, CodeKind::Win32Error);
+        return listed;
+    }
+    if (_wrmdir(path) == 0) {
+        ReportFolder(OperationEvent::FolderRemoved, path);
+    } else {
+        ReportFailure("_wrmdir", static_cast<unsigned long>(errno), CodeKind::Errno);
+    }
+    return 0;
+}
+
+// Only a folder strictly below the Programs folder is ever removed: not the Programs folder
+// itself (an empty or all-backslash relative path), and not a sibling of it (a relative path
+// that does not begin with a backslash).
+int RemoveProgramsPathIfEmptyIn(const WCHAR* programs, const WCHAR* relativePath) {
+    const std::size_t programsLength = TextLength(programs);
+    if (programsLength == 0) return 0;
+    PathCheck check;
+    OwnedString below(ComposeFolderBelowPrograms(relativePath, programsLength, check));
+    if (!below.get()) return 0;
+    OwnedString folder(JoinTexts({programs, below}));
+    RemoveFolderIfEmptyIn(programs, folder.get());
+    return 0;
+}
+
+int RemoveProgramsPathIfEmpty(const WCHAR* relativePath) {
+    OwnedString programs(QueryProgramsFolder());
+    return RemoveProgramsPathIfEmptyIn(programs.get(), relativePath);
+}
+
+// Nothing is removed when there is no Programs folder, when the folder name is empty (there
+// is no product folder to prune, and the Programs folder itself stays), or when the creating
+// side would refuse the folder (programs_paths.h: it could lead out, or is too long).
+int RemoveProgramsFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folderName) {
+    const std::size_t programsLength = TextLength(programs);
+    if (programsLength == 0) return 0;
+    OwnedString relative(JoinTexts({TEXT("\\"), folderName}));
+    PathCheck check;
+    OwnedString below(ComposeFolderBelowPrograms(relative.get(), programsLength, check));
+    if (!below.get()) return 0;
+    OwnedString folder(JoinTexts({programs, below}));
+
+    // A folder name of several components ("Suite\Product") has the installer create each
+    // of them; they go the same way, deepest first, each only once the one below it was
+    // removed and when the shell lists nothing in it. The Programs folder itself stays.
+    // The Programs folder is followed by a backslash and a component that is not one, so the
+    // first two walks back below always stop before reaching it (end > programsLength is
+    // never false there); only the third can reach it, and ends the pruning.
+    WCHAR* path = folder.get();
+    while (RemoveFolderIfEmptyIn(programs, path) == 0 && !PathFileExistsW(path)) {
+        std::size_t end = TextLength(path);
+        while (end > programsLength && path[end - 1] == '\\') --end;
+        while (end > programsLength && path[end - 1] != '\\') --end;
+        while (end > programsLength && path[end - 1] == '\\') --end;
+        if (end <= programsLength) break;
+        path[end] = 0;
+    }
+    return 0;
+}
+
+// The same choice of Programs folder as GetProgramsFolder, made directly: one administrator
+// test and one request to the shell, without the size query.
+int RemoveProgramsFolderIfEmpty(const WCHAR* folderName) {
+    OwnedString programs(TakeProgramsFolder());
+    return RemoveProgramsFolderIfEmptyIn(programs.get(), folderName);
+}

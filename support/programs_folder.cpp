@@ -1,0 +1,55 @@
+// Whose Programs folder the shortcut operations work in, asked of the shell.
+#include "support/internal/programs_folder.h"
+
+#include "support/administrator_check.h"
+#include "support/internal/holders.h"
+#include "support/internal/operation_events.h"
+#include "support/internal/owned_text.h"
+#include "support/internal/text.h"
+#include "support/shortcuts.h"
+
+namespace {
+
+// The working buffer SHGetSpecialFolderPathW fills: MAX_PATH characters and one more.
+constexpr std::size_t kProgramsFolderCapacity = MAX_PATH + 1;
+
+}  // namespace
+
+OwnedString TakeProgramsFolder() {
+    int csidl = IsUserAdmin() ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS;
+    OwnedString folder(AllocateString(kProgramsFolderCapacity));
+    // On failure the buffer holds nothing defined. An empty text would have every
+    // composition start at the drive's root; the shell does not report success with one, and
+    // it counts as no folder all the same.
+    folder.get()[kProgramsFolderCapacity - 1] = 0;
+    if (!SHGetSpecialFolderPathW(nullptr, folder.get(), csidl, FALSE)) {
+        // The call sets no error code of its own.
+        ReportFailure("SHGetSpecialFolderPathW", 0, CodeKind::None);
+        return OwnedString();
+    }
+    if (folder.get()[0] == 0) return OwnedString();
+    return folder;
+}
+
+OwnedString QueryProgramsFolder() {
+    OwnedString folder = TakeText([](WCHAR* buffer, int capacity) {
+        if (!buffer) return GetProgramsFolder(nullptr, 0);
+        // A folder longer at the fill than at the query comes from other rights than the
+        // query's: it is not asked for again, which the buffer's own capacity tells TakeText.
+        return GetProgramsFolder(buffer, static_cast<unsigned>(capacity)) == 0 ? 0 : capacity;
+    });
+    if (folder && folder.get()[0] == 0) return OwnedString();
+    return folder;
+}
+
+int GetProgramsFolder(WCHAR* buffer, unsigned int capacity) {
+    if (capacity > 0) buffer[0] = 0;
+    // A folder that cannot be had is the empty text, which the shortcut operations take as
+    // "no Programs folder" and do nothing.
+    OwnedString folder(TakeProgramsFolder());
+    const WCHAR* text = folder.get() ? folder.get() : TEXT("");
+    std::size_t needed = TextLength(text) + 1;
+    if (capacity < needed) return static_cast<int>(needed);
+    CopyText(buffer, text);
+    return 0;
+}

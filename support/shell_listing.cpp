@@ -1,0 +1,83 @@
+// Whether the shell lists anything in a folder: the emptiness a folder is removed by.
+#include "support/internal/shell_listing.h"
+
+#include "support/internal/holders.h"
+#include "support/internal/operation_events.h"
+#include "support/internal/shell_identifiers.h"
+
+namespace {
+
+// A call that reported success but handed out nothing counts as failed with E_FAIL.
+HRESULT NotObtained(HRESULT result) { return FAILED(result) ? result : E_FAIL; }
+
+// What the shell check of RemoveFolderIfEmpty holds.
+struct ShellListing {
+    ShellListing() = default;
+    ShellListing(const ShellListing&) = delete;
+    ShellListing& operator=(const ShellListing&) = delete;
+
+    ComInitialization com{CoInitialize(nullptr)};
+    ComPointer<IShellFolder> created;  // the desktop object made by class
+    ComPointer<IShellFolder> desktop;  // the desktop folder, the one that is used
+    ComPointer<IMalloc> allocator;
+    ComPointer<IShellFolder> directory;
+    ComPointer<IEnumIDList> enumerator;
+    OwnedItemList fetched{nullptr, ItemListTraits(&allocator)};  // the first item listed
+    // The directory's item identifier list.
+    OwnedItemList parsed{nullptr, ItemListTraits(&allocator)};
+};
+
+}  // namespace
+
+// The failures the shell may give on the way are not all settled by the interface:
+// - the desktop object by class, the start of the listing: their failure code;
+// - the string copy of the path: E_OUTOFMEMORY;
+// - the desktop folder, the parsing, the binding, the allocator: their failure code, or
+//   E_FAIL when the call reported success and handed out nothing;
+// - a listing that hands out no enumerator: S_FALSE is the shell's way of saying that no
+//   item matches, and the directory counts as empty; any other result gives E_FAIL.
+// In each of these cases nothing is removed and nothing not obtained is used.
+// The listing gives 0 when the shell lists nothing in the folder, else the failure or
+// ERROR_FILE_EXISTS; what it obtained is given back when it returns.
+int ShellListsNothing(const WCHAR* path) {
+    ShellListing held;
+    HRESULT result = CoCreateInstance(kShellDesktop, nullptr, CLSCTX_INPROC_SERVER, kShellFolder,
+                                      held.created.putVoid());
+    if (FAILED(result)) return ReportResult("CoCreateInstance", result);
+    if (!held.created) return ReportResult("CoCreateInstance", E_FAIL);
+
+    {
+        // The string copy of the path lives only for the parsing.
+        OwnedBstr copy(SysAllocString(path));
+        if (!copy.get()) return ReportResult("SysAllocString", E_OUTOFMEMORY);
+        result = SHGetDesktopFolder(held.desktop.put());
+        if (FAILED(result) || !held.desktop)
+            return ReportResult("SHGetDesktopFolder", NotObtained(result));
+        result = held.desktop->ParseDisplayName(nullptr, nullptr, copy.get(), nullptr,
+                                                held.parsed.put(), nullptr);
+    }
+    if (FAILED(result) || !held.parsed)
+        return ReportResult("IShellFolder::ParseDisplayName", NotObtained(result));
+
+    result = held.desktop->BindToObject(held.parsed.get(), nullptr, kShellFolder,
+                                        held.directory.putVoid());
+    if (FAILED(result) || !held.directory)
+        return ReportResult("IShellFolder::BindToObject", NotObtained(result));
+    result = SHGetMalloc(held.allocator.put());
+    if (FAILED(result) || !held.allocator) return ReportResult("SHGetMalloc", NotObtained(result));
+
+    result = held.directory->EnumObjects(nullptr, SHCONTF_NONFOLDERS, held.enumerator.put());
+    if (FAILED(result)) return ReportResult("IShellFolder::EnumObjects", result);
+    bool empty;
+    if (held.enumerator) {
+        ULONG count = 0;
+        HRESULT next = held.enumerator->Next(1, held.fetched.put(), &count);
+        if (count == 0) held.fetched.release();  // nothing was handed out
+        empty = next == S_FALSE;
+    } else if (result == S_FALSE) {
+        empty = true;
+    } else {
+        return ReportResult("IShellFolder::EnumObjects", E_FAIL);
+    }
+    return empty ? 0 : ERROR_FILE_EXISTS;
+}
