@@ -2,11 +2,11 @@
 
 #include "help_shortcut/help_links.h"
 #include "help_shortcut/help_shortcut.h"
+#include "help_shortcut/release_file.h"
 #include "help_shortcut/trace.h"
 #include "support/internal/holders.h"
 #include "support/internal/operation_events.h"
 #include "support/internal/programs_folder.h"
-#include "support/release_info.h"
 #include "support/shortcuts.h"
 #include "support/strings_paths.h"
 
@@ -20,9 +20,9 @@ int RemoveHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     // as the installer wrote it unless the release information changed since.
     OwnedString folder, revision;
     if (CheckTracedReleaseInformation() == ReleaseInformation::Present) {
-        folder.reset(TakeTracedValue(GetStartMenuFolderName, HelpFolderAttribute));
+        folder.reset(TakeTracedValue(ReadStartMenuFolderName, HelpFolderAttribute));
         if (folder.get())
-            revision.reset(TakeTracedValue(GetShortcutRevision, HelpRevisionAttribute));
+            revision.reset(TakeTracedValue(ReadShortcutRevision, HelpRevisionAttribute));
     }
     // Taken once for every step: each asking anew would repeat the access check. COM is held
     // for the run, so that the link checks and the folder checks do not each start and end it.
