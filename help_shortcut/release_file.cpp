@@ -18,10 +18,11 @@ TraceLine& Failure(TraceLine& line, const char* call, DWORD error) {
         .Text(TEXT(")"));
 }
 
-// Why a file that is there gives no values.
+// Why a file that is there gives no values. The path comes last, as in the trace's other
+// lines: a viewer that cuts long lines keeps the reason.
 void SayUnreadable(const WCHAR* file, const char* call, DWORD error, int retries) {
     TraceLine line = ProgramLine();
-    line.Text(TEXT("the release information ")).Value(file);
+    line.Text(TEXT("the release information"));
     if (!call) {
         line.Text(TEXT(" cannot be judged"));
     } else if (IsHeld(error)) {
@@ -33,7 +34,7 @@ void SayUnreadable(const WCHAR* file, const char* call, DWORD error, int retries
         line.Text(TEXT(" cannot be read"));
         Failure(line, call, error);
     }
-    line.Text(TEXT(", and its values are not used")).Emit();
+    line.Text(TEXT(", and its values are not used: ")).Value(file).Emit();
 }
 
 int LookUpInInstallation(const char* attribute, WCHAR** buffer) {
@@ -70,11 +71,10 @@ ReleaseRead ReadReleaseFile(const WCHAR* root, OwnedBytes& contents) {
         if (error == ERROR_SUCCESS) {
             if (retries > 0)
                 ProgramLine()
-                    .Text(TEXT("the release information "))
-                    .Value(file.get())
-                    .Text(TEXT(" was read after "))
+                    .Text(TEXT("the release information was read after "))
                     .Number(static_cast<unsigned long>(retries) * kReleaseRetryInterval)
-                    .Text(TEXT(" ms"))
+                    .Text(TEXT(" ms: "))
+                    .Value(file.get())
                     .Emit();
             return ReleaseRead::Read;
         }
@@ -85,12 +85,12 @@ ReleaseRead ReadReleaseFile(const WCHAR* root, OwnedBytes& contents) {
         }
         if (retries == 0) {
             TraceLine line = ProgramLine();
-            line.Text(TEXT("the release information ")).Value(file.get());
-            line.Text(TEXT(" is held by another process"));
+            line.Text(TEXT("the release information is held by another process"));
             Failure(line, call, error);
             line.Text(TEXT("; it is tried again for up to "))
                 .Number(static_cast<unsigned long>(kReleaseRetries) * kReleaseRetryInterval)
-                .Text(TEXT(" ms"))
+                .Text(TEXT(" ms: "))
+                .Value(file.get())
                 .Emit();
         }
         Sleep(kReleaseRetryInterval);

@@ -55,7 +55,7 @@ std::vector<DWORD> Waits(std::size_t count) {
 }
 
 std::u16string Line(const std::u16string& program, const std::u16string& words) {
-    return program + u": the release information \"" + kFile + u"\" " + words;
+    return program + u": the release information " + words + u": \"" + kFile + u"\"";
 }
 
 struct HeldCase {
