@@ -9,18 +9,15 @@ set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/InstallSupport)
 
 # The seam's target carries the Windows import libraries into the package.
 set_target_properties(platform PROPERTIES EXPORT_NAME Platform)
+# The targets' header file sets: the library's public headers, and the seam's header as
+# platform/win32.h beside them. A public header's "platform/win32.h" is looked for beside the
+# header first: installed, that is this copy; in the source tree, where support/platform/
+# does not exist, the top folder's.
 install(TARGETS InstallSupport platform EXPORT InstallSupportTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/InstallSupport
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(TARGETS AddHelpShortcut RemoveHelpShortcut RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-
-# The public headers are the support/ folder's own; support/internal/ is not among them.
-file(GLOB public_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/support/*.h)
-install(FILES ${public_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/InstallSupport)
-# A public header's "platform/win32.h" is looked for beside the header first: installed, that
-# is this copy; in the source tree, where support/platform/ does not exist, the top folder's.
-install(FILES ${PROJECT_SOURCE_DIR}/platform/win32.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/InstallSupport/platform)
 
 install(EXPORT InstallSupportTargets NAMESPACE InstallSupport:: DESTINATION ${package_dir})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/InstallSupportConfig.cmake.in

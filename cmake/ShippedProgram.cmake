@@ -30,16 +30,14 @@ function(add_shipped_program name)
   add_executable(${name} WIN32 ${program_UNPARSED_ARGUMENTS} ${program_RESOURCE})
 
   # The shared manifest and icon, found by the resource compiler on its include path.
-  target_include_directories(${name} PRIVATE $<$<COMPILE_LANGUAGE:RC>:${PROGRAM_RESOURCE_DIRS}>)
-  set_source_files_properties(${program_RESOURCE} PROPERTIES
-    OBJECT_DEPENDS "${PROGRAM_RESOURCE_DEPENDS}")
-  add_dependencies(${name} program_icon)
+  target_link_libraries(${name} PRIVATE program_resources install_support_rules)
+  get_target_property(resource_files program_resources INSTALL_SUPPORT_RESOURCE_FILES)
+  set_source_files_properties(${program_RESOURCE} PROPERTIES OBJECT_DEPENDS "${resource_files}")
 
-  # Small and self-contained: no exceptions or type information, unused sections dropped,
-  # symbols stripped, the runtime linked in.
-  target_compile_options(${name} PRIVATE
-    $<$<COMPILE_LANGUAGE:CXX>:-Os -fno-exceptions -fno-rtti -ffunction-sections -fdata-sections
-    ${PROJECT_WARNINGS}>)
+  # Small and self-contained: optimised for size, no exceptions or type information
+  # (cmake/BuildRules.cmake), unused sections dropped, symbols stripped, the runtime linked in.
+  set_target_properties(${name} PROPERTIES INSTALL_SUPPORT_SHIPPED_CODE ON)
+  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Os>)
   target_link_options(${name} PRIVATE -static -mwindows -Wl,--gc-sections -s
     ${SHIPPED_PROGRAM_TIME_STAMP})
 

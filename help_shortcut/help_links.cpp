@@ -3,9 +3,10 @@
 #include <iterator>
 
 #include "help_shortcut/help_shortcut.h"
-#include "help_shortcut/trace.h"
+#include "help_shortcut/program_run.h"
 #include "support/internal/holders.h"
 #include "support/internal/operation_events.h"
+#include "support/internal/owned_text.h"
 #include "support/internal/programs_folder.h"
 #include "support/internal/programs_paths.h"
 #include "support/internal/shell_identifiers.h"
@@ -210,19 +211,21 @@ private:
 
 }  // namespace
 
-WCHAR* ComposeHelpViewerPath(const WCHAR* root) {
-    OwnedString trimmed(JoinStrings(1, root));
+OwnedString ComposeHelpViewerPath(const WCHAR* root) {
+    OwnedString trimmed(JoinTexts({root}));
     PathRemoveBackslashW(trimmed.get());
-    OwnedString viewer(JoinStrings(3, trimmed.get(), HelpViewerDirectory, HelpViewerFile));
-    DWORD needed = GetFullPathNameW(viewer.get(), 0, nullptr, nullptr);
-    if (needed == 0) {
-        ReportLastError("GetFullPathNameW", viewer.get());
-        return nullptr;
-    }
-    OwnedString full(AllocateString(needed));
-    DWORD length = GetFullPathNameW(viewer.get(), needed, full.get(), nullptr);
-    if (length == 0 || length >= needed) return nullptr;
-    return full.release();
+    const OwnedString viewer(JoinTexts({trimmed, HelpViewerDirectory, HelpViewerFile}));
+    // GetFullPathNameW gives the capacity needed for a buffer too small, and the length alone
+    // once it has filled one.
+    return TakeText([&viewer](WCHAR* buffer, int capacity) {
+        const DWORD length =
+            GetFullPathNameW(viewer.get(), static_cast<DWORD>(capacity), buffer, nullptr);
+        if (length == 0) {
+            ReportLastError("GetFullPathNameW", viewer.get());
+            return -1;
+        }
+        return buffer && length < static_cast<DWORD>(capacity) ? 0 : static_cast<int>(length);
+    });
 }
 
 HelpLinkCheck CheckHelpLink(const WCHAR* link, const WCHAR* viewer) {
@@ -261,15 +264,15 @@ bool IsHelpLinkName(const WCHAR* name) {
            text[TextLength(HelpLinkName)] == ' ' && EndsWith(text, kLinkExtension);
 }
 
-WCHAR* DeleteComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder,
-                              const WCHAR* revision, const WCHAR* viewer) {
+OwnedString DeleteComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder,
+                                   const WCHAR* revision, const WCHAR* viewer) {
     const std::size_t programsLength = TextLength(programs);
-    if (programsLength == 0) return nullptr;
+    if (programsLength == 0) return OwnedString();
     PathCheck rule;
     OwnedString below(
         ComposeLinkBelowPrograms(subfolder, HelpLinkName, revision, true, programsLength, rule));
-    if (!below.get()) return nullptr;
-    OwnedString link(JoinStrings(2, programs, below.get()));
+    if (!below) return OwnedString();
+    OwnedString link(JoinTexts({programs, below}));
     ReportPath(OperationEvent::LinkComposed, link.get());
     const HelpLinkCheck check = CheckHelpLink(link.get(), viewer);
     switch (check.owner) {
@@ -286,7 +289,7 @@ WCHAR* DeleteComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder,
             SayKept(link.get(), check);
             break;
     }
-    return link.release();
+    return link;
 }
 
 void RemoveHelpLinksBelow(const WCHAR* programs, const WCHAR* viewer, const WCHAR* done) {

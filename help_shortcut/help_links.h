@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "platform/win32.h"
+#include "support/internal/holders.h"
 
 // The most entries (files and folders) one search looks at. A Start Menu holds some hundreds;
 // past this the search stops and says so, so that a huge Start Menu cannot hold up an
@@ -16,9 +17,9 @@
 inline constexpr std::size_t kLongestHelpLinkSearch = 10000;
 
 // The help viewer's path as a link to it holds it: the root less one trailing backslash, the
-// viewer's folder and file, as a full path (GetFullPathNameW). A new buffer for the caller to
-// release, or null when the path cannot be made.
-WCHAR* ComposeHelpViewerPath(const WCHAR* root);
+// viewer's folder and file, as a full path (GetFullPathNameW), or null when the path cannot be
+// made.
+OwnedString ComposeHelpViewerPath(const WCHAR* root);
 
 // Whose a link file is, by the target it holds.
 enum class HelpLinkOwner : unsigned char {
@@ -50,10 +51,10 @@ bool IsHelpLinkName(const WCHAR* name);
 // information composes now (Programs, subfolder, "\TALVO Help", " ", revision, ".lnk", as the
 // installer composes it) is deleted when it is this installation's, or when it is there and
 // does not load as a link or opens nothing (a save of its own that did not finish); one of
-// another installation is kept. The path in link (a new buffer), or null when the composition is
-// refused or there is no Programs folder, which the trace then says. COM is initialised.
-WCHAR* DeleteComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder,
-                              const WCHAR* revision, const WCHAR* viewer);
+// another installation is kept. The link's path, or null when the composition is refused or
+// there is no Programs folder, which the trace then says. COM is initialised.
+OwnedString DeleteComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder,
+                                   const WCHAR* revision, const WCHAR* viewer);
 
 // Searches the Programs folder for this installation's help links and deletes each one found
 // but done (a link already dealt with, or null), then removes the folders each deletion

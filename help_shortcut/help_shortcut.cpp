@@ -1,33 +1,23 @@
 #include "help_shortcut/help_shortcut.h"
 
+#include "help_shortcut/program_run.h"
 #include "help_shortcut/release_file.h"
-#include "help_shortcut/trace.h"
 #include "support/internal/holders.h"
+#include "support/internal/owned_text.h"
 #include "support/internal/text.h"
 #include "support/strings_paths.h"
 
-WCHAR* ComposeHelpSubfolder(const WCHAR* folder) {
-    return JoinStrings(3, TEXT("\\"), folder, TEXT("\\Help\\"));
+OwnedString ComposeHelpSubfolder(const WCHAR* folder) {
+    return JoinTexts({TEXT("\\"), folder, TEXT("\\Help\\")});
 }
 
-WCHAR* TakeInstallRoot() {
-    int capacity = GetInstallRoot(nullptr, 0);
-    WCHAR* root = AllocateString(static_cast<std::size_t>(capacity));
-    if (GetInstallRoot(root, capacity) != 0 || root[0] == 0) ReleaseString(root);
+OwnedString TakeInstallRoot() {
+    OwnedString root(TakeText(GetInstallRoot));
+    if (root && root.get()[0] == 0) root.reset();
     return root;
 }
 
-WCHAR* TakeSettledValue(int (*lookup)(WCHAR**)) {
-    int capacity = lookup(nullptr);
-    for (int attempt = 0; attempt < HelpLookupAttempts && capacity > 0; ++attempt) {
-        WCHAR* value = AllocateString(static_cast<std::size_t>(capacity));
-        int filled = lookup(&value);
-        if (filled == capacity) return value;
-        ReleaseString(value);
-        capacity = filled;
-    }
-    return nullptr;
-}
+OwnedString TakeSettledValue(int (*lookup)(WCHAR**)) { return TakeTextByReference(lookup); }
 
 namespace {
 
@@ -117,17 +107,17 @@ ReleaseInformation CheckTracedReleaseInformation() {
     return StateOf(read);
 }
 
-WCHAR* TakeTracedInstallRoot() {
-    WCHAR* root = TakeInstallRoot();
-    if (root && IsVolumeRoot(root)) {
+OwnedString TakeTracedInstallRoot() {
+    OwnedString root(TakeInstallRoot());
+    if (root && IsVolumeRoot(root.get())) {
         // The program lies fewer than four folders below a drive's or a share's root. What is
         // found there is no installation's: any user may make folders in a drive's root.
         Say(TEXT("no installation root: the program lies too close to the root of its drive "
                  "or share, which is no installation; nothing is done:"),
-            root);
-        ReleaseString(root);
+            root.get());
+        root.reset();
     } else if (root) {
-        Say(TEXT("installation root"), root);
+        Say(TEXT("installation root"), root.get());
     } else {
         Say(TEXT("no installation root: the program's own path is not available; nothing is "
                  "done"));
@@ -135,18 +125,18 @@ WCHAR* TakeTracedInstallRoot() {
     return root;
 }
 
-WCHAR* TakeTracedValue(int (*lookup)(WCHAR**), const WCHAR* attribute) {
-    WCHAR* value = TakeSettledValue(lookup);
+OwnedString TakeTracedValue(int (*lookup)(WCHAR**), const WCHAR* attribute) {
+    OwnedString value(TakeSettledValue(lookup));
     if (!value) {
         ProgramLine()
             .Text(attribute)
             .Text(TEXT(" did not settle: the release information changed or could not be "
                        "read while it was read; its values are not used"))
             .Emit();
-    } else if (value[0] == 0) {
+    } else if (value.get()[0] == 0) {
         ProgramLine().Text(attribute).Text(TEXT(" is absent or empty")).Emit();
     } else {
-        Say(attribute, value);
+        Say(attribute, value.get());
     }
     return value;
 }

@@ -6,6 +6,7 @@
 
 #include "help_shortcut_version.h"
 #include "platform/win32.h"
+#include "support/internal/holders.h"
 
 // The programs' version, the project's, as their trace gives it (the wide form of the
 // configured text: TEXT pastes its argument, so the macro is expanded one level up).
@@ -27,25 +28,20 @@ inline constexpr const WCHAR* HelpWorkingDirectory = TEXT("%HOMEDRIVE%%HOMEPATH%
 inline constexpr const WCHAR* HelpFolderAttribute = TEXT("startMenuFolderName");
 inline constexpr const WCHAR* HelpRevisionAttribute = TEXT("startMenuShortcutAppendRevision");
 
-// How often a release information value is asked for before it is given up as unsettled.
-inline constexpr int HelpLookupAttempts = 4;
-
 // "\", the Start Menu folder name, "\Help\": the subfolder of the Programs folder that holds
-// the link (with no folder name, "\\Help\", which the platform takes as \Help). A new buffer
-// for the caller to release.
-WCHAR* ComposeHelpSubfolder(const WCHAR* folder);
+// the link (with no folder name, "\\Help\", which the platform takes as \Help).
+OwnedString ComposeHelpSubfolder(const WCHAR* folder);
 
 // The installation root of the running program (GetInstallRoot), or null when the program's
-// path is not available. A new buffer for the caller to release.
-WCHAR* TakeInstallRoot();
+// path is not available.
+OwnedString TakeInstallRoot();
 
 // A release information value by one of the programs' lookups (release_file.h), or null when
 // it did not settle: the lookup is asked again while its fill reports another capacity than
-// the buffer's (the file changed in between), at most HelpLookupAttempts times, and a lookup
-// that gives 0 (the file could not be read that time) ends it. A value read while the file
-// changed is neither version of it, and the programs act on none. A new buffer for the caller
-// to release.
-WCHAR* TakeSettledValue(int (*lookup)(WCHAR**));
+// the buffer's (the file changed in between), at most kSizeQueryFills times (owned_text.h),
+// and a lookup that gives 0 (the file could not be read that time) ends it. A value read
+// while the file changed is neither version of it, and the programs act on none.
+OwnedString TakeSettledValue(int (*lookup)(WCHAR**));
 
 // The root of a drive ("C:\", "C:") or of a share ("\\server\share", also in the
 // "\\?\" forms): what GetInstallRoot gives for a program fewer than four folders below it.
@@ -70,5 +66,5 @@ ReleaseInformation CheckTracedReleaseInformation();
 // TakeInstallRoot and TakeSettledValue that say in the program's trace what they found:
 // the root or that there is none (a drive's or a share's root counts as none: null), the
 // value by its attribute's name or that it did not settle.
-WCHAR* TakeTracedInstallRoot();
-WCHAR* TakeTracedValue(int (*lookup)(WCHAR**), const WCHAR* attribute);
+OwnedString TakeTracedInstallRoot();
+OwnedString TakeTracedValue(int (*lookup)(WCHAR**), const WCHAR* attribute);

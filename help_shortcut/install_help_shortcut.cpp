@@ -2,10 +2,11 @@
 
 #include "help_shortcut/help_links.h"
 #include "help_shortcut/help_shortcut.h"
+#include "help_shortcut/program_run.h"
 #include "help_shortcut/release_file.h"
-#include "help_shortcut/trace.h"
 #include "support/internal/holders.h"
 #include "support/internal/operation_events.h"
+#include "support/internal/owned_text.h"
 #include "support/internal/programs_folder.h"
 #include "support/internal/programs_paths.h"
 #include "support/internal/text.h"
@@ -19,37 +20,37 @@ namespace {
 // may be able to create.
 bool IsAbsoluteRoot(const WCHAR* root) {
     if (!root) return false;
-    const WCHAR letter = static_cast<WCHAR>(root[0] | 0x20);
+    const auto letter = static_cast<WCHAR>(root[0] | 0x20);
     if (letter >= 'a' && letter <= 'z' && root[1] == ':' && root[2] == '\\') return true;
     return root[0] == '\\' && root[1] == '\\' && root[2] != 0 && root[2] != '\\';
 }
 
 // The link AddProgramsShortcut has just composed in programs, composed again without a word
 // in the trace (it has told of the composition already), or null when it was refused.
-WCHAR* ComposedAgain(const WCHAR* programs, const WCHAR* subfolder, const WCHAR* revision) {
+OwnedString ComposedAgain(const WCHAR* programs, const WCHAR* subfolder, const WCHAR* revision) {
     const std::size_t programsLength = TextLength(programs);
-    if (programsLength == 0) return nullptr;
-    OperationObserver observer = SetOperationObserver(nullptr);
+    if (programsLength == 0) return OwnedString();
+    const OperationObserver observer = SetOperationObserver({});
     PathCheck rule;
     OwnedString below(
         ComposeLinkBelowPrograms(subfolder, HelpLinkName, revision, true, programsLength, rule));
     SetOperationObserver(observer);
-    return below.get() ? JoinStrings(2, programs, below.get()) : nullptr;
+    return below ? JoinTexts({programs, below}) : OwnedString();
 }
 
 // A value as the installer acts on it: read when the release information is there, the empty
 // text (as a lookup gives for a missing attribute) when it is missing, and none when it
 // cannot be told, or the value did not settle: nothing is written then.
-WCHAR* TakeValue(ReleaseInformation state, int (*lookup)(WCHAR**), const WCHAR* attribute) {
+OwnedString TakeValue(ReleaseInformation state, int (*lookup)(WCHAR**), const WCHAR* attribute) {
     switch (state) {
         case ReleaseInformation::Present: return TakeTracedValue(lookup, attribute);
-        case ReleaseInformation::Missing: return JoinStrings(0);
+        case ReleaseInformation::Missing: return JoinTexts({});
         case ReleaseInformation::Unreadable: break;
     }
-    return nullptr;
+    return OwnedString();
 }
 
-WCHAR* TakeRevision() {
+OwnedString TakeRevision() {
     return TakeValue(CheckReleaseInformation(), ReadShortcutRevision, HelpRevisionAttribute);
 }
 
@@ -69,12 +70,12 @@ int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder) {
 
     // A root with a trailing backslash (a drive root, C:\) loses it before the directory is
     // joined on, unless it is the drive root itself, which keeps it.
-    OwnedString trimmedRoot(JoinStrings(1, root));
+    OwnedString trimmedRoot(JoinTexts({root}));
     PathRemoveBackslashW(trimmedRoot.get());
-    OwnedString targetDirectory(JoinStrings(2, trimmedRoot.get(), HelpViewerDirectory));
+    OwnedString targetDirectory(JoinTexts({trimmedRoot, HelpViewerDirectory}));
     trimmedRoot.reset();
 
-    OwnedString iconPath(JoinStrings(2, root, HelpViewerIcon));
+    OwnedString iconPath(JoinTexts({root, HelpViewerIcon}));
     OwnedString subfolder(ComposeHelpSubfolder(folder));
     AddProgramsShortcut(targetDirectory.get(), HelpViewerFile, nullptr, iconPath.get(),
                         HelpWorkingDirectory, subfolder.get(), HelpLinkName,

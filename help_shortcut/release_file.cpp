@@ -1,7 +1,7 @@
 #include "help_shortcut/release_file.h"
 
 #include "help_shortcut/help_shortcut.h"
-#include "help_shortcut/trace.h"
+#include "help_shortcut/program_run.h"
 #include "support/internal/file_reading.h"
 #include "support/internal/release_values.h"
 #include "support/internal/reparse_points.h"
@@ -14,7 +14,10 @@ bool IsHeld(DWORD error) {
 }
 
 TraceLine& Failure(TraceLine& line, const char* call, DWORD error) {
-    return line.Text(TEXT(" (")).Name(call).Text(TEXT(": ")).Code(error, CodeKind::Win32Error)
+    return line.Text(TEXT(" ("))
+        .Name(call)
+        .Text(TEXT(": "))
+        .Code(error, CodeKind::Win32Error)
         .Text(TEXT(")"));
 }
 
@@ -60,13 +63,18 @@ ReleaseRead ReadReleaseFile(const WCHAR* root, OwnedBytes& contents) {
         DWORD error = ERROR_SUCCESS;
         OwnedHandle handle;
         switch (OpenFileBelow(root, file.get(), handle)) {
-            case FileBelow::Missing: return ReleaseRead::Missing;
-            case FileBelow::ReparsePoint: return ReleaseRead::ReparsePoint;
+            case FileBelow::Missing:
+                return ReleaseRead::Missing;
+            case FileBelow::ReparsePoint:
+                return ReleaseRead::ReparsePoint;
             case FileBelow::CheckFailed:
                 SayUnreadable(file.get(), nullptr, ERROR_SUCCESS, retries);
                 return ReleaseRead::Unreadable;
-            case FileBelow::OpenFailed: error = GetLastError(); break;
-            case FileBelow::Opened: error = ReadOpenFile(handle.get(), *contents.put(), call);
+            case FileBelow::OpenFailed:
+                error = GetLastError();
+                break;
+            case FileBelow::Opened:
+                error = ReadOpenFile(handle.get(), *contents.put(), call);
         }
         if (error == ERROR_SUCCESS) {
             if (retries > 0)

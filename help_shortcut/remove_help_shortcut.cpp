@@ -2,8 +2,8 @@
 
 #include "help_shortcut/help_links.h"
 #include "help_shortcut/help_shortcut.h"
+#include "help_shortcut/program_run.h"
 #include "help_shortcut/release_file.h"
-#include "help_shortcut/trace.h"
 #include "support/internal/holders.h"
 #include "support/internal/operation_events.h"
 #include "support/internal/programs_folder.h"
@@ -20,15 +20,17 @@ int RemoveHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     // as the installer wrote it unless the release information changed since.
     OwnedString folder, revision;
     if (CheckTracedReleaseInformation() == ReleaseInformation::Present) {
-        folder.reset(TakeTracedValue(ReadStartMenuFolderName, HelpFolderAttribute));
-        if (folder.get())
-            revision.reset(TakeTracedValue(ReadShortcutRevision, HelpRevisionAttribute));
+        folder = TakeTracedValue(ReadStartMenuFolderName, HelpFolderAttribute);
+        if (folder) revision = TakeTracedValue(ReadShortcutRevision, HelpRevisionAttribute);
     }
     // Taken once for every step: each asking anew would repeat the access check. COM is held
     // for the run, so that the link checks and the folder checks do not each start and end it.
     OwnedString programs(TakeProgramsFolder());
+    if (!programs) {
+        ReportOperation({OperationEvent::NoProgramsFolder});
+        return 0;
+    }
     ReportPath(OperationEvent::ProgramsFolder, programs.get());
-    if (!programs.get()) return 0;
     OwnedString viewer(ComposeHelpViewerPath(root.get()));
     if (!viewer.get()) return 0;
     ComInitialization com(CoInitialize(nullptr));
@@ -39,9 +41,9 @@ int RemoveHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     OwnedString composed;
     if (revision.get()) {
         OwnedString subfolder(ComposeHelpSubfolder(folder.get()));
-        composed.reset(DeleteComposedHelpLink(programs.get(), subfolder.get(), revision.get(),
-                                              viewer.get()));
-        if (composed.get()) {
+        composed =
+            DeleteComposedHelpLink(programs.get(), subfolder.get(), revision.get(), viewer.get());
+        if (composed) {
             RemoveProgramsPathIfEmptyIn(programs.get(), subfolder.get());
             // With no folder name the Help folder lies in the Programs folder itself, which
             // is never removed.

@@ -3,12 +3,18 @@
 #pragma once
 
 #include "platform/win32.h"
+#include "support/internal/operation_events.h"
 
-// Tells the shell of one change to the item at the path (SHChangeNotify with SHCNF_PATHW):
-// SHCNE_CREATE and SHCNE_DELETE for a written and a deleted file, SHCNE_MKDIR and
-// SHCNE_RMDIR for a created and a removed folder.
-void AnnounceChange(LONG event, const WCHAR* path);
+// The changes of one run, told to the shell as they are reported.
+class ShellChanges {
+public:
+    // Tells the shell of the change the report is of, if it is one (SHChangeNotify with
+    // SHCNF_PATHW and the report's path).
+    void Announce(const OperationReport& report);
+    // Waits until the notifications queued so far are delivered (SHCNF_FLUSH): a program
+    // calls it before it ends. Nothing when nothing was announced since the last flush.
+    void Flush();
 
-// Waits until the notifications queued so far are delivered (SHCNF_FLUSH): a program calls
-// it before it ends. Nothing when nothing was announced since the last flush.
-void FlushChanges();
+private:
+    bool announced_ = false;
+};

@@ -13,7 +13,7 @@
 #include <aclapi.h>
 #include <sys/stat.h>
 #include <direct.h>
-#include <stdio.h>
+#include <cstdio>
 #else
 #include "simulated/win32.h"
 #endif

@@ -197,9 +197,11 @@ int GetLanguageSetting(const WCHAR* root, WCHAR** buffer, int capacity) {
     return Deliver(index >= 1 && index <= 3 ? kCodes[index] : kCodes[0], buffer, capacity);
 }
 
+// One query and one fill, not settled: a setting that changed in between gives the empty
+// code, and so the locale's language, as callers of the operation have always had it.
 int GetLanguageIndex(bool store, const WCHAR* root) {
-    OwnedString code(TakeText([root](WCHAR* buffer, int capacity) {
-        return GetLanguageSetting(root, buffer ? &buffer : nullptr, capacity);
-    }));
+    int capacity = GetLanguageSetting(root, nullptr, 0);
+    OwnedString code(AllocateString(static_cast<std::size_t>(capacity > 1 ? capacity : 1)));
+    GetLanguageSetting(root, code.addressof(), capacity);
     return LanguageIndexFromCode(code.get(), store);
 }

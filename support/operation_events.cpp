@@ -1,33 +1,34 @@
 #include "support/internal/operation_events.h"
 
-#include "support/internal/holders.h"
-#include "support/strings_paths.h"
+#include "support/internal/owned_text.h"
 
 namespace {
 
-OperationObserver observer = nullptr;
+OperationObserver observer;
 
 }  // namespace
 
 OperationObserver SetOperationObserver(OperationObserver next) {
-    OperationObserver previous = observer;
+    const OperationObserver previous = observer;
     observer = next;
     return previous;
 }
 
+OperationObserver CurrentOperationObserver() { return observer; }
+
 void ReportOperation(const OperationReport& report) {
-    if (observer) observer(report);
+    if (observer.handler) observer.handler(observer.context, report);
 }
 
 void ReportFolder(OperationEvent event, const WCHAR* path, unsigned long code, CodeKind kind) {
-    if (!observer) return;
-    OwnedString shown(JoinStrings(1, path));
+    if (!observer.handler) return;
+    OwnedString shown(JoinTexts({path}));
     PathRemoveBackslashW(shown.get());
     ReportOperation({event, shown.get(), nullptr, code, kind});
 }
 
 void ReportLastError(const char* call, const WCHAR* path) {
-    if (!observer) return;
+    if (!observer.handler) return;
     const DWORD error = GetLastError();
     ReportOperation({OperationEvent::PlatformFailure, path, call, error, CodeKind::Win32Error});
     // The caller may still read the error after reporting it.

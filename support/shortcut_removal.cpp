@@ -18,11 +18,9 @@ namespace {
 // A call that reported success but handed out nothing counts as failed with E_FAIL.
 HRESULT NotObtained(HRESULT result) { return FAILED(result) ? result : E_FAIL; }
 
-// A folder RemoveFolderIfEmpty leaves, with the reason it gives for it.
-HRESULT Kept(const WCHAR* path, HRESULT reason) {
-    ReportFolder(OperationEvent::FolderKept, path, static_cast<unsigned long>(reason),
-                 CodeKind::HResult);
-    return reason;
+// A folder RemoveFolderIfEmpty leaves, with the reason it gives for it and that reason's kind.
+void Kept(const WCHAR* path, unsigned long reason, CodeKind kind) {
+    ReportFolder(OperationEvent::FolderKept, path, reason, kind);
 }
 
 // What the shell check of RemoveFolderIfEmpty holds.
@@ -87,7 +85,7 @@ bool DeleteProgramsLinks(const WCHAR* programs, const WCHAR* subfolder, const WC
                          const WCHAR* suffix, LinkForms forms) {
     const std::size_t programsLength = TextLength(programs);
     if (programsLength == 0) {
-        ReportPath(OperationEvent::ProgramsFolder, nullptr);
+        ReportOperation({OperationEvent::NoProgramsFolder});
         return false;
     }
     ReportPath(OperationEvent::ProgramsFolder, programs);
@@ -213,10 +211,13 @@ int ListsNothing(const WCHAR* path) {
 }  // namespace
 
 int RemoveFolderIfEmpty(const WCHAR* path) {
-    if (!PathFileExistsW(path)) return Kept(path, E_FAIL);
+    if (!PathFileExistsW(path)) {
+        Kept(path, static_cast<unsigned long>(E_FAIL), CodeKind::HResult);
+        return E_FAIL;
+    }
     if (int listed = ListsNothing(path)) {
         // A failure of the listing has been told where it happened.
-        if (listed == ERROR_FILE_EXISTS) Kept(path, ERROR_FILE_EXISTS);
+        if (listed == ERROR_FILE_EXISTS) Kept(path, ERROR_FILE_EXISTS, CodeKind::Win32Error);
         return listed;
     }
     if (_wrmdir(path) == 0) {

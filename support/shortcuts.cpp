@@ -227,7 +227,7 @@ int AddProgramsShortcut(const WCHAR* targetDirectory, const WCHAR* targetFile,
     OwnedString programs(QueryProgramsFolder());
     std::size_t programsLength = TextLength(programs.get());
     if (programsLength == 0) {
-        ReportPath(OperationEvent::ProgramsFolder, nullptr);
+        ReportOperation({OperationEvent::NoProgramsFolder});
         return 0;
     }
     ReportPath(OperationEvent::ProgramsFolder, programs.get());

@@ -51,24 +51,15 @@ bool OpenExistingKey(const WCHAR* keyPath, REGSAM rights, OwnedKey& key) {
 
 }  // namespace
 
-WindowsEdition::WindowsEdition()
-    : windows2000(false),
-      windowsXP(false),
-      windowsServer2003(false),
-      windowsVista(false),
-      windowsServer2008(false),
-      windowsServer2008R2(false),
-      windowsHpcServer(false),
-      windows7(false),
-      windows8(false) {
+WindowsEdition::WindowsEdition() {
     OSVERSIONINFOEXW info = ReadVersion();
     DWORD major = info.dwMajorVersion;
     DWORD minor = info.dwMinorVersion;
     bool workstation = info.wProductType == kWorkstation;
     if (major == 5) {
         if (minor == 0) windows2000 = true;
-        else if (minor == 1) windowsXP = true;
-        else if (minor == 2 && workstation) windowsXP = true;
+        // 5.2 on a workstation is XP Professional x64 Edition.
+        else if (minor == 1 || (minor == 2 && workstation)) windowsXP = true;
         else if (minor == 2) windowsServer2003 = true;
     } else if (major == 6) {
         if (workstation) {

@@ -26,15 +26,15 @@ public:
     void GetServicePack(WCHAR** text) const;
 
 private:
-    bool windows2000;
-    bool windowsXP;
-    bool windowsServer2003;
-    bool windowsVista;
-    bool windowsServer2008;
-    bool windowsServer2008R2;
-    bool windowsHpcServer;
-    bool windows7;
-    bool windows8;
+    bool windows2000 = false;
+    bool windowsXP = false;
+    bool windowsServer2003 = false;
+    bool windowsVista = false;
+    bool windowsServer2008 = false;
+    bool windowsServer2008R2 = false;
+    bool windowsHpcServer = false;
+    bool windows7 = false;
+    bool windows8 = false;
 };
 
 // True when PROCESSOR_IDENTIFIER names a 64-bit architecture (EM64T, AMD64 or Intel64, in

@@ -17,6 +17,8 @@ cmake --build --preset windows --target AddHelpShortcut RemoveHelpShortcut Least
 
 build=$PWD/build/windows
 bench=$build/bench-programs
+# The interpreter the build found with pefile, which the measurer reads the programs with.
+python=$(sed -n 's/^Python3_EXECUTABLE:FILEPATH=//p' "$build/CMakeCache.txt")
 export WINE_RUN_DIR=$build/tests/wine-runs
 export WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
 export WINEPREFIX=$bench/prefix HOME=$bench/home
@@ -37,7 +39,7 @@ rm -rf "$bench"
 tools/wine-run --new-prefix "$bench"
 # One server for every run: without it each run would start and end a server of its own.
 wineserver -p
-/usr/bin/python3 bench/programs/bench_programs.py --prefix-dir "$bench" --build "$build" "$@" &
+"$python" bench/programs/bench_programs.py --prefix-dir "$bench" --build "$build" "$@" &
 measurer=$!
 status=0
 wait "$measurer" || status=$?

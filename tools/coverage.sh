@@ -52,7 +52,7 @@ for filter in support/ platform/simulated/; do
 done
 echo
 echo "== support/: lines whose branches are not all taken (file:line taken/branches)"
-/usr/bin/python3 - "$build/coverage.json" <<'EOF'
+python3 - "$build/coverage.json" <<'EOF'
 import json, sys
 for entry in json.load(open(sys.argv[1]))["files"]:
     if not entry["file"].startswith("support/"):

@@ -17,6 +17,9 @@ packages=(
     wixl clang lld
     # signing the programs (the build's signing option and its test)
     osslsigncode openssl
+    # the checks of .clang-tidy (tools/tidy.sh, run by tools/test.sh) and the layout of
+    # .clang-format (tools/format.sh)
+    clang-tidy-14 clang-format-14
 )
 for group in "$@"; do
     case "$group" in

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The whole test suite: ring 1 (native, simulated Windows, sanitizers), then rings 2 and 3
 # (built for Windows, run under Wine) once with gcc and once with clang (windows-clang: the
-# whole ring, as either compiler may get the Windows calls wrong), then every fuzz target for
-# a short while (FUZZ_SECONDS each, 20 unless set; tools/fuzz.sh runs them longer). Ends with one line
-# counting the CTest tests of all three builds.
+# whole ring, as either compiler may get the Windows calls wrong), clang-tidy over the
+# project's sources on the clang build (tools/tidy.sh), then every fuzz target for a short
+# while (FUZZ_SECONDS each, 20 unless set; tools/fuzz.sh runs them longer). Each build runs as
+# its workflow preset (configure, build, test). Ends with one line counting the CTest tests
+# of all three builds; exits non-zero when anything failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -11,22 +13,37 @@ tools/setup.sh
 status=0
 passed=0
 failed=0
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
 for preset in native windows windows-clang; do
-    cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset"
-    ctest --preset "$preset" 2>&1 | tee "$log" || status=1
-    # "100% tests passed, 0 tests failed out of 252"
-    summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
-    if [ -z "$summary" ]; then
+    # The test preset writes CTest's results as JUnit XML; an old file must not stand in for a
+    # run that did not happen.
+    results=build/$preset/ctest-results.xml
+    rm -f "$results"
+    cmake --workflow --preset "$preset" || status=1
+    if [ "$preset" = windows-clang ]; then
+        tools/tidy.sh || status=1
+    fi
+    if [ ! -f "$results" ]; then
+        echo "test: $preset: no test results (the build failed?)" >&2
         status=1
         continue
     fi
-    failures=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$summary")
-    total=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$summary")
-    failed=$((failed + failures))
-    passed=$((passed + total - failures))
+    # Passed: ran and passed. Failed: every other test that is not disabled on purpose.
+    # CTest's JUnit file lists a test whose program is missing as skipped, and this project
+    # skips none.
+    if ! counts=$(python3 - "$results" <<'PY'
+import sys, xml.etree.ElementTree as tree
+statuses = [case.get("status") for case in tree.parse(sys.argv[1]).getroot().iter("testcase")]
+ran = statuses.count("run")
+print(ran, len(statuses) - ran - statuses.count("disabled"))
+PY
+    ); then
+        echo "test: $preset: unreadable test results $results" >&2
+        status=1
+        continue
+    fi
+    read -r p f <<<"$counts"
+    passed=$((passed + p))
+    failed=$((failed + f))
 done
 tools/fuzz.sh "${FUZZ_SECONDS:-20}" || status=1
 echo "$passed passed, $failed failed"

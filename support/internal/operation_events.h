@@ -14,16 +14,20 @@
 #include "support/internal/programs_paths.h"
 
 enum class OperationEvent : unsigned char {
-    ProgramsFolder,   // path: the Programs folder the operation works in; null: none could be had
+    ProgramsFolder,      // path: the Programs folder the operation works in
+    NoProgramsFolder,    // no Programs folder could be had: the operation does nothing
     CompositionRefused,  // path: the text refused, check: why; the operation does nothing
-    LinkComposed,     // path: the link's full path, as it is about to be written or deleted
-    FolderCreated,    // path: a folder created on the way to a link
-    LinkSaved,        // path: the link written (the save reported success)
-    LinkDeleted,      // path: a link file deleted
-    LinkAbsent,       // path: no link file to delete there
-    FileCreated,      // path: a file that was missing, created empty by opening it
-    FolderRemoved,    // path: a folder removed
-    FolderKept,       // path, code (RemoveFolderIfEmpty's result): a folder that was not removed
+    LinkComposed,        // path: the link's full path, as it is about to be written or deleted
+    FolderCreated,       // path: a folder created on the way to a link
+    LinkSaved,           // path: the link written (the save reported success)
+    LinkDeleted,         // path: a link file deleted
+    LinkAbsent,          // path: no link file to delete there
+    FileCreated,         // path: a file that was missing, created empty by opening it
+    FolderRemoved,       // path: a folder removed
+    // path, code and its kind (RemoveFolderIfEmpty's result: ERROR_FILE_EXISTS, a Win32
+    // error, when the shell lists an item in it; the HRESULT E_FAIL when there is no such
+    // folder): a folder that was not removed
+    FolderKept,
     PlatformFailure,  // call, code, and the path it was given if any: a platform call failed
     // path: a component that is a reparse point, or (leadsTo: its final path) a file or folder
     // that lies elsewhere than its path says; nothing is written, deleted or removed there
@@ -49,10 +53,22 @@ struct OperationReport {
     const WCHAR* leadsTo = nullptr;  // ReparsePointRefused: where the path really leads
 };
 
-using OperationObserver = void (*)(const OperationReport& report);
+// Told of a report, with the context its observer was set with.
+using OperationHandler = void (*)(void* context, const OperationReport& report);
 
-// The observer told of every report from now on (null: none); the one set before.
+struct OperationObserver {
+    OperationHandler handler = nullptr;  // null: nobody is told
+    void* context = nullptr;
+
+    bool operator==(const OperationObserver& other) const {
+        return handler == other.handler && context == other.context;
+    }
+};
+
+// The observer told of every report from now on ({}: none); the one set before.
 OperationObserver SetOperationObserver(OperationObserver observer);
+// The observer set now.
+OperationObserver CurrentOperationObserver();
 
 // For the library's operations.
 void ReportOperation(const OperationReport& report);

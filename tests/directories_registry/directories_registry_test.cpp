@@ -170,18 +170,19 @@ TEST_F(RegistryText, TheKeysDefaultValueIsReadByAnEmptyName) {
 // For an empty or null path RegOpenKeyW gives the caller's key itself back: the read leaves
 // it open for the caller.
 TEST_F(RegistryText, ACallersKeyReadWithoutAPathStaysOpen) {
-    registry_scratch::SetText(HKEY_CURRENT_USER, kKey, TEXT("Name"), TEXT("value"));
     for (const WCHAR* path : {TEXT(""), static_cast<const WCHAR*>(nullptr)}) {
-        SCOPED_TRACE(path ? "empty path" : "null path");
-        HKEY callers = nullptr;
-        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_QUERY_VALUE, &callers),
-                  ERROR_SUCCESS);
-        ReadRegistryText(callers, path, destination_.data(), TEXT("Name"));
-        EXPECT_EQ(WideString(destination_.data()), TEXT("value"));
-        DWORD size = 0;
-        EXPECT_EQ(RegQueryValueExW(callers, TEXT("Name"), nullptr, nullptr, nullptr, &size),
-                  ERROR_SUCCESS);
-        EXPECT_EQ(RegCloseKey(callers), ERROR_SUCCESS);
+        RunCase(path ? "empty path" : "null path", [&] {
+            registry_scratch::SetText(HKEY_CURRENT_USER, kKey, TEXT("Name"), TEXT("value"));
+            HKEY callers = nullptr;
+            ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_QUERY_VALUE, &callers),
+                      ERROR_SUCCESS);
+            ReadRegistryText(callers, path, destination_.data(), TEXT("Name"));
+            EXPECT_EQ(WideString(destination_.data()), TEXT("value"));
+            DWORD size = 0;
+            EXPECT_EQ(RegQueryValueExW(callers, TEXT("Name"), nullptr, nullptr, nullptr, &size),
+                      ERROR_SUCCESS);
+            EXPECT_EQ(RegCloseKey(callers), ERROR_SUCCESS);
+        });
     }
 }
 
@@ -210,27 +211,29 @@ TEST_F(RegistryText, ValuesOfOtherTypesAreReadAsTextWithinTheRoom) {
         {"no data at all", REG_BINARY, std::string(), TEXT("")},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        registry_scratch::SetValue(HKEY_CURRENT_USER, kKey, TEXT("Value"), c.type, c.data);
-        PresetDefault();
-        EXPECT_EQ(Read(TEXT("Value")), c.text);
+        RunCase(c.what, [&] {
+            registry_scratch::SetValue(HKEY_CURRENT_USER, kKey, TEXT("Value"), c.type, c.data);
+            PresetDefault();
+            EXPECT_EQ(Read(TEXT("Value")), c.text);
+        });
     }
 }
 
 // With no subkey path RegOpenKeyW hands back the caller's own key (documented for that
 // call): the value is read from it, and the key is still the caller's, open, afterwards.
 TEST_F(RegistryText, WithNoSubkeyPathTheCallersKeyIsReadAndLeftOpen) {
-    registry_scratch::SetText(HKEY_CURRENT_USER, kKey, TEXT("Name"), TEXT("mine"));
     for (const WCHAR* subkey : {static_cast<const WCHAR*>(nullptr), TEXT("")}) {
-        SCOPED_TRACE(subkey ? "empty" : "null");
-        HKEY key = nullptr;
-        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key), ERROR_SUCCESS);
-        ReadRegistryText(key, subkey, destination_.data(), TEXT("Name"));
-        EXPECT_EQ(WideString(destination_.c_str()), TEXT("mine"));
-        DWORD size = 0;
-        EXPECT_EQ(RegQueryValueExW(key, TEXT("Name"), nullptr, nullptr, nullptr, &size),
-                  ERROR_SUCCESS);
-        EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+        RunCase(subkey ? "empty" : "null", [&] {
+            registry_scratch::SetText(HKEY_CURRENT_USER, kKey, TEXT("Name"), TEXT("mine"));
+            HKEY key = nullptr;
+            ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+            ReadRegistryText(key, subkey, destination_.data(), TEXT("Name"));
+            EXPECT_EQ(WideString(destination_.c_str()), TEXT("mine"));
+            DWORD size = 0;
+            EXPECT_EQ(RegQueryValueExW(key, TEXT("Name"), nullptr, nullptr, nullptr, &size),
+                      ERROR_SUCCESS);
+            EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+        });
     }
 }
 

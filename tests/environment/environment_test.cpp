@@ -89,41 +89,43 @@ class PersistentVariablesHere : public PlatformTest {};
 TEST_F(PersistentVariablesHere, ValuesAreStoredWithTheirTypesAndSizes) {
     const DWORD number = 0x12345678;
     for (const auto& key : kScopes) {
-        SCOPED_TRACE(key.scope);
-        OwnVariableName name;
+        RunCase(testing::Message() << "scope " << key.scope, [&] {
+            OwnVariableName name;
 
-        ASSERT_EQ(SetPersistentVariable(name.get(), TEXT(""), REG_SZ, key.scope), S_OK);
-        Stored stored = Read(key, name.get());
-        EXPECT_EQ(stored.status, ERROR_SUCCESS);
-        EXPECT_EQ(stored.type, static_cast<DWORD>(REG_SZ));
-        EXPECT_EQ(stored.data.size(), 2u);
+            ASSERT_EQ(SetPersistentVariable(name.get(), TEXT(""), REG_SZ, key.scope), S_OK);
+            Stored stored = Read(key, name.get());
+            EXPECT_EQ(stored.status, ERROR_SUCCESS);
+            EXPECT_EQ(stored.type, static_cast<DWORD>(REG_SZ));
+            EXPECT_EQ(stored.data.size(), 2u);
 
-        ASSERT_EQ(SetPersistentVariable(name.get(), TEXT("abcde"), REG_SZ, key.scope), S_OK);
-        stored = Read(key, name.get());
-        EXPECT_EQ(stored.type, static_cast<DWORD>(REG_SZ));
-        EXPECT_EQ(stored.data.size(), 12u);
-        EXPECT_EQ(stored.data, TextBytes(TEXT("abcde")));
-        EXPECT_EQ(OwnVariable(name.get()), WideString(TEXT("abcde")));
+            ASSERT_EQ(SetPersistentVariable(name.get(), TEXT("abcde"), REG_SZ, key.scope), S_OK);
+            stored = Read(key, name.get());
+            EXPECT_EQ(stored.type, static_cast<DWORD>(REG_SZ));
+            EXPECT_EQ(stored.data.size(), 12u);
+            EXPECT_EQ(stored.data, TextBytes(TEXT("abcde")));
+            EXPECT_EQ(OwnVariable(name.get()), WideString(TEXT("abcde")));
 
-        // An expandable text is stored as it is and leaves the program's variable alone.
-        const WCHAR* expandable = TEXT("%SystemRoot%\\x");
-        ASSERT_EQ(SetPersistentVariable(name.get(), expandable, REG_EXPAND_SZ, key.scope), S_OK);
-        stored = Read(key, name.get());
-        EXPECT_EQ(stored.type, static_cast<DWORD>(REG_EXPAND_SZ));
-        EXPECT_EQ(stored.data, TextBytes(expandable));
-        EXPECT_EQ(OwnVariable(name.get()), WideString(TEXT("abcde")));
+            // An expandable text is stored as it is and leaves the program's variable alone.
+            const WCHAR* expandable = TEXT("%SystemRoot%\\x");
+            ASSERT_EQ(SetPersistentVariable(name.get(), expandable, REG_EXPAND_SZ, key.scope),
+                      S_OK);
+            stored = Read(key, name.get());
+            EXPECT_EQ(stored.type, static_cast<DWORD>(REG_EXPAND_SZ));
+            EXPECT_EQ(stored.data, TextBytes(expandable));
+            EXPECT_EQ(OwnVariable(name.get()), WideString(TEXT("abcde")));
 
-        ASSERT_EQ(SetPersistentVariable(name.get(), &number, REG_DWORD, key.scope), S_OK);
-        stored = Read(key, name.get());
-        EXPECT_EQ(stored.type, static_cast<DWORD>(REG_DWORD));
-        EXPECT_EQ(stored.data, std::string(reinterpret_cast<const char*>(&number), 4));
+            ASSERT_EQ(SetPersistentVariable(name.get(), &number, REG_DWORD, key.scope), S_OK);
+            stored = Read(key, name.get());
+            EXPECT_EQ(stored.type, static_cast<DWORD>(REG_DWORD));
+            EXPECT_EQ(stored.data, std::string(reinterpret_cast<const char*>(&number), 4));
 
-        const ScopeKey& other = key.scope == 0 ? kMachine : kUser;
-        EXPECT_EQ(Read(other, name.get()).status, ERROR_FILE_NOT_FOUND);
+            const ScopeKey& other = key.scope == 0 ? kMachine : kUser;
+            EXPECT_EQ(Read(other, name.get()).status, ERROR_FILE_NOT_FOUND);
 
-        EXPECT_EQ(DeletePersistentVariable(name.get(), key.scope), S_OK);
-        EXPECT_EQ(Read(key, name.get()).status, ERROR_FILE_NOT_FOUND);
-        EXPECT_EQ(OwnVariable(name.get()), std::nullopt);
+            EXPECT_EQ(DeletePersistentVariable(name.get(), key.scope), S_OK);
+            EXPECT_EQ(Read(key, name.get()).status, ERROR_FILE_NOT_FOUND);
+            EXPECT_EQ(OwnVariable(name.get()), std::nullopt);
+        });
     }
 }
 
@@ -133,13 +135,14 @@ TEST_F(PersistentVariablesHere, BinaryDataAndQuadsStoreFourBytes) {
     const BYTE eight[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     for (const auto& key : kScopes) {
         for (DWORD type : {static_cast<DWORD>(REG_BINARY), static_cast<DWORD>(REG_QWORD)}) {
-            SCOPED_TRACE(testing::Message() << "type " << type << ", scope " << key.scope);
-            OwnVariableName name;
-            ASSERT_EQ(SetPersistentVariable(name.get(), eight, type, key.scope), S_OK);
-            Stored stored = Read(key, name.get());
-            EXPECT_EQ(stored.type, type);
-            EXPECT_EQ(stored.data, std::string(reinterpret_cast<const char*>(eight), 4));
-            EXPECT_EQ(OwnVariable(name.get()), std::nullopt);
+            RunCase(testing::Message() << "type " << type << ", scope " << key.scope, [&] {
+                OwnVariableName name;
+                ASSERT_EQ(SetPersistentVariable(name.get(), eight, type, key.scope), S_OK);
+                Stored stored = Read(key, name.get());
+                EXPECT_EQ(stored.type, type);
+                EXPECT_EQ(stored.data, std::string(reinterpret_cast<const char*>(eight), 4));
+                EXPECT_EQ(OwnVariable(name.get()), std::nullopt);
+            });
         }
     }
 }
@@ -163,13 +166,14 @@ TEST_F(PersistentVariablesHere, OnlyAPlainTextReachesTheProgramsOwnEnvironment) 
     };
     for (const auto& key : kScopes) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << "type " << c.type << ", scope " << key.scope);
-            OwnVariableName name;
-            if (c.before) {
-                ASSERT_TRUE(SetEnvironmentVariableW(name.get(), c.before->c_str()));
-            }
-            EXPECT_EQ(SetPersistentVariable(name.get(), c.data, c.type, key.scope), S_OK);
-            EXPECT_EQ(OwnVariable(name.get()), c.after);
+            RunCase(testing::Message() << "type " << c.type << ", scope " << key.scope, [&] {
+                OwnVariableName name;
+                if (c.before) {
+                    ASSERT_TRUE(SetEnvironmentVariableW(name.get(), c.before->c_str()));
+                }
+                EXPECT_EQ(SetPersistentVariable(name.get(), c.data, c.type, key.scope), S_OK);
+                EXPECT_EQ(OwnVariable(name.get()), c.after);
+            });
         }
     }
 }
@@ -211,14 +215,16 @@ TEST_F(PersistentVariablesHere, DeletingWhatIsNotThereSucceeds) {
 }
 
 TEST_F(PersistentVariablesHere, AnInvalidScopeStoresNothing) {
-    OwnVariableName name;
     for (int scope : {2, -1}) {
-        EXPECT_EQ(SetPersistentVariable(name.get(), TEXT("x"), REG_SZ, scope), E_INVALIDARG);
-        EXPECT_EQ(DeletePersistentVariable(name.get(), scope), E_INVALIDARG);
+        RunCase(testing::Message() << "scope " << scope, [&] {
+            OwnVariableName name;
+            EXPECT_EQ(SetPersistentVariable(name.get(), TEXT("x"), REG_SZ, scope), E_INVALIDARG);
+            EXPECT_EQ(DeletePersistentVariable(name.get(), scope), E_INVALIDARG);
+            EXPECT_EQ(Read(kUser, name.get()).status, ERROR_FILE_NOT_FOUND);
+            EXPECT_EQ(Read(kMachine, name.get()).status, ERROR_FILE_NOT_FOUND);
+            EXPECT_EQ(OwnVariable(name.get()), std::nullopt);
+        });
     }
-    EXPECT_EQ(Read(kUser, name.get()).status, ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(Read(kMachine, name.get()).status, ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(OwnVariable(name.get()), std::nullopt);
 }
 
 // What the library relies on of the platform: a variable that is not set can be removed.

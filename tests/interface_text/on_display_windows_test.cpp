@@ -30,6 +30,8 @@ bool Photograph(const char* name) {
     WideString base = testbed::Wide(folder) + TEXT("\\") + testbed::Wide(name);
     WideString ready = base + TEXT(".ready"), taken = base + TEXT(".taken");
     DeleteFileW(taken.c_str());
+    // Created and closed at once: the file's being there is the whole signal.
+    // NOLINTNEXTLINE(bugprone-unused-raii)
     OwnedHandle(CreateFileW(ready.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
     for (int i = 0; i < 200; ++i) {

@@ -35,11 +35,12 @@ Loaded Load(int base, HMODULE module, int offset) {
 
 TEST_F(StringResources, EveryStoredStringDecodesToItsText) {
     for (const auto& c : kStringCases) {
-        SCOPED_TRACE(c.what);
-        Loaded loaded = Load(static_cast<int>(c.id), module_, 0);
-        EXPECT_EQ(loaded.query, c.query);
-        EXPECT_EQ(loaded.fill, c.query);
-        EXPECT_EQ(loaded.text, c.decoded);
+        RunCase(c.what, [&] {
+            Loaded loaded = Load(static_cast<int>(c.id), module_, 0);
+            EXPECT_EQ(loaded.query, c.query);
+            EXPECT_EQ(loaded.fill, c.query);
+            EXPECT_EQ(loaded.text, c.decoded);
+        });
     }
 }
 
@@ -73,9 +74,11 @@ TEST_F(StringResources, BaseAndOffsetAddUpAndMissingStringsReadAsEmpty) {
     EXPECT_EQ(Load(INT_MAX, module_, 2).text, TEXT("abc")) << "0x80000001: string 1";
     // 11 lies in a block that the table holds, 3000 in none.
     for (int id : {11, 3000}) {
-        Loaded missing = Load(id, module_, 0);
-        EXPECT_EQ(missing.query, 2) << id;
-        EXPECT_EQ(missing.text, TEXT("")) << id;
+        RunCase("string " + std::to_string(id), [&] {
+            Loaded missing = Load(id, module_, 0);
+            EXPECT_EQ(missing.query, 2);
+            EXPECT_EQ(missing.text, TEXT(""));
+        });
     }
 }
 

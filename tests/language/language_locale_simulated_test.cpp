@@ -11,9 +11,10 @@ class LanguageLocale : public LanguageTest {};
 
 TEST_F(LanguageLocale, EveryListedLocaleGivesItsLanguage) {
     for (const auto& known : kKnownLocales) {
-        SCOPED_TRACE(known.tag);
-        sim::locale::SetUserDefault(known.lcid);
-        EXPECT_EQ(LanguageIndexFromLocale(), known.languageIndex);
+        RunCase(known.tag, [&] {
+            sim::locale::SetUserDefault(known.lcid);
+            EXPECT_EQ(LanguageIndexFromLocale(), known.languageIndex);
+        });
     }
 }
 
@@ -161,13 +162,14 @@ TEST_F(LanguageLocale, TheLocalesCodeIsDeliveredOnlyIntoABufferItFits) {
         {0x0409, 5, 6, u""},    {0x0409, 6, 0, u"en-us"},  {0x0410, 2, 6, u""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.locale << " into " << c.capacity);
-        sim::locale::SetUserDefault(c.locale);
-        WCHAR buffer[8] = {'x', 'x', 'x', 'x', 'x', 'x', 'x', 0};
-        WCHAR* text = buffer;
-        EXPECT_EQ(GetLanguageSetting(Root(), &text, c.capacity), c.result);
-        EXPECT_EQ(text, buffer);
-        EXPECT_EQ(std::u16string(buffer), c.text);
+        RunCase(testing::Message() << c.locale << " into " << c.capacity, [&] {
+            sim::locale::SetUserDefault(c.locale);
+            WCHAR buffer[8] = {'x', 'x', 'x', 'x', 'x', 'x', 'x', 0};
+            WCHAR* text = buffer;
+            EXPECT_EQ(GetLanguageSetting(Root(), &text, c.capacity), c.result);
+            EXPECT_EQ(text, buffer);
+            EXPECT_EQ(std::u16string(buffer), c.text);
+        });
     }
 }
 

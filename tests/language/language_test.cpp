@@ -29,12 +29,13 @@ TEST_F(Language, LanguageCodeReturnsTheCapacityNeededOnEveryCall) {
         {INT_MAX, 40, 0, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "index " << c.index << " capacity " << c.capacity);
-        WCHAR buffer[41];
-        for (auto& unit : buffer) unit = TEXT('#');
-        buffer[1] = 0;
-        EXPECT_EQ(GetLanguageCode(c.index, buffer, c.capacity), c.result);
-        EXPECT_EQ(Narrow(buffer), c.text);
+        RunCase(testing::Message() << "index " << c.index << " capacity " << c.capacity, [&] {
+            WCHAR buffer[41];
+            for (auto& unit : buffer) unit = TEXT('#');
+            buffer[1] = 0;
+            EXPECT_EQ(GetLanguageCode(c.index, buffer, c.capacity), c.result);
+            EXPECT_EQ(Narrow(buffer), c.text);
+        });
     }
     EXPECT_EQ(GetLanguageCode(0, nullptr, 0), 6);
     EXPECT_EQ(GetLanguageCode(3, nullptr, 0), 3);
@@ -76,40 +77,42 @@ TEST_F(Language, SettingsValueIsTheTextAfterTheFirstEqualsSignOfTheFirstWord) {
         {"white space only", "  \r\n\t\r\n", 0, ""},
         {"no file", "-", 0, ""},
     };
-    const WideString path = testbed::Scratch() + TEXT("\\settings.txt");
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.description);
-        testbed::Remove(path);
-        if (c.contents != "-") testbed::WriteBytes(path, c.contents);
-        EXPECT_EQ(ReadSettingsValue(path.c_str(), nullptr, 0), c.result);
+        RunCase(c.description, [&] {
+            const WideString path = testbed::Scratch() + TEXT("\\settings.txt");
+            if (c.contents != "-") testbed::WriteBytes(path, c.contents);
+            EXPECT_EQ(ReadSettingsValue(path.c_str(), nullptr, 0), c.result);
 
-        OwnedString exact(AllocateString(static_cast<std::size_t>(c.result > 1 ? c.result : 1) + 4));
-        WCHAR* text = exact.get();
-        text[0] = TEXT('#');
-        EXPECT_EQ(ReadSettingsValue(path.c_str(), &text, c.result), c.result);
-        EXPECT_EQ(text, exact.get());
-        EXPECT_EQ(Narrow(exact.get()), c.value);
+            OwnedString exact(
+                AllocateString(static_cast<std::size_t>(c.result > 1 ? c.result : 1) + 4));
+            WCHAR* text = exact.get();
+            text[0] = TEXT('#');
+            EXPECT_EQ(ReadSettingsValue(path.c_str(), &text, c.result), c.result);
+            EXPECT_EQ(text, exact.get());
+            EXPECT_EQ(Narrow(exact.get()), c.value);
 
-        // Too small: the buffer is emptied, and the capacity needed is still returned.
-        OwnedString small(AllocateString(50));
-        text = small.get();
-        text[0] = TEXT('#');
-        text[1] = 0;
-        EXPECT_EQ(ReadSettingsValue(path.c_str(), &text, c.result - 1), c.result);
-        EXPECT_EQ(Narrow(small.get()), "");
+            // Too small: the buffer is emptied, and the capacity needed is still returned.
+            OwnedString small(AllocateString(50));
+            text = small.get();
+            text[0] = TEXT('#');
+            text[1] = 0;
+            EXPECT_EQ(ReadSettingsValue(path.c_str(), &text, c.result - 1), c.result);
+            EXPECT_EQ(Narrow(small.get()), "");
+        });
     }
 }
 
 TEST_F(Language, StoringWritesTheCodeAsEightBitTextWithoutALineEnd) {
     const char* expected[] = {"lang=en-us", "lang=de", "lang=fr", "lang=ja"};
     for (int index = 0; index < 4; ++index) {
-        SCOPED_TRACE(index);
-        testbed::Remove(AppData() + TEXT("\\Talvo"));
-        StoreLanguageSetting(index, true);
-        EXPECT_EQ(testbed::ReadBytes(UserFile()), expected[index]);
+        RunCase(expected[index], [&] {
+            StoreLanguageSetting(index, true);
+            EXPECT_EQ(testbed::ReadBytes(UserFile()), expected[index]);
+            EXPECT_EQ(testbed::List(AppData()), std::vector<WideString>{TEXT("Talvo")});
+            EXPECT_EQ(testbed::List(AppData() + TEXT("\\Talvo")),
+                      std::vector<WideString>{TEXT("v182")});
+        });
     }
-    EXPECT_EQ(testbed::List(AppData()), std::vector<WideString>{TEXT("Talvo")});
-    EXPECT_EQ(testbed::List(AppData() + TEXT("\\Talvo")), std::vector<WideString>{TEXT("v182")});
 }
 
 TEST_F(Language, StoringReplacesALongerFileWhole) {
@@ -133,12 +136,13 @@ TEST_F(Language, NothingIsStoredWithoutTheFlagOrACode) {
 
 TEST_F(Language, AnUnsetOrEmptyProfileVariableStoresNothing) {
     for (const WCHAR* value : {static_cast<const WCHAR*>(nullptr), TEXT("")}) {
-        SCOPED_TRACE(value ? "empty" : "not set");
-        SetAppData(value);
-        StoreLanguageSetting(1, true);
-        EXPECT_FALSE(testbed::Exists(TEXT("C:\\Talvo")));
-        EXPECT_FALSE(testbed::Exists(TEXT("\\Talvo")));
-        EXPECT_TRUE(testbed::List(AppData()).empty());
+        RunCase(value ? "empty" : "not set", [&] {
+            SetAppData(value);
+            StoreLanguageSetting(1, true);
+            EXPECT_FALSE(testbed::Exists(TEXT("C:\\Talvo")));
+            EXPECT_FALSE(testbed::Exists(TEXT("\\Talvo")));
+            EXPECT_TRUE(testbed::List(AppData()).empty());
+        });
     }
 }
 
@@ -152,12 +156,12 @@ TEST_F(Language, AKnownCodeGivesItsIndexAndWritesNothing) {
 
 TEST_F(Language, AnyOtherTextGivesTheLocalesIndexAndStoresIt) {
     for (const WCHAR* code : {TEXT("DE"), TEXT("en-US"), TEXT("en"), TEXT(" de"), TEXT("")}) {
-        SCOPED_TRACE(Narrow(code));
-        testbed::Remove(AppData() + TEXT("\\Talvo"));
-        EXPECT_EQ(LanguageIndexFromCode(code, false), LocaleIndex());
-        EXPECT_FALSE(testbed::Exists(UserFile()));
-        EXPECT_EQ(LanguageIndexFromCode(code, true), LocaleIndex());
-        EXPECT_EQ(testbed::ReadBytes(UserFile()), StoredLine(LocaleIndex()));
+        RunCase(Narrow(code), [&] {
+            EXPECT_EQ(LanguageIndexFromCode(code, false), LocaleIndex());
+            EXPECT_FALSE(testbed::Exists(UserFile()));
+            EXPECT_EQ(LanguageIndexFromCode(code, true), LocaleIndex());
+            EXPECT_EQ(testbed::ReadBytes(UserFile()), StoredLine(LocaleIndex()));
+        });
     }
 }
 
@@ -222,21 +226,22 @@ TEST_F(Language, AnUnknownInstallationSettingIsReplacedInTheUserFile) {
 
 TEST_F(Language, AUserFileWithoutAValueIsRewrittenWithTheLocalesCode) {
     for (const char* contents : {"lang=", "", "   ", "xx", "lang=fr-FR"}) {
-        SCOPED_TRACE(contents);
-        testbed::WriteBytes(UserFile(), contents);
-        testbed::WriteBytes(CommonFile(), "lang=ja");
-        EXPECT_EQ(GetLanguageIndex(true, Root()), LocaleIndex());
-        EXPECT_EQ(testbed::ReadBytes(UserFile()), StoredLine(LocaleIndex()));
+        RunCase(contents, [&] {
+            testbed::WriteBytes(UserFile(), contents);
+            testbed::WriteBytes(CommonFile(), "lang=ja");
+            EXPECT_EQ(GetLanguageIndex(true, Root()), LocaleIndex());
+            EXPECT_EQ(testbed::ReadBytes(UserFile()), StoredLine(LocaleIndex()));
+        });
     }
 }
 
 TEST_F(Language, WithoutTheStoreFlagNoFileIsEverWritten) {
     for (const char* common : {"-", "lang=it", "lang=", "lang=de"}) {
-        SCOPED_TRACE(common);
-        testbed::Remove(WideString(Root()) + TEXT("\\commonfiles"));
-        if (std::string(common) != "-") testbed::WriteBytes(CommonFile(), common);
-        GetLanguageIndex(false, Root());
-        EXPECT_TRUE(testbed::List(AppData()).empty());
+        RunCase(common, [&] {
+            if (std::string(common) != "-") testbed::WriteBytes(CommonFile(), common);
+            GetLanguageIndex(false, Root());
+            EXPECT_TRUE(testbed::List(AppData()).empty());
+        });
     }
     testbed::WriteBytes(UserFile(), "lang=");
     EXPECT_EQ(GetLanguageIndex(false, Root()), LocaleIndex());

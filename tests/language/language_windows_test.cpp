@@ -50,12 +50,13 @@ TEST_F(LanguageOnWine, TheUserLocaleDecidesWithoutSettings) {
 
 TEST_F(LanguageOnWine, TheTablesLocaleIdentifiersNameTheirLanguageTags) {
     for (const auto& known : kKnownLocales) {
-        SCOPED_TRACE(known.tag);
-        WCHAR name[LOCALE_NAME_MAX_LENGTH] = {};
-        int length = LCIDToLocaleName(known.lcid, name, LOCALE_NAME_MAX_LENGTH, 0);
-        // Wine 8.0 has no locale for 0xE40C, French of North Africa (fr-015).
-        if (known.lcid == 0xE40C && length == 0) continue;
-        EXPECT_EQ(Narrow(name), known.tag);
+        RunCase(known.tag, [&] {
+            WCHAR name[LOCALE_NAME_MAX_LENGTH] = {};
+            int length = LCIDToLocaleName(known.lcid, name, LOCALE_NAME_MAX_LENGTH, 0);
+            // Wine 8.0 has no locale for 0xE40C, French of North Africa (fr-015).
+            if (known.lcid == 0xE40C && length == 0) return;
+            EXPECT_EQ(Narrow(name), known.tag);
+        });
     }
 }
 

@@ -31,19 +31,27 @@ TEST_F(HoldersBranches, ALocalBlockReplacedByAnotherIsFreedFirst) {
 // roots, which the platform keeps open for the whole process.
 TEST_F(HoldersBranches, EmptyHandlesAndThePredefinedRootsAreNeverReleased) {
     for (HANDLE empty : {static_cast<HANDLE>(nullptr), INVALID_HANDLE_VALUE}) {
-        OwnedHandle handle(empty);
-        EXPECT_FALSE(handle);
-        handle.put();
-        handle.reset(empty);
+        RunCase(empty ? "INVALID_HANDLE_VALUE" : "null", [&] {
+            {
+                OwnedHandle handle(empty);
+                EXPECT_FALSE(handle);
+                handle.put();
+                handle.reset(empty);
+            }
+            EXPECT_EQ(sim::Calls("CloseHandle"), 0);
+        });
     }
     for (HKEY root : {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS}) {
-        OwnedKey key(root);
-        key.reset(root);
-        ASSERT_EQ(RegOpenKeyW(root, nullptr, key.put()), ERROR_SUCCESS);
-        EXPECT_EQ(key.get(), root);
+        RunCase(reinterpret_cast<std::uintptr_t>(root), [&] {
+            {
+                OwnedKey key(root);
+                key.reset(root);
+                ASSERT_EQ(RegOpenKeyW(root, nullptr, key.put()), ERROR_SUCCESS);
+                EXPECT_EQ(key.get(), root);
+            }
+            EXPECT_EQ(sim::Calls("RegCloseKey"), 0);
+        });
     }
-    EXPECT_EQ(sim::Calls("CloseHandle"), 0);
-    EXPECT_EQ(sim::Calls("RegCloseKey"), 0);
 }
 
 // The ways an owner lets go of what it holds. Each keeps the thread's last error although the

@@ -90,7 +90,7 @@ TYPED_TEST(Owners, MovingHandsOverWhatIsHeldAndReleasesOnlyWhatIsReplaced) {
     const auto moved = source.get();
 
     typename TestFixture::Owner constructed(std::move(source));
-    EXPECT_FALSE(source);
+    EXPECT_FALSE(source);  // NOLINT(bugprone-use-after-move): what a move leaves is the case
     EXPECT_EQ(constructed.get(), moved);
     EXPECT_TRUE(TypeParam::IsOpen(moved));
 
@@ -99,7 +99,7 @@ TYPED_TEST(Owners, MovingHandsOverWhatIsHeldAndReleasesOnlyWhatIsReplaced) {
     const auto replaced = assigned.get();
     assigned = std::move(constructed);
     EXPECT_FALSE(TypeParam::IsOpen(replaced));
-    EXPECT_FALSE(constructed);
+    EXPECT_FALSE(constructed);  // NOLINT(bugprone-use-after-move): as above
     EXPECT_EQ(assigned.get(), moved);
     EXPECT_TRUE(TypeParam::IsOpen(moved));
 }
@@ -170,15 +170,16 @@ TEST_F(NeverReleasedKeys, ThePredefinedRootsAreToldApartFromOpenedKeys) {
     for (HKEY root : {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS,
                       Predefined(static_cast<LONG>(0x80000005)),
                       Predefined(static_cast<LONG>(0x80000060))}) {
-        SCOPED_TRACE(reinterpret_cast<std::uintptr_t>(root));
-        EXPECT_TRUE(KeyTraits::IsPredefined(root));
-        EXPECT_FALSE(OwnedKey(root));
+        RunCase(reinterpret_cast<std::uintptr_t>(root), [&] {
+            EXPECT_TRUE(KeyTraits::IsPredefined(root));
+            EXPECT_FALSE(OwnedKey(root));
+        });
     }
     for (HKEY other : {static_cast<HKEY>(nullptr), Predefined(static_cast<LONG>(0x80000061)),
                        Predefined(0x7FFFFFFF),
                        reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000000u))}) {
-        SCOPED_TRACE(reinterpret_cast<std::uintptr_t>(other));
-        EXPECT_FALSE(KeyTraits::IsPredefined(other));
+        RunCase(reinterpret_cast<std::uintptr_t>(other),
+                [&] { EXPECT_FALSE(KeyTraits::IsPredefined(other)); });
     }
     OwnedKey opened;
     ASSERT_TRUE(KeyKind::Open(opened.put()));

@@ -46,17 +46,22 @@ struct Row {
     std::vector<Answer> wine = {};  // Wine's answers, where they differ from the documentation
 };
 
+void CheckRow(const Row& row) {
+    SetLastError(0);
+    errno = 0;
+    Answer given = row.ask();
+    if (testbed::OnWine() && !row.wine.empty())
+        EXPECT_THAT(row.wine, ::testing::Contains(given))
+            << "Windows: " << ::testing::PrintToString(row.answer);
+    else
+        EXPECT_EQ(given, row.answer);
+}
+
+// Rows that follow one another on one machine: each asks about what the ones before left.
 void Check(const std::vector<Row>& rows) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.call);
-        SetLastError(0);
-        errno = 0;
-        Answer given = row.ask();
-        if (testbed::OnWine() && !row.wine.empty())
-            EXPECT_THAT(row.wine, ::testing::Contains(given))
-                << "Windows: " << ::testing::PrintToString(row.answer);
-        else
-            EXPECT_EQ(given, row.answer);
+        CheckRow(row);
     }
 }
 
@@ -66,7 +71,24 @@ Answer Failing(long long result, bool failed) {
 }
 Answer Win32(BOOL ok) { return Failing(ok, !ok); }
 
-class PlatformFidelity : public PlatformTest {};
+class PlatformFidelity : public PlatformTest {
+protected:
+    // Rows that stand each on its own: each is a case, on a machine arranged afresh, where
+    // rows() lays what the rows ask about and gives them (its paths below that case's own
+    // scratch folder), and after() takes away what the scratch folder's removal cannot.
+    void CheckEach(const std::function<std::vector<Row>()>& rows,
+                   const std::function<void()>& after = [] {}) {
+        std::vector<std::string> calls;
+        for (const auto& row : rows()) calls.push_back(row.call);
+        after();
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            RunCase(calls[i], [&] {
+                CheckRow(rows().at(i));
+                after();
+            });
+        }
+    }
+};
 
 // --- the shell's path helpers ------------------------------------------------------------
 
@@ -99,51 +121,47 @@ TEST_F(PlatformFidelity, PathRemoveBackslashKeepsTheBackslashOfARootOnly) {
         {"\\\\server\\share\\", 14, "\\\\server\\share"},
         {"\\\\server\\share\\a\\", 16, "\\\\server\\share\\a"},
     };
-    std::vector<Row> rows;
-    for (const auto& c : cases)
-        rows.push_back({std::string("PathRemoveBackslashW ") + c.path,
-                        [&c] { return RemoveBackslash(testbed::Wide(c.path)); },
-                        {c.end, 0, c.left}});
-    Check(rows);
+    CheckEach([&] {
+        std::vector<Row> rows;
+        for (const auto& c : cases)
+            rows.push_back({std::string("PathRemoveBackslashW ") + c.path,
+                            [&c] { return RemoveBackslash(testbed::Wide(c.path)); },
+                            {c.end, 0, c.left}});
+        return rows;
+    });
 }
 
 TEST_F(PlatformFidelity, PathFileExistsFindsFilesAndDirectories) {
-    const WideString base = Scratch();
-    testbed::WriteBytes(base + TEXT("\\f.txt"), "x");
-    testbed::MakeDirectories(base + TEXT("\\dir"));
-    auto exists = [](WideString path) {
+    auto exists = [](const WideString& path) {
         return [path] { return Answer{PathFileExistsW(path.c_str()), 0}; };
     };
-    Check({
-        {"PathFileExistsW of a file", exists(base + TEXT("\\f.txt")), {TRUE, 0}},
-        {"PathFileExistsW of a directory", exists(base + TEXT("\\dir")), {TRUE, 0}},
-        {"PathFileExistsW of a directory with a backslash", exists(base + TEXT("\\dir\\")),
-         {TRUE, 0}},
-        {"PathFileExistsW of a file with a backslash", exists(base + TEXT("\\f.txt\\")),
-         {FALSE, 0}},
-        {"PathFileExistsW of a missing name", exists(base + TEXT("\\missing")), {FALSE, 0}},
-        {"PathFileExistsW below a file", exists(base + TEXT("\\f.txt\\x")), {FALSE, 0}},
+    CheckEach([&]() -> std::vector<Row> {
+        const WideString base = Scratch();
+        testbed::WriteBytes(base + TEXT("\\f.txt"), "x");
+        testbed::MakeDirectories(base + TEXT("\\dir"));
+        return {
+            {"PathFileExistsW of a file", exists(base + TEXT("\\f.txt")), {TRUE, 0}},
+            {"PathFileExistsW of a directory", exists(base + TEXT("\\dir")), {TRUE, 0}},
+            {"PathFileExistsW of a directory with a backslash", exists(base + TEXT("\\dir\\")),
+             {TRUE, 0}},
+            {"PathFileExistsW of a file with a backslash", exists(base + TEXT("\\f.txt\\")),
+             {FALSE, 0}},
+            {"PathFileExistsW of a missing name", exists(base + TEXT("\\missing")), {FALSE, 0}},
+            {"PathFileExistsW below a file", exists(base + TEXT("\\f.txt\\x")), {FALSE, 0}},
+        };
     });
 }
 
 // --- files and directories ---------------------------------------------------------------
 
 TEST_F(PlatformFidelity, FilesAndDirectoriesAnswerWithTheirErrors) {
-    const WideString base = Scratch();
-    const WideString file = base + TEXT("\\f.txt"), dir = base + TEXT("\\dir");
-    testbed::WriteBytes(file, "x");
-    testbed::WriteBytes(dir + TEXT("\\inner.txt"), "y");
-    const WideString readOnly = base + TEXT("\\ro.txt");
-    testbed::WriteBytes(readOnly, "r");
-    ASSERT_TRUE(SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
-
-    auto createDirectory = [](WideString path) {
+    auto createDirectory = [](const WideString& path) {
         return [path] { return Win32(CreateDirectoryW(path.c_str(), nullptr)); };
     };
-    auto deleteFile = [](WideString path) {
+    auto deleteFile = [](const WideString& path) {
         return [path] { return Win32(DeleteFileW(path.c_str())); };
     };
-    auto createFile = [](WideString path, DWORD disposition) {
+    auto createFile = [](const WideString& path, DWORD disposition) {
         return [path, disposition] {
             HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -152,52 +170,66 @@ TEST_F(PlatformFidelity, FilesAndDirectoriesAnswerWithTheirErrors) {
             return answer;
         };
     };
-    Check({
-        {"CreateDirectoryW of an existing directory", createDirectory(dir),
-         {FALSE, ERROR_ALREADY_EXISTS}},
-        {"CreateDirectoryW of an existing file's name", createDirectory(file),
-         {FALSE, ERROR_ALREADY_EXISTS}},
-        {"CreateDirectoryW below a missing directory", createDirectory(base + TEXT("\\no\\d")),
-         {FALSE, ERROR_PATH_NOT_FOUND}},
-        {"CreateDirectoryW below a file", createDirectory(file + TEXT("\\d")),
-         {FALSE, ERROR_PATH_NOT_FOUND}},
-        {"CreateDirectoryW of a new directory", createDirectory(base + TEXT("\\new")), {TRUE, 0}},
-        {"DeleteFileW of a missing file", deleteFile(base + TEXT("\\missing")),
-         {FALSE, ERROR_FILE_NOT_FOUND}},
-        {"DeleteFileW of a directory", deleteFile(dir), {FALSE, ERROR_ACCESS_DENIED}},
-        {"DeleteFileW of a read-only file", deleteFile(readOnly), {FALSE, ERROR_ACCESS_DENIED}},
-        {"DeleteFileW of a file with a backslash", deleteFile(file + TEXT("\\")),
-         {FALSE, ERROR_INVALID_NAME}},
-        {"DeleteFileW below a missing directory", deleteFile(base + TEXT("\\no\\f")),
-         {FALSE, ERROR_PATH_NOT_FOUND}},
-        {"CreateFileW OPEN_EXISTING of a missing file",
-         createFile(base + TEXT("\\missing"), OPEN_EXISTING), {FALSE, ERROR_FILE_NOT_FOUND}},
-        {"CreateFileW CREATE_ALWAYS below a missing directory",
-         createFile(base + TEXT("\\no\\f"), CREATE_ALWAYS), {FALSE, ERROR_PATH_NOT_FOUND}},
-        {"CreateFileW of a directory", createFile(dir, OPEN_EXISTING), {FALSE, ERROR_ACCESS_DENIED}},
-        {"CreateFileW of a directory with a backslash", createFile(dir + TEXT("\\"), OPEN_ALWAYS),
-         {FALSE, ERROR_ACCESS_DENIED}},
-        {"CreateFileW CREATE_NEW of an existing file", createFile(file, CREATE_NEW),
-         {FALSE, ERROR_FILE_EXISTS}},
-        {"CreateFileW OPEN_ALWAYS of an existing file", createFile(file, OPEN_ALWAYS),
-         {TRUE, ERROR_ALREADY_EXISTS}},
-        {"CreateFileW CREATE_ALWAYS of a file with a backslash",
-         createFile(file + TEXT("\\"), CREATE_ALWAYS), {FALSE, ERROR_INVALID_NAME}},
-        {"CreateFileW CREATE_ALWAYS of a missing name with a backslash",
-         createFile(base + TEXT("\\new.txt\\"), CREATE_ALWAYS), {FALSE, ERROR_INVALID_NAME}},
-        // Windows' documentation: a read-only file cannot be written. Wine keeps the attribute
-        // as the file's missing write permission, which a root user does not need.
-        {"CreateFileW CREATE_ALWAYS of a read-only file", createFile(readOnly, CREATE_ALWAYS),
-         {FALSE, ERROR_ACCESS_DENIED}, {{FALSE, ERROR_ACCESS_DENIED}, {TRUE, ERROR_ALREADY_EXISTS}}},
-        {"_wfopen for writing of a read-only file",
-         [&] {
-             FILE* stream = _wfopen(readOnly.c_str(), TEXT("w"));
-             if (stream) fclose(stream);
-             return Answer{stream != nullptr, stream ? 0 : static_cast<unsigned long>(errno)};
-         },
-         {FALSE, EACCES}, {{FALSE, EACCES}, {TRUE, 0}}},
-    });
-    EXPECT_TRUE(SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL));
+    auto readOnlyFile = [] { return Scratch() + TEXT("\\ro.txt"); };
+    CheckEach([&]() -> std::vector<Row> {
+        const WideString base = Scratch();
+        const WideString file = base + TEXT("\\f.txt"), dir = base + TEXT("\\dir");
+        testbed::WriteBytes(file, "x");
+        testbed::WriteBytes(dir + TEXT("\\inner.txt"), "y");
+        const WideString readOnly = readOnlyFile();
+        testbed::WriteBytes(readOnly, "r");
+        EXPECT_TRUE(SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+        return {
+            {"CreateDirectoryW of an existing directory", createDirectory(dir),
+             {FALSE, ERROR_ALREADY_EXISTS}},
+            {"CreateDirectoryW of an existing file's name", createDirectory(file),
+             {FALSE, ERROR_ALREADY_EXISTS}},
+            {"CreateDirectoryW below a missing directory",
+             createDirectory(base + TEXT("\\no\\d")), {FALSE, ERROR_PATH_NOT_FOUND}},
+            {"CreateDirectoryW below a file", createDirectory(file + TEXT("\\d")),
+             {FALSE, ERROR_PATH_NOT_FOUND}},
+            {"CreateDirectoryW of a new directory", createDirectory(base + TEXT("\\new")),
+             {TRUE, 0}},
+            {"DeleteFileW of a missing file", deleteFile(base + TEXT("\\missing")),
+             {FALSE, ERROR_FILE_NOT_FOUND}},
+            {"DeleteFileW of a directory", deleteFile(dir), {FALSE, ERROR_ACCESS_DENIED}},
+            {"DeleteFileW of a read-only file", deleteFile(readOnly),
+             {FALSE, ERROR_ACCESS_DENIED}},
+            {"DeleteFileW of a file with a backslash", deleteFile(file + TEXT("\\")),
+             {FALSE, ERROR_INVALID_NAME}},
+            {"DeleteFileW below a missing directory", deleteFile(base + TEXT("\\no\\f")),
+             {FALSE, ERROR_PATH_NOT_FOUND}},
+            {"CreateFileW OPEN_EXISTING of a missing file",
+             createFile(base + TEXT("\\missing"), OPEN_EXISTING), {FALSE, ERROR_FILE_NOT_FOUND}},
+            {"CreateFileW CREATE_ALWAYS below a missing directory",
+             createFile(base + TEXT("\\no\\f"), CREATE_ALWAYS), {FALSE, ERROR_PATH_NOT_FOUND}},
+            {"CreateFileW of a directory", createFile(dir, OPEN_EXISTING),
+             {FALSE, ERROR_ACCESS_DENIED}},
+            {"CreateFileW of a directory with a backslash",
+             createFile(dir + TEXT("\\"), OPEN_ALWAYS), {FALSE, ERROR_ACCESS_DENIED}},
+            {"CreateFileW CREATE_NEW of an existing file", createFile(file, CREATE_NEW),
+             {FALSE, ERROR_FILE_EXISTS}},
+            {"CreateFileW OPEN_ALWAYS of an existing file", createFile(file, OPEN_ALWAYS),
+             {TRUE, ERROR_ALREADY_EXISTS}},
+            {"CreateFileW CREATE_ALWAYS of a file with a backslash",
+             createFile(file + TEXT("\\"), CREATE_ALWAYS), {FALSE, ERROR_INVALID_NAME}},
+            {"CreateFileW CREATE_ALWAYS of a missing name with a backslash",
+             createFile(base + TEXT("\\new.txt\\"), CREATE_ALWAYS), {FALSE, ERROR_INVALID_NAME}},
+            // Windows' documentation: a read-only file cannot be written. Wine keeps the
+            // attribute as the file's missing write permission, which a root user does not need.
+            {"CreateFileW CREATE_ALWAYS of a read-only file", createFile(readOnly, CREATE_ALWAYS),
+             {FALSE, ERROR_ACCESS_DENIED},
+             {{FALSE, ERROR_ACCESS_DENIED}, {TRUE, ERROR_ALREADY_EXISTS}}},
+            {"_wfopen for writing of a read-only file",
+             [readOnly] {
+                 FILE* stream = _wfopen(readOnly.c_str(), TEXT("w"));
+                 if (stream) fclose(stream);
+                 return Answer{stream != nullptr,
+                               stream ? 0 : static_cast<unsigned long>(errno)};
+             },
+             {FALSE, EACCES}, {{FALSE, EACCES}, {TRUE, 0}}},
+        };
+    }, [&] { EXPECT_TRUE(SetFileAttributesW(readOnlyFile().c_str(), FILE_ATTRIBUTE_NORMAL)); });
 }
 
 // The read-only attribute is not honoured on directories (Windows' documentation); Wine does
@@ -303,7 +335,7 @@ private:
 };
 
 TEST_F(ReparsePointFidelity, ALinkIsSeenAndFollowedAsWindowsDocumentsIt) {
-    auto attributes = [](WideString path) {
+    auto attributes = [](const WideString& path) {
         return [path] {
             DWORD got = GetFileAttributesW(path.c_str());
             return got == INVALID_FILE_ATTRIBUTES ? Answer{-1, GetLastError()}
@@ -396,31 +428,34 @@ TEST_F(PlatformFidelity, AnInvalidDescriptorCreatesNoDirectory) {
 }
 
 TEST_F(PlatformFidelity, TheRuntimesFileCallsAnswerWithErrno) {
-    const WideString base = Scratch();
-    testbed::WriteBytes(base + TEXT("\\dir\\inner.txt"), "y");
-    testbed::MakeDirectories(base + TEXT("\\empty"));
-    auto stat = [](WideString path) {
+    auto stat = [](const WideString& path) {
         return [path] {
             struct _stat64 status;
             int result = _wstat64(path.c_str(), &status);
             return Answer{result, result ? static_cast<unsigned long>(errno) : 0};
         };
     };
-    auto rmdir = [](WideString path) {
+    auto rmdir = [](const WideString& path) {
         return [path] {
             int result = _wrmdir(path.c_str());
             return Answer{result, result ? static_cast<unsigned long>(errno) : 0};
         };
     };
-    Check({
-        {"_wstat64 of a directory", stat(base + TEXT("\\dir")), {0, 0}},
-        {"_wstat64 of a directory with a backslash", stat(base + TEXT("\\dir\\")), {-1, ENOENT}},
-        {"_wstat64 of a drive root", stat(TEXT("C:\\")), {0, 0}},
-        {"_wstat64 of a missing name", stat(base + TEXT("\\missing")), {-1, ENOENT}},
-        {"_wrmdir of a directory that holds a file", rmdir(base + TEXT("\\dir")),
-         {-1, ENOTEMPTY}},
-        {"_wrmdir of a missing directory", rmdir(base + TEXT("\\missing")), {-1, ENOENT}},
-        {"_wrmdir of an empty directory", rmdir(base + TEXT("\\empty")), {0, 0}},
+    CheckEach([&]() -> std::vector<Row> {
+        const WideString base = Scratch();
+        testbed::WriteBytes(base + TEXT("\\dir\\inner.txt"), "y");
+        testbed::MakeDirectories(base + TEXT("\\empty"));
+        return {
+            {"_wstat64 of a directory", stat(base + TEXT("\\dir")), {0, 0}},
+            {"_wstat64 of a directory with a backslash", stat(base + TEXT("\\dir\\")),
+             {-1, ENOENT}},
+            {"_wstat64 of a drive root", stat(TEXT("C:\\")), {0, 0}},
+            {"_wstat64 of a missing name", stat(base + TEXT("\\missing")), {-1, ENOENT}},
+            {"_wrmdir of a directory that holds a file", rmdir(base + TEXT("\\dir")),
+             {-1, ENOTEMPTY}},
+            {"_wrmdir of a missing directory", rmdir(base + TEXT("\\missing")), {-1, ENOENT}},
+            {"_wrmdir of an empty directory", rmdir(base + TEXT("\\empty")), {0, 0}},
+        };
     });
 }
 
@@ -494,11 +529,6 @@ TEST_F(PlatformFidelity, AFileIsSizedByItsPointerAndReadToItsEnd) {
 // The program's own path into a buffer that fits and into one that does not: the latter gets
 // what fits, terminated, and the error.
 TEST_F(PlatformFidelity, TheProgramsPathIsCutToTheBuffer) {
-    testbed::InstallRoot();
-    WCHAR whole[520] = {};
-    const DWORD length = GetModuleFileNameW(nullptr, whole, 520);
-    ASSERT_GT(length, 5u);
-    ASSERT_LT(length, 520u);
     auto path = [](DWORD capacity) {
         return [capacity] {
             WCHAR buffer[520];
@@ -508,13 +538,20 @@ TEST_F(PlatformFidelity, TheProgramsPathIsCutToTheBuffer) {
                           Narrow(WideString(buffer, got < capacity ? got : capacity - 1))};
         };
     };
-    const std::string name = Narrow(whole);
-    Check({
-        {"GetModuleFileNameW into a buffer that fits", path(520), {length, 0, name}},
-        {"GetModuleFileNameW into a buffer one short", path(length),
-         {length, ERROR_INSUFFICIENT_BUFFER, name.substr(0, length - 1)}},
-        {"GetModuleFileNameW into five characters", path(5),
-         {5, ERROR_INSUFFICIENT_BUFFER, name.substr(0, 4)}},
+    CheckEach([&]() -> std::vector<Row> {
+        testbed::InstallRoot();
+        WCHAR whole[520] = {};
+        const DWORD length = GetModuleFileNameW(nullptr, whole, 520);
+        EXPECT_GT(length, 5u);
+        EXPECT_LT(length, 520u);
+        const std::string name = Narrow(whole);
+        return {
+            {"GetModuleFileNameW into a buffer that fits", path(520), {length, 0, name}},
+            {"GetModuleFileNameW into a buffer one short", path(length),
+             {length, ERROR_INSUFFICIENT_BUFFER, name.substr(0, length - 1)}},
+            {"GetModuleFileNameW into five characters", path(5),
+             {5, ERROR_INSUFFICIENT_BUFFER, name.substr(0, 4)}},
+        };
     });
 }
 
@@ -533,10 +570,12 @@ TEST_F(PlatformFidelity, TheProgramsFoldersAreThere) {
         };
     };
     const std::string tail = "\\Microsoft\\Windows\\Start Menu\\Programs";
-    Check({
-        {"SHGetSpecialFolderPathW CSIDL_PROGRAMS", folder(CSIDL_PROGRAMS), {TRUE, 0, tail}},
-        {"SHGetSpecialFolderPathW CSIDL_COMMON_PROGRAMS", folder(CSIDL_COMMON_PROGRAMS),
-         {TRUE, 0, tail}},
+    CheckEach([&]() -> std::vector<Row> {
+        return {
+            {"SHGetSpecialFolderPathW CSIDL_PROGRAMS", folder(CSIDL_PROGRAMS), {TRUE, 0, tail}},
+            {"SHGetSpecialFolderPathW CSIDL_COMMON_PROGRAMS", folder(CSIDL_COMMON_PROGRAMS),
+             {TRUE, 0, tail}},
+        };
     });
 }
 
@@ -606,19 +645,19 @@ bool KeyThere(const WideString& path) {
 
 TEST_F(RegistryFidelity, ASubkeyIsRelativeAndALeadingBackslashIsABadPath) {
     const WideString scratch = kScratchKey;
-    auto openEx = [](WideString path) {
+    auto openEx = [](const WideString& path) {
         return [path] {
             HKEY key = nullptr;
             return Opened(RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key), &key);
         };
     };
-    auto open = [](WideString path) {
+    auto open = [](const WideString& path) {
         return [path] {
             HKEY key = nullptr;
             return Opened(RegOpenKeyW(HKEY_CURRENT_USER, path.c_str(), &key), &key);
         };
     };
-    auto create = [](WideString path) {
+    auto create = [](const WideString& path) {
         return [path] {
             HKEY key = nullptr;
             LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr,
@@ -627,24 +666,25 @@ TEST_F(RegistryFidelity, ASubkeyIsRelativeAndALeadingBackslashIsABadPath) {
             return Opened(status, &key);
         };
     };
-    Check({
-        {"RegOpenKeyExW of the key", openEx(scratch), {TRUE, ERROR_SUCCESS}},
-        {"RegOpenKeyExW with a leading backslash", openEx(TEXT("\\") + scratch),
-         {FALSE, ERROR_BAD_PATHNAME}},
-        {"RegOpenKeyW with a leading backslash", open(TEXT("\\") + scratch),
-         {FALSE, ERROR_BAD_PATHNAME}},
-        {"RegCreateKeyExW with a leading backslash", create(TEXT("\\") + scratch + TEXT("\\new")),
-         {FALSE, ERROR_BAD_PATHNAME}},
-        {"RegOpenKeyExW of a missing key", openEx(scratch + TEXT("\\missing")),
-         {FALSE, ERROR_FILE_NOT_FOUND}},
-        {"RegOpenKeyExW with a trailing backslash", openEx(scratch + TEXT("\\")),
-         {TRUE, ERROR_SUCCESS}},
-        {"RegOpenKeyExW with a doubled backslash inside",
-         openEx(TEXT("Software\\\\InstallSupport tests\\fidelity")), {TRUE, ERROR_SUCCESS}},
-        {"RegOpenKeyExW with the key's name in other case", openEx(TEXT("SOFTWARE\\installsupport TESTS\\Fidelity")),
-         {TRUE, ERROR_SUCCESS}},
-    });
-    EXPECT_FALSE(KeyThere(scratch + TEXT("\\new")));
+    CheckEach([&]() -> std::vector<Row> {
+        return {
+            {"RegOpenKeyExW of the key", openEx(scratch), {TRUE, ERROR_SUCCESS}},
+            {"RegOpenKeyExW with a leading backslash", openEx(TEXT("\\") + scratch),
+             {FALSE, ERROR_BAD_PATHNAME}},
+            {"RegOpenKeyW with a leading backslash", open(TEXT("\\") + scratch),
+             {FALSE, ERROR_BAD_PATHNAME}},
+            {"RegCreateKeyExW with a leading backslash",
+             create(TEXT("\\") + scratch + TEXT("\\new")), {FALSE, ERROR_BAD_PATHNAME}},
+            {"RegOpenKeyExW of a missing key", openEx(scratch + TEXT("\\missing")),
+             {FALSE, ERROR_FILE_NOT_FOUND}},
+            {"RegOpenKeyExW with a trailing backslash", openEx(scratch + TEXT("\\")),
+             {TRUE, ERROR_SUCCESS}},
+            {"RegOpenKeyExW with a doubled backslash inside",
+             openEx(TEXT("Software\\\\InstallSupport tests\\fidelity")), {TRUE, ERROR_SUCCESS}},
+            {"RegOpenKeyExW with the key's name in other case", openEx(TEXT("SOFTWARE\\installsupport TESTS\\Fidelity")),
+             {TRUE, ERROR_SUCCESS}},
+        };
+    }, [&] { EXPECT_FALSE(KeyThere(scratch + TEXT("\\new"))); });
 }
 
 TEST_F(RegistryFidelity, ValuesAnswerWithTheirSizesAndStatus) {
@@ -721,19 +761,21 @@ TEST_F(RegistryFidelity, SubkeysAreCountedAndEnumeratedByIndex) {
 // --- locales, environment -------------------------------------------------------------------
 
 TEST_F(PlatformFidelity, EveryListedLocaleIsInstalled) {
-    std::vector<Row> rows;
-    for (const auto& known : kKnownLocales) {
-        Row row{std::string("IsValidLocale ") + known.tag,
-                [&known] { return Win32(IsValidLocale(known.lcid, LCID_INSTALLED)); },
-                {TRUE, 0}};
-        // French of North Africa came with Windows 10 (the locale identifier reference lists
-        // it); Wine 8 has no such locale.
-        if (known.lcid == 0xE40C) row.wine = {{FALSE, 0}};
-        rows.push_back(row);
-    }
-    rows.push_back({"IsValidLocale it-IT", [] { return Win32(IsValidLocale(0x0410, LCID_INSTALLED)); },
-                    {TRUE, 0}});
-    Check(rows);
+    CheckEach([] {
+        std::vector<Row> rows;
+        for (const auto& known : kKnownLocales) {
+            Row row{std::string("IsValidLocale ") + known.tag,
+                    [&known] { return Win32(IsValidLocale(known.lcid, LCID_INSTALLED)); },
+                    {TRUE, 0}};
+            // French of North Africa came with Windows 10 (the locale identifier reference lists
+            // it); Wine 8 has no such locale.
+            if (known.lcid == 0xE40C) row.wine = {{FALSE, 0}};
+            rows.push_back(row);
+        }
+        rows.push_back({"IsValidLocale it-IT",
+                        [] { return Win32(IsValidLocale(0x0410, LCID_INSTALLED)); }, {TRUE, 0}});
+        return rows;
+    });
 }
 
 TEST_F(PlatformFidelity, EnvironmentVariablesAnswerWithTheCapacityTheyNeed) {

@@ -65,14 +65,21 @@ TEST_F(ProcessTermination, TheTextMatchesWithinTheFileNameCaseByCase) {
 
 // No match, or the empty text (part of every name), ends nothing and gives 1.
 TEST_F(ProcessTermination, WithoutAMatchNothingEnds) {
-    HANDLE process =
-        testbed::StartRunningProgram(testbed::Scratch() + TEXT("\\") + Stem("", "other.exe"));
-    ASSERT_NE(process, nullptr) << GetLastError();
-    const WideString missing = Stem("", "setup");
-    for (const WCHAR* text : {missing.c_str(), TEXT(""), static_cast<const WCHAR*>(nullptr)}) {
-        SCOPED_TRACE(text ? Narrow(text) : "null");
-        EXPECT_EQ(TerminateProcessesByName(text), 1);
-        EXPECT_FALSE(testbed::EndsWithin(process, 200));
+    const struct {
+        const char* what;
+        bool stem;          // the test's stem with "setup", which no program has
+        const WCHAR* text;  // otherwise
+    } cases[] = {{"no match", true, nullptr}, {"empty", false, TEXT("")}, {"null", false, nullptr}};
+    for (const auto& c : cases) {
+        RunCase(c.what, [&] {
+            HANDLE process = testbed::StartRunningProgram(testbed::Scratch() + TEXT("\\") +
+                                                          Stem("", "other.exe"));
+            ASSERT_NE(process, nullptr) << GetLastError();
+            const WideString missing = Stem("", "setup");
+            const WCHAR* text = c.stem ? missing.c_str() : c.text;
+            EXPECT_EQ(TerminateProcessesByName(text), 1);
+            EXPECT_FALSE(testbed::EndsWithin(process, 200));
+        });
     }
 }
 

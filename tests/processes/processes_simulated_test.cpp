@@ -92,12 +92,14 @@ TEST_F(Processes, TerminationWithoutAMatchOpensNothingAndGivesOne) {
 
 // The empty text is part of every name: it must not end everything the caller can open.
 TEST_F(Processes, TerminationByTheEmptyTextAttemptsNothing) {
-    DWORD other = sim::proc::AddProcess(u"C:\\a\\other.exe", kForever);
     for (const WCHAR* text : {u"", static_cast<const char16_t*>(nullptr)}) {
-        EXPECT_EQ(TerminateProcessesByName(text), 1);
-        EXPECT_EQ(sim::Calls("CreateToolhelp32Snapshot"), 0);
-        EXPECT_TRUE(sim::proc::Terminations().empty());
-        EXPECT_TRUE(sim::proc::Process(other)->running);
+        RunCase(text ? "empty" : "null", [&] {
+            DWORD other = sim::proc::AddProcess(u"C:\\a\\other.exe", kForever);
+            EXPECT_EQ(TerminateProcessesByName(text), 1);
+            EXPECT_EQ(sim::Calls("CreateToolhelp32Snapshot"), 0);
+            EXPECT_TRUE(sim::proc::Terminations().empty());
+            EXPECT_TRUE(sim::proc::Process(other)->running);
+        });
     }
 }
 
@@ -246,14 +248,16 @@ TEST_F(Processes, OnlyTheNoWaitFlagOneSkipsTheWait) {
 }
 
 TEST_F(Processes, RunProgramWithTimeoutDoesNothingMoreWhenTheProgramDoesNotStart) {
-    sim::fs::Write(u"C:\\Tools\\notes.txt", "text");
     for (const char16_t* program : {u"C:\\Tools\\missing.exe", u"C:\\Tools\\notes.txt"}) {
-        EXPECT_EQ(RunProgramWithTimeout(program, nullptr, SW_SHOWNORMAL, 0), 0);
+        RunCase(sim::Utf8(program), [&] {
+            sim::fs::Write(u"C:\\Tools\\notes.txt", "text");
+            EXPECT_EQ(RunProgramWithTimeout(program, nullptr, SW_SHOWNORMAL, 0), 0);
+            EXPECT_EQ(sim::Calls("CreateProcessW"), 1);
+            EXPECT_EQ(sim::Calls("GetExitCodeProcess"), 0);
+            EXPECT_EQ(sim::Calls("Sleep"), 0);
+            EXPECT_TRUE(sim::proc::Closed().empty());
+        });
     }
-    EXPECT_EQ(sim::Calls("CreateProcessW"), 2);
-    EXPECT_EQ(sim::Calls("GetExitCodeProcess"), 0);
-    EXPECT_EQ(sim::Calls("Sleep"), 0);
-    EXPECT_TRUE(sim::proc::Closed().empty());
 }
 
 // --- RunHiddenAndWait, RunHiddenNoWait -------------------------------------------------------

@@ -36,8 +36,8 @@ int Remove() { return RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWN
 class Holder {
 public:
     void Hold() {
-        file_ = CreateFileW(kFile.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        file_ = CreateFileW(kFile.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(file_, INVALID_HANDLE_VALUE);
     }
     void Release() {
@@ -63,7 +63,7 @@ struct HeldCase {
     // Sets the holder and the faults up, given the holder; the program then runs.
     std::function<void(Holder&)> arrange;
     int (*program)();
-    bool composedLeft;  // a file lies at the path the release information composes (kLink)
+    bool composedLeft;          // a file lies at the path the release information composes (kLink)
     std::vector<DWORD> sleeps;  // every wait of the run
     std::vector<std::u16string> lines;  // among the run's trace
 };
@@ -94,9 +94,9 @@ TEST_P(HeldReleaseFile, IsTriedAgainForAboutASecondThenTakenAsUnreadable) {
     const std::vector<DWORD> sleeps(sim::clock::Sleeps().begin() + static_cast<long>(slept),
                                     sim::clock::Sleeps().end());
     EXPECT_EQ(sleeps, c.sleeps);
-    const std::vector<std::u16string> lines(
-        sim::notices::DebugOutput().begin() + static_cast<long>(heard),
-        sim::notices::DebugOutput().end());
+    const std::vector<std::u16string> lines(sim::notices::DebugOutput().begin() +
+                                                static_cast<long>(heard),
+                                            sim::notices::DebugOutput().end());
     std::string transcript;
     for (const auto& line : lines) transcript += "\n  " + sim::Utf8(line);
     for (const auto& line : c.lines)
@@ -127,37 +127,49 @@ INSTANTIATE_TEST_SUITE_P(
                      sim::BeforeCall("Sleep", sim::Calls("Sleep") + 3,
                                      [&holder] { holder.Release(); });
                  },
-                 Install, true, Waits(3),
+                 Install,
+                 true,
+                 Waits(3),
                  {Line(kInstaller,
                        u"is held by another process (CreateFileW: error 32); it is tried "
                        u"again for up to 1000 ms"),
                   Line(kInstaller, u"was read after 300 ms")}},
         HeldCase{"held for the whole run: the installer writes nothing",
-                 [](Holder& holder) { holder.Hold(); }, Install, false,
+                 [](Holder& holder) { holder.Hold(); },
+                 Install,
+                 false,
                  Waits(kReleaseRetries),
-                 {Line(kInstaller, u"is still held after 1000 ms (CreateFileW: error 32), and "
-                                   u"its values are not used")}},
+                 {Line(kInstaller,
+                       u"is still held after 1000 ms (CreateFileW: error 32), and "
+                       u"its values are not used")}},
         HeldCase{"a locked range for the first two reads: read after them",
                  [](Holder&) {
                      sim::FailCall("ReadFile", sim::Calls("ReadFile") + 1, ERROR_LOCK_VIOLATION);
                      sim::FailCall("ReadFile", sim::Calls("ReadFile") + 2, ERROR_LOCK_VIOLATION);
                  },
-                 Install, true, Waits(2),
+                 Install,
+                 true,
+                 Waits(2),
                  {Line(kInstaller,
                        u"is held by another process (ReadFile: error 33); it is tried again "
                        u"for up to 1000 ms"),
                   Line(kInstaller, u"was read after 200 ms")}},
         HeldCase{"a locked range for every read: the installer writes nothing",
-                 [](Holder&) { sim::FailCall("ReadFile", 0, ERROR_LOCK_VIOLATION); }, Install,
-                 false, Waits(kReleaseRetries),
-                 {Line(kInstaller, u"is still held after 1000 ms (ReadFile: error 33), and its "
-                                   u"values are not used")}},
+                 [](Holder&) { sim::FailCall("ReadFile", 0, ERROR_LOCK_VIOLATION); },
+                 Install,
+                 false,
+                 Waits(kReleaseRetries),
+                 {Line(kInstaller,
+                       u"is still held after 1000 ms (ReadFile: error 33), and its "
+                       u"values are not used")}},
         HeldCase{"refused to this user: not waited for, and nothing written",
                  [](Holder&) {
                      sim::FailCall("CreateFileW", sim::Calls("CreateFileW") + 1,
                                    ERROR_ACCESS_DENIED);
                  },
-                 Install, false, {},
+                 Install,
+                 false,
+                 {},
                  {Line(kInstaller,
                        u"cannot be read (CreateFileW: error 5), and its values are not used")}},
         // The fill of the folder name is the fifth open: the file is judged first, and each
@@ -167,7 +179,9 @@ INSTANTIATE_TEST_SUITE_P(
                      sim::BeforeCall("CreateFileW", sim::Calls("CreateFileW") + 5,
                                      [&holder] { holder.Hold(); });
                  },
-                 Install, false, Waits(kReleaseRetries),
+                 Install,
+                 false,
+                 Waits(kReleaseRetries),
                  {kInstaller + u": startMenuFolderName did not settle: the release information "
                                u"changed or could not be read while it was read; its values "
                                u"are not used"}},
@@ -176,9 +190,12 @@ INSTANTIATE_TEST_SUITE_P(
                      LayEarlierInstallAndHalfWrittenLink();
                      holder.Hold();
                  },
-                 Remove, true, Waits(kReleaseRetries),
-                 {Line(kRemover, u"is still held after 1000 ms (CreateFileW: error 32), and "
-                                 u"its values are not used"),
+                 Remove,
+                 true,
+                 Waits(kReleaseRetries),
+                 {Line(kRemover,
+                       u"is still held after 1000 ms (CreateFileW: error 32), and "
+                       u"its values are not used"),
                   kRemover + u": deleted link \"" + kEarlierLink + u"\""}}),
     DescriptionName());
 

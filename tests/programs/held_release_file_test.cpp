@@ -21,8 +21,7 @@ protected:
                "\" startMenuShortcutAppendRevision=\"" + revision + "\"/>";
     }
     WideString Link(const WCHAR* revision) const {
-        return ProductIn(commonPrograms_) + TEXT("\\Help\\TALVO Help ") + revision +
-               TEXT(".lnk");
+        return ProductIn(commonPrograms_) + TEXT("\\Help\\TALVO Help ") + revision + TEXT(".lnk");
     }
 
     void Hold() {

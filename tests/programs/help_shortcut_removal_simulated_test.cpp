@@ -52,19 +52,20 @@ TEST_F(HelpShortcutRemovalFaults, TheStepsComeInTheirOrder) {
 // shell for the Programs folder once, for every kind of rights.
 TEST_F(HelpShortcutRemovalFaults, OneRunAsksForTheProgramsFolderOnce) {
     for (Rights rights : {Rights::ElevatedAdministrator, Rights::StandardUser}) {
-        SCOPED_TRACE(rights == Rights::StandardUser ? "standard user" : "elevated");
-        sim::tokens::SetProcessRights(rights);
-        const char16_t* programs = rights == Rights::StandardUser ? sim::shell::kUserPrograms
-                                                                  : sim::shell::kCommonPrograms;
-        sim::fs::Write(Link(programs), "L");
-        const int checks = sim::Calls("AccessCheck");
-        const int folders = sim::Calls("SHGetSpecialFolderPathW");
-        EXPECT_EQ(Remove(), 0);
-        EXPECT_FALSE(sim::fs::Exists(Product(programs)));
-        EXPECT_EQ(sim::Calls("AccessCheck") - checks, 1);
-        // The Programs folder once; and for each of the two folders the system's six, which
-        // are never removed.
-        EXPECT_EQ(sim::Calls("SHGetSpecialFolderPathW") - folders, 1 + 2 * 6);
+        RunCase(rights == Rights::StandardUser ? "standard user" : "elevated", [&] {
+            sim::tokens::SetProcessRights(rights);
+            const char16_t* programs = rights == Rights::StandardUser ? sim::shell::kUserPrograms
+                                                                      : sim::shell::kCommonPrograms;
+            sim::fs::Write(Link(programs), "L");
+            const int checks = sim::Calls("AccessCheck");
+            const int folders = sim::Calls("SHGetSpecialFolderPathW");
+            EXPECT_EQ(Remove(), 0);
+            EXPECT_FALSE(sim::fs::Exists(Product(programs)));
+            EXPECT_EQ(sim::Calls("AccessCheck") - checks, 1);
+            // The Programs folder once; and for each of the two folders the system's six, which
+            // are never removed.
+            EXPECT_EQ(sim::Calls("SHGetSpecialFolderPathW") - folders, 1 + 2 * 6);
+        });
     }
 }
 
@@ -98,17 +99,18 @@ TEST_F(HelpShortcutRemovalFaults, OtherRightsThanTheInstallersLookElsewhereAndRe
          Rights::FilteredAdministrator, sim::shell::kCommonPrograms},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.description);
-        sim::tokens::SetProcessRights(c.installer);
-        Install();
-        ASSERT_TRUE(sim::fs::Exists(Link(c.installed)));
-        sim::tokens::SetProcessRights(c.remover);
-        EXPECT_EQ(Remove(), 0);
-        EXPECT_TRUE(sim::fs::Exists(Link(c.installed)));
-        // With the installer's rights again, it all goes.
-        sim::tokens::SetProcessRights(c.installer);
-        EXPECT_EQ(Remove(), 0);
-        EXPECT_FALSE(sim::fs::Exists(Product(c.installed)));
+        RunCase(c.description, [&] {
+            sim::tokens::SetProcessRights(c.installer);
+            Install();
+            ASSERT_TRUE(sim::fs::Exists(Link(c.installed)));
+            sim::tokens::SetProcessRights(c.remover);
+            EXPECT_EQ(Remove(), 0);
+            EXPECT_TRUE(sim::fs::Exists(Link(c.installed)));
+            // With the installer's rights again, it all goes.
+            sim::tokens::SetProcessRights(c.installer);
+            EXPECT_EQ(Remove(), 0);
+            EXPECT_FALSE(sim::fs::Exists(Product(c.installed)));
+        });
     }
 }
 

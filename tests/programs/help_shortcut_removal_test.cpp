@@ -45,18 +45,19 @@ TEST_F(HelpShortcutRemoval, AfterInstallingAndRemovingTheProgramsFolderIsAsBefor
          TEXT("\\InstallSupport Test Product\\Suite 18\\Help\\TALVO Help 18.2.lnk")},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.description);
-        std::string release = c.release;
-        auto at = release.find('@');
-        if (at != std::string::npos) release.replace(at, 1, testbed::Narrow(Product()));
-        WriteInstallationFile(release);
-        auto before = testbed::Tree(Programs());
+        RunCase(c.description, [&] {
+            std::string release = c.release;
+            auto at = release.find('@');
+            if (at != std::string::npos) release.replace(at, 1, testbed::Narrow(Product()));
+            WriteInstallationFile(release);
+            auto before = testbed::Tree(Programs());
 
-        EXPECT_EQ(Install(), 0);
-        ASSERT_TRUE(testbed::Exists(Programs() + c.link));
-        EXPECT_EQ(Remove(), 0);
-        EXPECT_EQ(testbed::Tree(Programs()), before);
-        EXPECT_TRUE(testbed::IsDirectory(Programs()));
+            EXPECT_EQ(Install(), 0);
+            ASSERT_TRUE(testbed::Exists(Programs() + c.link));
+            EXPECT_EQ(Remove(), 0);
+            EXPECT_EQ(testbed::Tree(Programs()), before);
+            EXPECT_TRUE(testbed::IsDirectory(Programs()));
+        });
     }
 }
 
@@ -99,20 +100,26 @@ TEST_F(HelpShortcutRemoval, AFolderNameThatTriesToLeaveTheProgramsFolderRemovesN
     startMenu.resize(WideString(startMenu.c_str()).size() - 1);
     const WideString beside = startMenu + TEXT("\\Escaped");
     const WideString help = startMenu + TEXT("\\Help");
+    // The Start Menu outlives a case on Windows, and these folders lie outside what the
+    // fixture removes.
+    auto removeOutside = [&] {
+        testbed::Remove(beside);
+        testbed::Remove(help);
+    };
     for (const char* name : {"..\\Escaped", "..", "x\\..\\..\\Escaped", "\\..\\Escaped"}) {
-        SCOPED_TRACE(name);
-        testbed::MakeDirectories(beside + TEXT("\\Help"));
-        testbed::WriteBytes(beside + TEXT("\\Help\\TALVO Help 18.2.lnk"), "L");
-        testbed::MakeDirectories(beside + TEXT("\\Empty"));
-        testbed::WriteBytes(help + TEXT("\\TALVO Help 18.2.lnk"), "L");
-        WriteInstallationFile(std::string(R"(<r startMenuShortcutAppendRevision="18.2" )") +
-                              "startMenuFolderName=\"" + name + "\"/>");
-        auto tree = testbed::Tree(startMenu);
-        EXPECT_EQ(Remove(), 0);
-        EXPECT_EQ(testbed::Tree(startMenu), tree);
+        RunCase(name, [&] {
+            testbed::MakeDirectories(beside + TEXT("\\Help"));
+            testbed::WriteBytes(beside + TEXT("\\Help\\TALVO Help 18.2.lnk"), "L");
+            testbed::MakeDirectories(beside + TEXT("\\Empty"));
+            testbed::WriteBytes(help + TEXT("\\TALVO Help 18.2.lnk"), "L");
+            WriteInstallationFile(std::string(R"(<r startMenuShortcutAppendRevision="18.2" )") +
+                                  "startMenuFolderName=\"" + name + "\"/>");
+            auto tree = testbed::Tree(startMenu);
+            EXPECT_EQ(Remove(), 0);
+            EXPECT_EQ(testbed::Tree(startMenu), tree);
+            removeOutside();
+        });
     }
-    testbed::Remove(beside);
-    testbed::Remove(help);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ protected:
     }
     std::vector<WideString> Leftovers() const override {
         auto names = ShortcutTest::Leftovers();
-        names.push_back(TEXT("TALVO Help R.lnk"));
+        names.emplace_back(TEXT("TALVO Help R.lnk"));
         names.push_back(Wide("Gr\xc3\xbc\xc3\x9f" "e \xe6\x97\xa5"));
         return names;
     }
@@ -71,28 +71,30 @@ TEST_F(HelpShortcut, ARootsTrailingBackslashIsDroppedFromTheTargetOnly) {
          TEXT("C:\\commonfiles\\help\\HelpViewer\\TALVOHelpViewer.exe"),
          TEXT("C:\\\\commonfiles\\help\\HelpViewer\\Graphics\\TALVO.ico")},
     };
-    WriteInstallationFile(Release(nullptr, "R"));
     WideString link = Programs() + TEXT("\\") + Product() + TEXT("\\Help\\TALVO Help R.lnk");
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.description);
-        EXPECT_EQ(InstallHelpShortcut(c.root, Product().c_str()), 0);
-        LinkFields fields;
-        ASSERT_TRUE(LoadLink(link, fields));
-        EXPECT_EQ(fields.path, c.target);
-        EXPECT_EQ(fields.iconPath, c.icon);
+        RunCase(c.description, [&] {
+            WriteInstallationFile(Release(nullptr, "R"));
+            EXPECT_EQ(InstallHelpShortcut(c.root, Product().c_str()), 0);
+            LinkFields fields;
+            ASSERT_TRUE(LoadLink(link, fields));
+            EXPECT_EQ(fields.path, c.target);
+            EXPECT_EQ(fields.iconPath, c.icon);
+        });
     }
 }
 
 // A root that is not absolute would have the link target a place relative to the current
 // drive or directory, which any user may be able to create: no link.
 TEST_F(HelpShortcut, ARootThatIsNotAbsoluteWritesNothing) {
-    WriteInstallationFile(Release(nullptr, "R"));
     const WCHAR* const roots[] = {TEXT("Suite"), TEXT("\\Suite"),       TEXT("C:Suite"), TEXT(""),
                                   TEXT("\\\\"),  TEXT("\\\\\\server"), nullptr};
     for (const WCHAR* root : roots) {
-        SCOPED_TRACE(root ? testbed::Narrow(root) : std::string("(null)"));
-        EXPECT_EQ(InstallHelpShortcut(root, Product().c_str()), 0);
-        EXPECT_FALSE(testbed::Exists(Programs() + TEXT("\\") + Product()));
+        RunCase(root ? testbed::Narrow(root) : std::string("(null)"), [&] {
+            WriteInstallationFile(Release(nullptr, "R"));
+            EXPECT_EQ(InstallHelpShortcut(root, Product().c_str()), 0);
+            EXPECT_FALSE(testbed::Exists(Programs() + TEXT("\\") + Product()));
+        });
     }
 }
 
@@ -149,13 +151,14 @@ TEST_F(HelpShortcut, ReleaseValuesThatTryToLeaveTheProgramsFolderWriteNothing) {
         {"S", "x\\NUL"},
         {"S/../../../..", "R"},
     };
-    auto before = testbed::List(Programs());
     for (const auto& release : releases) {
-        SCOPED_TRACE(std::string(release[0]) + " | " + release[1]);
-        WriteInstallationFile(Release(release[0], release[1]));
-        EXPECT_EQ(RunProgram(), 0);
-        EXPECT_EQ(testbed::List(Programs()), before);
-        EXPECT_FALSE(testbed::Exists(TEXT("C:\\Escaped")));
+        RunCase(std::string(release[0]) + " | " + release[1], [&] {
+            auto before = testbed::List(Programs());
+            WriteInstallationFile(Release(release[0], release[1]));
+            EXPECT_EQ(RunProgram(), 0);
+            EXPECT_EQ(testbed::List(Programs()), before);
+            EXPECT_FALSE(testbed::Exists(TEXT("C:\\Escaped")));
+        });
     }
 }
 

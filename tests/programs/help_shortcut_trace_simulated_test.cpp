@@ -126,6 +126,19 @@ TEST_F(HelpShortcutTrace, TheLineThatExplainsTheOutcomeIsThereAndTheShellHearsOf
          [&] { sim::fs::Remove(relinfo); }, Remove,
          u"RemoveHelpShortcut: no release information: no file at \"" + relinfo + u"\"",
          {}},
+        {"no Programs folder (removal)", kRelease,
+         [] { sim::FailCall("SHGetSpecialFolderPathW"); }, Remove,
+         u"RemoveHelpShortcut: no Programs folder could be had: nothing is written or deleted",
+         {}},
+        {"a Help folder that holds another file (removal)", kRelease,
+         [] {
+             Install();
+             sim::fs::Write(kPrograms + u"\\Acme\\Help\\notes.txt", "x");
+         },
+         Remove,
+         u"RemoveHelpShortcut: kept folder \"" + kPrograms +
+             u"\\Acme\\Help\": the shell lists an item in it",
+         {{SHCNE_DELETE, kLink}}},
         {"the save failing", kRelease,
          [] { sim::FailCall("IPersistFile::Save", 1, ERROR_ACCESS_DENIED); },
          Install, u"AddHelpShortcut: IPersistFile::Save failed: 0x80070005",

@@ -30,21 +30,22 @@ protected:
 // as it now is.
 TEST_F(HelpShortcutValues, AValueThatChangesBeforeItsFillIsAskedForAgain) {
     for (const char* after : {"Much longer", "Short"}) {
-        SCOPED_TRACE(after);
-        const std::string before = std::string(after) == "Short" ? "Much longer" : "Short";
-        WriteInstallationFile(Release(before));
-        sim::BeforeCall("CreateFileW", sim::Calls("CreateFileW") + 5,
-                        [this, after] { WriteInstallationFile(Release(after)); });
-        EXPECT_EQ(Install(), 0);
-        EXPECT_TRUE(sim::fs::Exists(Link(sim::Utf16(after))));
-        EXPECT_FALSE(sim::fs::Exists(Programs() + u"\\" + sim::Utf16(before)));
+        RunCase(after, [&] {
+            const std::string before = std::string(after) == "Short" ? "Much longer" : "Short";
+            WriteInstallationFile(Release(before));
+            sim::BeforeCall("CreateFileW", sim::Calls("CreateFileW") + 5,
+                            [this, after] { WriteInstallationFile(Release(after)); });
+            EXPECT_EQ(Install(), 0);
+            EXPECT_TRUE(sim::fs::Exists(Link(sim::Utf16(after))));
+            EXPECT_FALSE(sim::fs::Exists(Programs() + u"\\" + sim::Utf16(before)));
 
-        // The remover, the same way, reads the name that is there at its fill.
-        WriteInstallationFile(Release(before));
-        sim::BeforeCall("CreateFileW", sim::Calls("CreateFileW") + 5,
-                        [this, after] { WriteInstallationFile(Release(after)); });
-        EXPECT_EQ(Remove(), 0);
-        EXPECT_FALSE(sim::fs::Exists(Programs() + u"\\" + sim::Utf16(after)));
+            // The remover, the same way, reads the name that is there at its fill.
+            WriteInstallationFile(Release(before));
+            sim::BeforeCall("CreateFileW", sim::Calls("CreateFileW") + 5,
+                            [this, after] { WriteInstallationFile(Release(after)); });
+            EXPECT_EQ(Remove(), 0);
+            EXPECT_FALSE(sim::fs::Exists(Programs() + u"\\" + sim::Utf16(after)));
+        });
     }
 }
 
@@ -70,19 +71,24 @@ TEST_F(HelpShortcutValues, AValueThatNeverSettlesIsNotActedOn) {
 // A program path past the room the programs take it into (or none at all) gives no
 // installation: neither program looks at the release information or the Programs folder.
 TEST_F(HelpShortcutValues, WithoutTheProgramsPathNeitherProgramActs) {
-    sim::fs::Write(Programs() + u"\\Help\\TALVO Help .lnk", "another product's");
     const std::u16string root = u"C:\\" + std::u16string(520, u'r');
-    sim::SetModulePath(root + u"\\d1\\d2\\d3\\d4\\program.exe");
-    sim::fs::Write(root + u"\\commonfiles\\globalsettings\\relinfo.xml", Release("Short"));
-    for (int (*program)() : {Install, Remove}) {
-        const int opens = sim::Calls("CreateFileW");
-        const int folders = sim::Calls("SHGetSpecialFolderPathW");
-        EXPECT_EQ(program(), 0);
-        EXPECT_EQ(sim::Calls("CreateFileW"), opens);
-        EXPECT_EQ(sim::Calls("SHGetSpecialFolderPathW"), folders);
+    const std::pair<const char*, int (*)()> programs[] = {{"the installer", Install},
+                                                          {"the remover", Remove}};
+    for (const auto& [name, program] : programs) {
+        RunCase(name, [&, program = program] {
+            sim::fs::Write(Programs() + u"\\Help\\TALVO Help .lnk", "another product's");
+            sim::SetModulePath(root + u"\\d1\\d2\\d3\\d4\\program.exe");
+            sim::fs::Write(root + u"\\commonfiles\\globalsettings\\relinfo.xml", Release("Short"));
+            const int opens = sim::Calls("CreateFileW");
+            const int folders = sim::Calls("SHGetSpecialFolderPathW");
+            EXPECT_EQ(program(), 0);
+            EXPECT_EQ(sim::Calls("CreateFileW"), opens);
+            EXPECT_EQ(sim::Calls("SHGetSpecialFolderPathW"), folders);
+            EXPECT_EQ(sim::fs::Read(Programs() + u"\\Help\\TALVO Help .lnk"),
+                      "another product's");
+            EXPECT_FALSE(sim::fs::Exists(u"C:\\commonfiles"));
+        });
     }
-    EXPECT_EQ(sim::fs::Read(Programs() + u"\\Help\\TALVO Help .lnk"), "another product's");
-    EXPECT_FALSE(sim::fs::Exists(u"C:\\commonfiles"));
 }
 
 }  // namespace

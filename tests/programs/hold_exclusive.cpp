@@ -64,9 +64,9 @@ int main() {
     }
     std::printf("held\n");
     std::fflush(stdout);
-    HANDLE timer = CreateThread(nullptr, 0, ReleaseLater,
-                                reinterpret_cast<void*>(static_cast<ULONG_PTR>(milliseconds)),
-                                0, nullptr);
+    HANDLE timer =
+        CreateThread(nullptr, 0, ReleaseLater,
+                     reinterpret_cast<void*>(static_cast<ULONG_PTR>(milliseconds)), 0, nullptr);
     int result = timer ? 0 : 202;
     for (int i = 3; i < count && result == 0; ++i) {
         const long code = Run(arguments[i]);

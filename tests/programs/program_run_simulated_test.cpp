@@ -2,7 +2,7 @@
 // becomes a trace line, the changes are announced to the shell in order, and the run's end
 // flushes them.
 #include "help_shortcut/help_shortcut.h"
-#include "help_shortcut/trace.h"
+#include "help_shortcut/program_run.h"
 #include "simulated/machine.h"
 #include "testbed.h"
 
@@ -21,7 +21,7 @@ TEST_F(ProgramRunTest, EveryReportBecomesOneLineAndEveryChangeOneNotice) {
         LONG notice;
     } cases[] = {
         {{OperationEvent::ProgramsFolder, u"C:\\P"}, u"T: Programs folder \"C:\\P\"", kNoNotice},
-        {{OperationEvent::ProgramsFolder},
+        {{OperationEvent::NoProgramsFolder},
          u"T: no Programs folder could be had: nothing is written or deleted", kNoNotice},
         {{OperationEvent::LinkComposed, u"C:\\P\\S\\N.lnk"}, u"T: link \"C:\\P\\S\\N.lnk\"",
          kNoNotice},
@@ -33,7 +33,8 @@ TEST_F(ProgramRunTest, EveryReportBecomesOneLineAndEveryChangeOneNotice) {
          u"T: deleted link \"C:\\P\\S\\N.lnk\"", SHCNE_DELETE},
         {{OperationEvent::FolderRemoved, u"C:\\P\\S"}, u"T: removed folder \"C:\\P\\S\"",
          SHCNE_RMDIR},
-        {{OperationEvent::FolderKept, u"C:\\P\\S", nullptr, 80, CodeKind::HResult},
+        {{OperationEvent::FolderKept, u"C:\\P\\S", nullptr, ERROR_FILE_EXISTS,
+          CodeKind::Win32Error},
          u"T: kept folder \"C:\\P\\S\": the shell lists an item in it", kNoNotice},
         {{OperationEvent::FolderKept, u"C:\\P\\S", nullptr,
           static_cast<unsigned long>(E_FAIL), CodeKind::HResult},
@@ -89,8 +90,9 @@ TEST_F(ProgramRunTest, ChangesAreAnnouncedInOrderAndFlushedOnceAtTheEnd) {
 }
 
 TEST_F(ProgramRunTest, OutsideARunNothingIsToldAndTheObserverBeforeItComesBack) {
-    static int seen = 0;
-    OperationObserver counting = [](const OperationReport&) { ++seen; };
+    int seen = 0;
+    const OperationObserver counting{
+        [](void* context, const OperationReport&) { ++*static_cast<int*>(context); }, &seen};
     SetOperationObserver(counting);
     {
         ProgramRun run(u"T");
@@ -99,7 +101,7 @@ TEST_F(ProgramRunTest, OutsideARunNothingIsToldAndTheObserverBeforeItComesBack) 
     EXPECT_EQ(seen, 0) << "the run took the reports";
     ReportPath(OperationEvent::LinkDeleted, u"C:\\P\\L.lnk");
     EXPECT_EQ(seen, 1) << "the observer set before the run is back";
-    EXPECT_EQ(SetOperationObserver(nullptr), counting);
+    EXPECT_TRUE(SetOperationObserver({}) == counting);
 
     const std::size_t lines = DebugOutput().size();
     const std::size_t notices = ShellNotices().size();

@@ -1,13 +1,18 @@
 // The programs' trace lines: the prefix, values quoted and kept on their line, long values
 // cut and marked, codes by their kind, and no line past its capacity.
-#include "help_shortcut/trace.h"
+#include "help_shortcut/trace_line.h"
 #include "testbed.h"
 
 namespace {
 
 WideString Repeated(WCHAR character, std::size_t count) { return WideString(count, character); }
 
-TEST(TraceLine, ValuesAreQuotedKeptOnTheirLineAndCutPastTheirLimit) {
+using Line = ::TraceLine;
+
+// The suite keeps the name of the class it tests, which the fixture hides here.
+class TraceLine : public PlatformTest {};
+
+TEST_F(TraceLine, ValuesAreQuotedKeptOnTheirLineAndCutPastTheirLimit) {
     const WideString longest = Repeated('a', kLongestTraceValue);
     const WideString tooLong = Repeated('b', kLongestTraceValue + 1);
     struct Case {
@@ -26,13 +31,15 @@ TEST(TraceLine, ValuesAreQuotedKeptOnTheirLineAndCutPastTheirLimit) {
              testbed::Wide(std::to_string(kLongestTraceValue + 1)) + TEXT(" characters)")},
     };
     for (const Case& c : cases) {
-        TraceLine line(TEXT("P"));
-        line.Value(c.value);
-        EXPECT_EQ(WideString(line.text()), c.expected) << c.what;
+        RunCase(c.what, [&] {
+            Line line(TEXT("P"));
+            line.Value(c.value);
+            EXPECT_EQ(WideString(line.text()), c.expected);
+        });
     }
 }
 
-TEST(TraceLine, CodesAreWrittenAsTheirKindIsRead) {
+TEST_F(TraceLine, CodesAreWrittenAsTheirKindIsRead) {
     struct Case {
         unsigned long code;
         CodeKind kind;
@@ -46,15 +53,17 @@ TEST(TraceLine, CodesAreWrittenAsTheirKindIsRead) {
         {4294967295UL, CodeKind::Win32Error, TEXT("P: Save failed: error 4294967295")},
     };
     for (const Case& c : cases) {
-        TraceLine line(TEXT("P"));
-        line.Name("Save").Text(TEXT(" failed: ")).Code(c.code, c.kind);
-        EXPECT_EQ(WideString(line.text()), c.expected) << c.code;
+        RunCase(testbed::Narrow(c.expected), [&] {
+            Line line(TEXT("P"));
+            line.Name("Save").Text(TEXT(" failed: ")).Code(c.code, c.kind);
+            EXPECT_EQ(WideString(line.text()), c.expected);
+        });
     }
 }
 
-TEST(TraceLine, NoLineGrowsPastItsCapacityAndACutLineSaysSo) {
+TEST_F(TraceLine, NoLineGrowsPastItsCapacityAndACutLineSaysSo) {
     const WideString value = Repeated('v', kLongestTraceValue);
-    TraceLine line(TEXT("AddHelpShortcut"));
+    Line line(TEXT("AddHelpShortcut"));
     line.Text(TEXT("one ")).Value(value.c_str()).Text(TEXT(" two ")).Value(value.c_str());
     line.Value(value.c_str()).Number(12345);
     const WideString text = line.text();

@@ -32,12 +32,14 @@ TEST_F(ReleaseInfoSearch, TheNameIsFoundAtEveryPlaceInTheFile) {
     };
     for (const auto& filler : fillers) {
         for (std::size_t offset = 0; offset <= 41; ++offset) {
-            SCOPED_TRACE(filler.substr(0, offset));
-            // A blank after the filler, which would otherwise make the name the end of a
-            // longer one.
-            std::string head = filler.substr(0, offset) + " ";
-            EXPECT_EQ(Found(GetStartMenuFolderName, head + kFolder + "=\"v\""), "v");
-            EXPECT_EQ(Found(GetShortcutRevision, head + kRevision + "=\"r\" " + filler), "r");
+            RunCase(testing::Message() << offset << " bytes of " << filler, [&] {
+                // A blank after the filler, which would otherwise make the name the end of a
+                // longer one.
+                std::string head = filler.substr(0, offset) + " ";
+                EXPECT_EQ(Found(GetStartMenuFolderName, head + kFolder + "=\"v\""), "v");
+                EXPECT_EQ(Found(GetShortcutRevision, head + kRevision + "=\"r\" " + filler),
+                          "r");
+            });
         }
     }
 }
@@ -49,10 +51,11 @@ TEST_F(ReleaseInfoSearch, ANameWithAnyOneByteChangedIsPassedOver) {
             for (char replacement : {'x', static_cast<char>(name[at] ^ 0x20)}) {
                 std::string decoy = name;
                 decoy[at] = replacement;
-                SCOPED_TRACE(decoy);
-                std::string contents = decoy + "=\"wrong\" " + name + "=\"right\"";
-                auto lookup = name == kFolder ? GetStartMenuFolderName : GetShortcutRevision;
-                EXPECT_EQ(Found(lookup, contents), "right");
+                RunCase(decoy, [&] {
+                    std::string contents = decoy + "=\"wrong\" " + name + "=\"right\"";
+                    auto lookup = name == kFolder ? GetStartMenuFolderName : GetShortcutRevision;
+                    EXPECT_EQ(Found(lookup, contents), "right");
+                });
             }
         }
     }
@@ -75,8 +78,9 @@ TEST_F(ReleaseInfoSearch, TheFirstOfSeveralOccurrencesCounts) {
         {"only a zero byte comes first", std::string(1, '\0') + kFolder + "=\"z\"", ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.description);
-        EXPECT_EQ(Found(GetStartMenuFolderName, c.contents), c.value);
+        RunCase(c.description, [&] {
+            EXPECT_EQ(Found(GetStartMenuFolderName, c.contents), c.value);
+        });
     }
 }
 

@@ -125,7 +125,9 @@ TEST_F(ReleaseInfo, ProgramPathAndRootFollowTheSizeQuery) {
 // int result. Checked on the lengths themselves: a file that holds such a value needs 2 GiB of
 // bytes that are not zero (the search ends at the first zero byte, so a sparse file's holes
 // cannot make one), which is more than a test should write and read.
-TEST(ReleaseValueCapacity, AValueOf2GiBOrMoreCountsAsAbsent) {
+class ReleaseValueCapacity : public PlatformTest {};
+
+TEST_F(ReleaseValueCapacity, AValueOf2GiBOrMoreCountsAsAbsent) {
     const std::size_t largest = static_cast<std::size_t>(INT_MAX) - 1;
     const struct {
         std::size_t length;
@@ -139,8 +141,9 @@ TEST(ReleaseValueCapacity, AValueOf2GiBOrMoreCountsAsAbsent) {
         {SIZE_MAX, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.length);
-        EXPECT_EQ(ValueCapacity(c.length), c.capacity);
+        RunCase("length " + std::to_string(c.length), [&] {
+            EXPECT_EQ(ValueCapacity(c.length), c.capacity);
+        });
     }
 }
 

@@ -13,14 +13,8 @@ class ReleaseTags : public PlatformTest {};
 
 TEST_F(ReleaseTags, ReleaseNumberAndFolderNameFollowTheSizeQuery) {
     EXPECT_EQ(WideString(ReleaseNumber), TEXT("182"));
-    {
-        SCOPED_TRACE("GetReleaseNumber");
-        ExpectSizeQuery(GetReleaseNumber, TEXT("182"));
-    }
-    {
-        SCOPED_TRACE("GetReleaseFolderName");
-        ExpectSizeQuery(GetReleaseFolderName, TEXT("v182"));
-    }
+    RunCase("GetReleaseNumber", [] { ExpectSizeQuery(GetReleaseNumber, TEXT("182")); });
+    RunCase("GetReleaseFolderName", [] { ExpectSizeQuery(GetReleaseFolderName, TEXT("v182")); });
 }
 
 TEST_F(ReleaseTags, RootVariableIsTheValueOfZepRoot182) {
@@ -40,10 +34,12 @@ TEST_F(ReleaseTags, AnUnsetRootVariableGivesZeroAndNoValue) {
     ScopedVariable variable(TEXT("ZEP_ROOT182"), nullptr);
     EXPECT_EQ(GetRootVariable(nullptr, 0), 0);
     for (int capacity : {-1, 0, 1, 39}) {
-        SCOPED_TRACE(capacity);
-        MarkedBuffer buffer(39);
-        EXPECT_EQ(GetRootVariable(buffer.text(), capacity), 0);
-        EXPECT_TRUE(buffer.Untouched());
+        RunCase("capacity " + std::to_string(capacity), [&] {
+            ScopedVariable unset(TEXT("ZEP_ROOT182"), nullptr);
+            MarkedBuffer buffer(39);
+            EXPECT_EQ(GetRootVariable(buffer.text(), capacity), 0);
+            EXPECT_TRUE(buffer.Untouched());
+        });
     }
 }
 
@@ -54,8 +50,6 @@ struct TagCase {
 };
 
 TEST_F(ReleaseTags, MediumTagIsTheFirstWordOfTheTagFile) {
-    const WideString directory = testbed::Scratch() + TEXT("\\medium");
-    const WideString file = directory + TEXT("\\182-1.dvd");
     const TagCase cases[] = {
         {"two blanks, a word, a second word", "  DISC1 second\n", "DISC1"},
         {"nine characters", "DVD123456", "DVD123456"},
@@ -77,33 +71,35 @@ TEST_F(ReleaseTags, MediumTagIsTheFirstWordOfTheTagFile) {
         {"no file", nullptr, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.description);
-        testbed::Remove(file);
-        if (c.contents) testbed::WriteBytes(file, c.contents);
-        ExpectSizeQuery([&](WCHAR* buffer, int capacity) {
-            return ReadMediumTag(directory.c_str(), buffer, capacity);
-        }, Wide(c.tag));
+        RunCase(c.description, [&] {
+            const WideString directory = testbed::Scratch() + TEXT("\\medium");
+            if (c.contents) testbed::WriteBytes(directory + TEXT("\\182-1.dvd"), c.contents);
+            ExpectSizeQuery([&](WCHAR* buffer, int capacity) {
+                return ReadMediumTag(directory.c_str(), buffer, capacity);
+            }, Wide(c.tag));
+        });
     }
 }
 
 // A zero byte is a character of the word: it counts towards the word's length, and the
 // tag's text ends before it.
 TEST_F(ReleaseTags, AZeroByteInTheMediumTagCountsAsACharacter) {
-    const WideString directory = testbed::Scratch() + TEXT("\\medium");
     const struct {
         std::string contents;
         const char* tag;
     } cases[] = {
         {std::string("AB\0CDEFGHIJ", 11), ""},
         {std::string("AB\0CDEFGH", 9), "AB"},
-        {std::string("AB\0CD EFGHIJKLMNOP", 19), "AB"},
+        {std::string("AB\0CD EFGHIJKLMNOP", 18), "AB"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.tag);
-        testbed::WriteBytes(directory + TEXT("\\182-1.dvd"), c.contents);
-        ExpectSizeQuery([&](WCHAR* buffer, int capacity) {
-            return ReadMediumTag(directory.c_str(), buffer, capacity);
-        }, Wide(c.tag));
+        RunCase(testing::Message() << c.contents.size() << " bytes, tag \"" << c.tag << "\"", [&] {
+            const WideString directory = testbed::Scratch() + TEXT("\\medium");
+            testbed::WriteBytes(directory + TEXT("\\182-1.dvd"), c.contents);
+            ExpectSizeQuery([&](WCHAR* buffer, int capacity) {
+                return ReadMediumTag(directory.c_str(), buffer, capacity);
+            }, Wide(c.tag));
+        });
     }
 }
 

@@ -59,19 +59,18 @@ TEST_F(FolderRemoval, TheShellsListingDecidesAndOnlyAnEmptyDirectoryGoes) {
          {{TEXT("h.txt"), false, FILE_ATTRIBUTE_HIDDEN}, {TEXT("v.txt"), false, 0}},
          ERROR_FILE_EXISTS, false},
     };
-    int serial = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.description);
-        // A folder of its own for each case: a read-only file may outlive the clean-up.
-        WideString folder = Scratch() + TEXT("\\Product") + testbed::Wide(std::to_string(++serial));
-        testbed::MakeDirectories(folder);
-        for (const auto& content : c.contents) Lay(folder, content);
+        RunCase(c.description, [&] {
+            WideString folder = Scratch() + TEXT("\\Product");
+            testbed::MakeDirectories(folder);
+            for (const auto& content : c.contents) Lay(folder, content);
 
-        EXPECT_EQ(RemoveFolderIfEmpty(folder.c_str()), c.result);
-        EXPECT_EQ(testbed::Exists(folder), !c.removed);
-        // Whatever the verdict, what the folder held is untouched.
-        for (const auto& content : c.contents)
-            EXPECT_TRUE(testbed::Exists(folder + TEXT("\\") + content.name));
+            EXPECT_EQ(RemoveFolderIfEmpty(folder.c_str()), c.result);
+            EXPECT_EQ(testbed::Exists(folder), !c.removed);
+            // Whatever the verdict, what the folder held is untouched.
+            for (const auto& content : c.contents)
+                EXPECT_TRUE(testbed::Exists(folder + TEXT("\\") + content.name));
+        });
     }
 }
 
@@ -90,41 +89,41 @@ TEST_F(FolderRemoval, ADotfileCountsAsTheHiddenAttributeTheFileHasSays) {
 
 struct PathFormCase {
     const char* description;
-    WideString path;
+    const WCHAR* path;  // below the scratch folder, which each case has afresh
     int result;
     bool removed;
 };
 
 TEST_F(FolderRemoval, ThePathIsTakenAsTheShellParsesIt) {
-    const WideString folder = Scratch() + TEXT("\\Product");
-    const WideString file = Scratch() + TEXT("\\file.txt");
     const PathFormCase cases[] = {
-        {"plain", folder, 0, true},
-        {"with a trailing backslash", folder + TEXT("\\"), 0, true},
-        {"in other letter case", Scratch() + TEXT("\\PRODUCT"), 0, true},
-        {"missing", Scratch() + TEXT("\\Missing"), E_FAIL, false},
-        {"missing, with a trailing backslash", Scratch() + TEXT("\\Missing\\"), E_FAIL, false},
+        {"plain", TEXT("\\Product"), 0, true},
+        {"with a trailing backslash", TEXT("\\Product\\"), 0, true},
+        {"in other letter case", TEXT("\\PRODUCT"), 0, true},
+        {"missing", TEXT("\\Missing"), E_FAIL, false},
+        {"missing, with a trailing backslash", TEXT("\\Missing\\"), E_FAIL, false},
         // The shell refuses to parse an empty component, where the file functions take a
         // doubled separator as one: such a path exists but is never listed.
-        {"with a doubled separator", Scratch() + TEXT("\\\\Product"),
-         HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), false},
+        {"with a doubled separator", TEXT("\\\\Product"), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND),
+         false},
         // A file is parsed, but has no folder to bind to.
-        {"a file", file, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), false},
+        {"a file", TEXT("\\file.txt"), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), false},
         // A last component loses its trailing blanks and dots, to the file functions and to
         // the shell's parsing alike (measured under Wine).
-        {"with a trailing blank", folder + TEXT(" "), 0, true},
-        {"with a trailing dot and blank", folder + TEXT(". "), 0, true},
+        {"with a trailing blank", TEXT("\\Product "), 0, true},
+        {"with a trailing dot and blank", TEXT("\\Product. "), 0, true},
         // Before a separator the blank stays: a folder "Product " that is not there.
-        {"with a trailing blank and backslash", folder + TEXT(" \\"), E_FAIL, false},
+        {"with a trailing blank and backslash", TEXT("\\Product \\"), E_FAIL, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.description);
-        testbed::Remove(folder);
-        testbed::MakeDirectories(folder);
-        testbed::WriteBytes(file, "x");
-        EXPECT_EQ(RemoveFolderIfEmpty(c.path.c_str()), c.result);
-        EXPECT_EQ(testbed::Exists(folder), !c.removed);
-        EXPECT_TRUE(testbed::Exists(file));
+        RunCase(c.description, [&] {
+            const WideString folder = Scratch() + TEXT("\\Product");
+            const WideString file = Scratch() + TEXT("\\file.txt");
+            testbed::MakeDirectories(folder);
+            testbed::WriteBytes(file, "x");
+            EXPECT_EQ(RemoveFolderIfEmpty((Scratch() + c.path).c_str()), c.result);
+            EXPECT_EQ(testbed::Exists(folder), !c.removed);
+            EXPECT_TRUE(testbed::Exists(file));
+        });
     }
 }
 
@@ -161,29 +160,29 @@ TEST_F(FolderRemoval, ANestedFolderGoesOnlyOnceItsOwnFolderHasGone) {
 
 struct DeleteCase {
     const char* description;
-    WideString path;
+    const WCHAR* path;  // below the scratch folder, which each case has afresh
     int result;
 };
 
 TEST_F(FolderRemoval, DeleteLinkFileDeletesTheFileAndReportsWhetherAnythingWent) {
-    const WideString folder = Scratch() + TEXT("\\Product\\Help");
-    const WideString link = folder + TEXT("\\TALVO Help 18.1.lnk");
     const DeleteCase cases[] = {
-        {"the file", link, 0},
+        {"the file", TEXT("\\Product\\Help\\TALVO Help 18.1.lnk"), 0},
         {"with the doubled separator of a composed link path",
-         folder + TEXT("\\\\TALVO Help 18.1.lnk"), 0},
-        {"in other letter case", folder + TEXT("\\talvo help 18.1.LNK"), 0},
-        {"another name", folder + TEXT("\\TALVO Help.lnk"), E_FAIL},
-        {"a missing folder", Scratch() + TEXT("\\Missing\\TALVO Help 18.1.lnk"), E_FAIL},
-        {"the folder, not a file", folder, E_FAIL},
+         TEXT("\\Product\\Help\\\\TALVO Help 18.1.lnk"), 0},
+        {"in other letter case", TEXT("\\Product\\Help\\talvo help 18.1.LNK"), 0},
+        {"another name", TEXT("\\Product\\Help\\TALVO Help.lnk"), E_FAIL},
+        {"a missing folder", TEXT("\\Missing\\TALVO Help 18.1.lnk"), E_FAIL},
+        {"the folder, not a file", TEXT("\\Product\\Help"), E_FAIL},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.description);
-        testbed::Remove(Scratch() + TEXT("\\Product"));
-        testbed::WriteBytes(link, "L");
-        EXPECT_EQ(DeleteLinkFile(c.path.c_str()), c.result);
-        EXPECT_EQ(testbed::Exists(link), c.result != 0);
-        EXPECT_TRUE(testbed::IsDirectory(folder));
+        RunCase(c.description, [&] {
+            const WideString folder = Scratch() + TEXT("\\Product\\Help");
+            const WideString link = folder + TEXT("\\TALVO Help 18.1.lnk");
+            testbed::WriteBytes(link, "L");
+            EXPECT_EQ(DeleteLinkFile((Scratch() + c.path).c_str()), c.result);
+            EXPECT_EQ(testbed::Exists(link), c.result != 0);
+            EXPECT_TRUE(testbed::IsDirectory(folder));
+        });
     }
 }
 

@@ -17,7 +17,7 @@ std::vector<std::string>& Heard() {
     return heard;
 }
 
-void Record(const OperationReport& report) {
+void Record(void*, const OperationReport& report) {
     std::string text = std::to_string(static_cast<int>(report.event));
     if (report.path) text += " " + sim::Utf8(report.path);
     if (report.call) text += std::string(" ") + report.call + " " + std::to_string(report.code);
@@ -32,10 +32,10 @@ protected:
     void Arrange() override {
         PlatformTest::Arrange();
         Heard().clear();
-        SetOperationObserver(Record);
+        SetOperationObserver({Record});
     }
     void TakeDown() override {
-        SetOperationObserver(nullptr);
+        SetOperationObserver({});
         PlatformTest::TakeDown();
     }
 };
@@ -92,7 +92,7 @@ TEST_F(OperationEvents, TheFailingStepOfTheAdministratorTestIsNamedWithItsError)
 TEST_F(OperationEvents, WithoutAnObserverNothingIsToldAndNothingDoneForIt) {
     int unobserved = 0;
     RunCase("no observer", [&] {
-        SetOperationObserver(nullptr);
+        SetOperationObserver({});
         sim::fs::MakeDirectories(u"C:\\A");
         CreateDirectoryChain(u"C:\\A\\B");
         EXPECT_TRUE(sim::fs::IsDirectory(u"C:\\A\\B"));

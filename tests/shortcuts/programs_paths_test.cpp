@@ -6,13 +6,16 @@
 
 namespace {
 
+// The compositions hand out the library's strings: each case gives back what it got.
+class ProgramsPaths : public PlatformTest {};
+
 struct PathCase {
     const WCHAR* text;
     bool relativePath;  // IsPlainRelativePath
     bool linkName;      // IsPlainLinkName: one file name's piece, without separators
 };
 
-TEST(ProgramsPaths, PlainTextsPassAndTextsThatCouldLeaveTheFolderDoNot) {
+TEST_F(ProgramsPaths, PlainTextsPassAndTextsThatCouldLeaveTheFolderDoNot) {
     const PathCase cases[] = {
         // What the programs compose, with and without a folder name and a revision.
         {TEXT("\\Talvo Suite 18\\Help\\\\TALVO Help 18.1.lnk"), true, false},
@@ -84,9 +87,10 @@ TEST(ProgramsPaths, PlainTextsPassAndTextsThatCouldLeaveTheFolderDoNot) {
         {TEXT("\\x.NUL"), true, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text ? testbed::Narrow(c.text) : std::string("(null)"));
-        EXPECT_EQ(IsPlainRelativePath(c.text), c.relativePath);
-        EXPECT_EQ(IsPlainLinkName(c.text), c.linkName);
+        RunCase(c.text ? testbed::Narrow(c.text) : std::string("(null)"), [&] {
+            EXPECT_EQ(IsPlainRelativePath(c.text), c.relativePath);
+            EXPECT_EQ(IsPlainLinkName(c.text), c.linkName);
+        });
     }
 }
 
@@ -103,7 +107,7 @@ struct CompositionCase {
     std::size_t component;
 };
 
-TEST(ProgramsPaths, BothSidesComposeTheLinkAlikeAndARefusalSaysWhy) {
+TEST_F(ProgramsPaths, BothSidesComposeTheLinkAlikeAndARefusalSaysWhy) {
     using R = PathRule;
     using P = PathPiece;
     const std::size_t kShort = 60;  // a Programs folder of 60 characters
@@ -159,27 +163,29 @@ TEST(ProgramsPaths, BothSidesComposeTheLinkAlikeAndARefusalSaysWhy) {
          P::Link, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testbed::Narrow(c.subfolder) + "|" + testbed::Narrow(c.name) + "|" +
-                     testbed::Narrow(c.suffix));
-        PathCheck check;
-        WCHAR* below = ComposeLinkBelowPrograms(c.subfolder, c.name, c.suffix, true,
-                                                c.programsLength, check);
-        EXPECT_EQ(below == nullptr, c.below == nullptr);
-        if (below && c.below) {
-            EXPECT_EQ(WideString(below), WideString(c.below));
-        }
-        EXPECT_EQ(check.rule, c.rule);
-        if (c.rule != R::Accepted) {
-            EXPECT_EQ(check.piece, c.piece);
-            EXPECT_EQ(check.component, c.component);
-        }
-        ReleaseString(below);
+        const std::string name = testbed::Narrow(c.subfolder) + "|" + testbed::Narrow(c.name) +
+                                 "|" + testbed::Narrow(c.suffix);
+        RunCase(name, [&] {
+            PathCheck check;
+            WCHAR* below = ComposeLinkBelowPrograms(c.subfolder, c.name, c.suffix, true,
+                                                    c.programsLength, check);
+            EXPECT_EQ(below == nullptr, c.below == nullptr);
+            if (below && c.below) {
+                EXPECT_EQ(WideString(below), WideString(c.below));
+            }
+            EXPECT_EQ(check.rule, c.rule);
+            if (c.rule != R::Accepted) {
+                EXPECT_EQ(check.piece, c.piece);
+                EXPECT_EQ(check.component, c.component);
+            }
+            ReleaseString(below);
+        });
     }
 }
 
 // The folders the remover prunes are composed in the same way, and refused where the
 // installer's link would have been.
-TEST(ProgramsPaths, FoldersAreComposedLikeTheLinksTheyHold) {
+TEST_F(ProgramsPaths, FoldersAreComposedLikeTheLinksTheyHold) {
     struct FolderCase {
         const WCHAR* relative;
         std::size_t programsLength;
@@ -198,15 +204,16 @@ TEST(ProgramsPaths, FoldersAreComposedLikeTheLinksTheyHold) {
         {TEXT("\\aaaaa\\"), kLongestFolderPath - 5, nullptr, PathRule::PathTooLong},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.relative ? testbed::Narrow(c.relative) : std::string("(null)"));
-        PathCheck check;
-        WCHAR* below = ComposeFolderBelowPrograms(c.relative, c.programsLength, check);
-        EXPECT_EQ(below == nullptr, c.below == nullptr);
-        if (below && c.below) {
-            EXPECT_EQ(WideString(below), WideString(c.below));
-        }
-        EXPECT_EQ(check.rule, c.rule);
-        ReleaseString(below);
+        RunCase(c.relative ? testbed::Narrow(c.relative) : std::string("(null)"), [&] {
+            PathCheck check;
+            WCHAR* below = ComposeFolderBelowPrograms(c.relative, c.programsLength, check);
+            EXPECT_EQ(below == nullptr, c.below == nullptr);
+            if (below && c.below) {
+                EXPECT_EQ(WideString(below), WideString(c.below));
+            }
+            EXPECT_EQ(check.rule, c.rule);
+            ReleaseString(below);
+        });
     }
 }
 

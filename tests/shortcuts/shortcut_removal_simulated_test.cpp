@@ -143,33 +143,41 @@ TEST_F(ShortcutRemovalFaults, WithoutAProgramsFolderNothingAtAllIsTouched) {
     }
 }
 
+struct OperationCase {
+    const char* description;
+    std::function<void()> operation;
+};
+
 // The Programs folder is read under the size query; one that has grown by the fill is taken
 // as not had, rather than used cut or unterminated.
 TEST_F(ShortcutRemovalFaults, AProgramsFolderThatGrowsBetweenQueryAndFillIsNotUsed) {
     const std::u16string longer = std::u16string(sim::shell::kUserPrograms) + u" and more";
-    LayInBoth();
-    sim::fs::Write(longer + kSubfolder + u"N R.lnk", "L");
-    sim::fs::MakeDirectories(longer + u"\\Empty");
-    sim::fs::MakeDirectories(std::u16string(sim::shell::kUserPrograms) + u"\\Empty");
-    const std::function<void()> operations[] = {
-        [] { EXPECT_EQ(DeleteProgramsShortcut(kSubfolder, u"N", u"R"), 0); },
-        [] { EXPECT_EQ(RemoveProgramsPathIfEmpty(u"\\Empty"), 0); },
+    const OperationCase cases[] = {
+        {"the deletion", [] { EXPECT_EQ(DeleteProgramsShortcut(kSubfolder, u"N", u"R"), 0); }},
+        {"the pruning", [] { EXPECT_EQ(RemoveProgramsPathIfEmpty(u"\\Empty"), 0); }},
     };
-    for (const auto& operation : operations) {
-        sim::shell::SetSpecialFolder(CSIDL_PROGRAMS, std::u16string(sim::shell::kUserPrograms));
-        int before = sim::Calls("SHGetSpecialFolderPathW");
-        sim::BeforeCall("SHGetSpecialFolderPathW", before + 2,
-                        [&] { sim::shell::SetSpecialFolder(CSIDL_PROGRAMS, longer); });
-        operation();
-        EXPECT_EQ(sim::Calls("SHGetSpecialFolderPathW"), before + 2);
+    for (const auto& c : cases) {
+        RunCase(c.description, [&] {
+            LayInBoth();
+            sim::fs::Write(longer + kSubfolder + u"N R.lnk", "L");
+            sim::fs::MakeDirectories(longer + u"\\Empty");
+            sim::fs::MakeDirectories(std::u16string(sim::shell::kUserPrograms) + u"\\Empty");
+            sim::shell::SetSpecialFolder(CSIDL_PROGRAMS,
+                                         std::u16string(sim::shell::kUserPrograms));
+            int before = sim::Calls("SHGetSpecialFolderPathW");
+            sim::BeforeCall("SHGetSpecialFolderPathW", before + 2,
+                            [&] { sim::shell::SetSpecialFolder(CSIDL_PROGRAMS, longer); });
+            c.operation();
+            EXPECT_EQ(sim::Calls("SHGetSpecialFolderPathW"), before + 2);
+            EXPECT_EQ(sim::Calls("DeleteFileW"), 0);
+            EXPECT_EQ(sim::Calls("PathFileExistsW"), 0);
+            EXPECT_TRUE(sim::fs::Exists(Link(sim::shell::kUserPrograms)));
+            EXPECT_TRUE(sim::fs::Exists(longer + kSubfolder + u"N R.lnk"));
+            EXPECT_TRUE(sim::fs::IsDirectory(longer + u"\\Empty"));
+            EXPECT_TRUE(
+                sim::fs::IsDirectory(std::u16string(sim::shell::kUserPrograms) + u"\\Empty"));
+        });
     }
-    EXPECT_EQ(sim::Calls("DeleteFileW"), 0);
-    EXPECT_EQ(sim::Calls("PathFileExistsW"), 0);
-    EXPECT_TRUE(sim::fs::Exists(Link(sim::shell::kUserPrograms)));
-    EXPECT_TRUE(sim::fs::Exists(longer + kSubfolder + u"N R.lnk"));
-    EXPECT_TRUE(sim::fs::IsDirectory(longer + u"\\Empty"));
-    EXPECT_TRUE(sim::fs::IsDirectory(std::u16string(sim::shell::kUserPrograms) + u"\\Empty"));
-    sim::fs::Remove(longer);
 }
 
 // A missing relative path names nothing: no folder is even looked at.

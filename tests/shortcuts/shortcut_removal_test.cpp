@@ -82,32 +82,33 @@ TEST_F(ShortcutRemoval, EachVariantDeletesTheLinkItComposesAndNoOther) {
 
 TEST_F(ShortcutRemoval, TheLinkPathIsSubfolderBackslashNameAndTheSuffixAfterABlank) {
     for (const auto& c : CompositionCases()) {
-        SCOPED_TRACE(c.description);
-        Lay(Programs() + c.link);
-        EXPECT_EQ(DeleteProgramsShortcut(c.subfolder, c.name, c.suffix), 0);
-        EXPECT_FALSE(testbed::Exists(Programs() + c.link));
-        // A second time there is nothing to delete, and that is no error either.
-        EXPECT_EQ(DeleteProgramsShortcut(c.subfolder, c.name, c.suffix), 0);
+        RunCase(c.description, [&] {
+            Lay(Programs() + c.link);
+            EXPECT_EQ(DeleteProgramsShortcut(c.subfolder, c.name, c.suffix), 0);
+            EXPECT_FALSE(testbed::Exists(Programs() + c.link));
+            // A second time there is nothing to delete, and that is no error either.
+            EXPECT_EQ(DeleteProgramsShortcut(c.subfolder, c.name, c.suffix), 0);
+        });
     }
 }
 
 // What the installer side writes, this side takes away again, revision or none.
 TEST_F(ShortcutRemoval, ALinkTheInstallerWroteIsDeletedWithOrWithoutARevision) {
     for (const char* file : {R"(<r startMenuShortcutAppendRevision="18.2"/>)", "<r/>"}) {
-        SCOPED_TRACE(file);
-        WriteInstallationFile(file);
-        WideString subfolder = HelpSubfolder();
-        EXPECT_EQ(AddProgramsShortcutWithRevision(TEXT("C:\\Viewer\\"), TEXT("v.exe"), nullptr,
-                                                  TEXT("C:\\Viewer\\v.ico"), TEXT("C:\\"),
-                                                  subfolder.c_str(), TEXT("N"), TEXT("d"),
-                                                  SW_SHOWNORMAL),
-                  0);
-        ASSERT_EQ(testbed::List(Help()).size(), 1u);
-        EXPECT_EQ(DeleteProgramsShortcutWithRevision(subfolder.c_str(), TEXT("N")), 0);
-        EXPECT_EQ(testbed::List(Help()), std::vector<WideString>{});
-        EXPECT_EQ(RemoveProgramsPathIfEmpty(subfolder.c_str()), 0);
-        EXPECT_EQ(RemoveProgramsFolderIfEmpty(Product().c_str()), 0);
-        EXPECT_FALSE(testbed::Exists(Programs() + TEXT("\\") + Product()));
+        RunCase(file, [&] {
+            WriteInstallationFile(file);
+            WideString subfolder = HelpSubfolder();
+            EXPECT_EQ(AddProgramsShortcutWithRevision(
+                          TEXT("C:\\Viewer\\"), TEXT("v.exe"), nullptr, TEXT("C:\\Viewer\\v.ico"),
+                          TEXT("C:\\"), subfolder.c_str(), TEXT("N"), TEXT("d"), SW_SHOWNORMAL),
+                      0);
+            ASSERT_EQ(testbed::List(Help()).size(), 1u);
+            EXPECT_EQ(DeleteProgramsShortcutWithRevision(subfolder.c_str(), TEXT("N")), 0);
+            EXPECT_EQ(testbed::List(Help()), std::vector<WideString>{});
+            EXPECT_EQ(RemoveProgramsPathIfEmpty(subfolder.c_str()), 0);
+            EXPECT_EQ(RemoveProgramsFolderIfEmpty(Product().c_str()), 0);
+            EXPECT_FALSE(testbed::Exists(Programs() + TEXT("\\") + Product()));
+        });
     }
 }
 
@@ -174,15 +175,16 @@ TEST_F(ShortcutRemoval, AFolderNameOfSeveralComponentsIsPrunedFromTheDeepestUp) 
         {"the product folder missing", {}, {}, {}, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.description);
-        testbed::MakeDirectories(suite);
-        for (const auto& folder : c.folders) testbed::MakeDirectories(suite + TEXT("\\") + folder);
-        for (const auto& file : c.files) Lay(suite + TEXT("\\") + file);
-        EXPECT_EQ(RemoveProgramsFolderIfEmpty(name.c_str()), 0);
-        EXPECT_EQ(testbed::Exists(suite), c.suiteLeft);
-        EXPECT_EQ(testbed::Tree(suite), c.left);
-        EXPECT_TRUE(testbed::IsDirectory(Programs()));
-        testbed::Remove(suite);
+        RunCase(c.description, [&] {
+            testbed::MakeDirectories(suite);
+            for (const auto& folder : c.folders)
+                testbed::MakeDirectories(suite + TEXT("\\") + folder);
+            for (const auto& file : c.files) Lay(suite + TEXT("\\") + file);
+            EXPECT_EQ(RemoveProgramsFolderIfEmpty(name.c_str()), 0);
+            EXPECT_EQ(testbed::Exists(suite), c.suiteLeft);
+            EXPECT_EQ(testbed::Tree(suite), c.left);
+            EXPECT_TRUE(testbed::IsDirectory(Programs()));
+        });
     }
 }
 
@@ -237,22 +239,27 @@ TEST_F(ShortcutRemoval, TextsThatTryToLeaveTheProgramsFolderRemoveNothingOutside
         {"subfolder with forward slashes", link(TEXT("\\x/../../Escaped"), TEXT("N"), TEXT("R")),
          beside + TEXT("\\N R.lnk"), true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.description);
+    // The Start Menu outlives a case on Windows, and these folders lie outside what the
+    // fixture removes.
+    auto removeEscaped = [&] {
         testbed::Remove(sibling);
         testbed::Remove(beside);
-        if (c.link) {
-            Lay(c.target);
-        } else {
-            testbed::MakeDirectories(c.target);
-        }
-        auto tree = testbed::Tree(startMenu);
-        EXPECT_EQ(c.removal(), 0);
-        EXPECT_TRUE(testbed::Exists(c.target));
-        EXPECT_EQ(testbed::Tree(startMenu), tree);
+    };
+    for (const auto& c : cases) {
+        RunCase(c.description, [&] {
+            removeEscaped();
+            if (c.link) {
+                Lay(c.target);
+            } else {
+                testbed::MakeDirectories(c.target);
+            }
+            auto tree = testbed::Tree(startMenu);
+            EXPECT_EQ(c.removal(), 0);
+            EXPECT_TRUE(testbed::Exists(c.target));
+            EXPECT_EQ(testbed::Tree(startMenu), tree);
+            removeEscaped();
+        });
     }
-    testbed::Remove(sibling);
-    testbed::Remove(beside);
 }
 
 }  // namespace

@@ -60,21 +60,23 @@ TEST_F(Shortcuts, AHelpLinkIsWrittenWithItsFieldsAndItsFolders) {
 }
 
 TEST_F(Shortcuts, TheLinkPathIsSubfolderBackslashNameBlankSuffixLnk) {
-    WideString product = TEXT("\\") + Product();
-    auto before = testbed::Tree(Programs());
     auto cases = CompositionCases();
     // The creating side keeps the blank before an empty suffix too.
     cases.push_back({"empty suffix keeps the blank", TEXT("\\InstallSupport Test Product\\Help\\"),
                      TEXT("N"), TEXT(""), TEXT("\\InstallSupport Test Product\\Help\\N .lnk")});
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.description);
-        EXPECT_EQ(AddHelpLink(c.subfolder, c.name, c.suffix), 0);
-        EXPECT_TRUE(testbed::Exists(Programs() + c.link));
-        EXPECT_EQ(Loaded(Programs() + c.link), HelpLinkFields());
-        testbed::Remove(Programs() + c.link);
-        testbed::Remove(Programs() + product);
-        testbed::Remove(Programs() + TEXT("\\Help"));
-        EXPECT_EQ(testbed::Tree(Programs()), before);
+        RunCase(c.description, [&] {
+            auto before = testbed::Tree(Programs());
+            EXPECT_EQ(AddHelpLink(c.subfolder, c.name, c.suffix), 0);
+            EXPECT_TRUE(testbed::Exists(Programs() + c.link));
+            EXPECT_EQ(Loaded(Programs() + c.link), HelpLinkFields());
+            // Nothing else was written: the link and the folders made for it taken away, the
+            // Programs folder is as it was.
+            testbed::Remove(Programs() + c.link);
+            testbed::Remove(Programs() + TEXT("\\") + Product());
+            testbed::Remove(Programs() + TEXT("\\Help"));
+            EXPECT_EQ(testbed::Tree(Programs()), before);
+        });
     }
 }
 
@@ -163,17 +165,17 @@ TEST_F(Shortcuts, TextsThatCouldLeaveTheProgramsFolderWriteNothing) {
         {"device in the suffix", TEXT("\\S\\"), TEXT("N"), TEXT("x\\NUL")},
         {"device as the name", TEXT("\\S\\"), TEXT("CON"), TEXT("")},
     };
-    WideString outside = testbed::Scratch();
-    auto before = testbed::Tree(Programs());
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.description);
-        EXPECT_EQ(AddHelpLink(c.subfolder, c.name, c.suffix), 0);
-        EXPECT_EQ(testbed::Tree(Programs()), before);
+        RunCase(c.description, [&] {
+            auto before = testbed::Tree(Programs());
+            EXPECT_EQ(AddHelpLink(c.subfolder, c.name, c.suffix), 0);
+            EXPECT_EQ(testbed::Tree(Programs()), before);
+            WideString startMenu = Programs();
+            StripLastComponent(startMenu.data());
+            EXPECT_FALSE(testbed::Exists(startMenu.c_str() + WideString(TEXT("Escaped"))));
+            EXPECT_FALSE(testbed::Exists(Programs() + TEXT("Escaped")));
+        });
     }
-    WideString startMenu = Programs();
-    StripLastComponent(startMenu.data());
-    EXPECT_FALSE(testbed::Exists(startMenu.c_str() + WideString(TEXT("Escaped"))));
-    EXPECT_FALSE(testbed::Exists(Programs() + TEXT("Escaped")));
 }
 
 TEST_F(Shortcuts, CreateShellLinkWritesEveryFieldAndTheFoldersOnTheWay) {

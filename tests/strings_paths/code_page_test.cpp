@@ -59,14 +59,15 @@ TEST_F(CodePages, ALookAlikeStandsInForSomeCharactersUnlessRefused) {
         BOOL usedDefault;
     };
     for (const auto& c : {Case{0, "Aa-A ", FALSE}, Case{WC_NO_BEST_FIT_CHARS, "?????", TRUE}}) {
-        SCOPED_TRACE(c.flags);
-        char bytes[8] = {};
-        BOOL usedDefault = !c.usedDefault;
-        EXPECT_EQ(WideCharToMultiByte(1252, c.flags, lacking, -1, bytes, sizeof bytes, nullptr,
-                                      &usedDefault),
-                  6);
-        EXPECT_EQ(std::string(bytes), c.bytes);
-        EXPECT_EQ(usedDefault, c.usedDefault);
+        RunCase(testing::Message() << "flags " << c.flags, [&] {
+            char bytes[8] = {};
+            BOOL usedDefault = !c.usedDefault;
+            EXPECT_EQ(WideCharToMultiByte(1252, c.flags, lacking, -1, bytes, sizeof bytes, nullptr,
+                                          &usedDefault),
+                      6);
+            EXPECT_EQ(std::string(bytes), c.bytes);
+            EXPECT_EQ(usedDefault, c.usedDefault);
+        });
     }
 }
 
@@ -76,7 +77,7 @@ TEST_F(CodePages, EveryCharacterWithAByteOrALookAlikeIsCounted) {
     int converted = 0;
     for (unsigned unit = 0; unit <= 0xFFFF; ++unit) {
         if (unit >= 0xD800 && unit <= 0xDFFF) continue;
-        const WCHAR character = static_cast<WCHAR>(unit);
+        const auto character = static_cast<WCHAR>(unit);
         char byte = 0;
         BOOL usedDefault = TRUE;
         ASSERT_EQ(WideCharToMultiByte(1252, 0, &character, 1, &byte, 1, nullptr, &usedDefault), 1)

@@ -22,6 +22,7 @@ TEST_F(OwnedText, AJoinAddsEachPieceInOrderAndNullAddsNothing) {
 TEST_F(OwnedText, AJoinTakesAViewByItsLength) {
     const WCHAR text[] = TEXT("abcdef");
     OwnedString head(JoinTexts({TEXT("x")}));
+    // NOLINTNEXTLINE(bugprone-string-constructor): the empty view is the case
     OwnedString joined(JoinTexts({WideView(text + 1, 3), head, WideView(text, 0)}));
     EXPECT_EQ(WideString(joined.get()), TEXT("bcdx"));
 }
@@ -39,7 +40,7 @@ struct ChangingText {
     int calls = 0;
 
     const WideString& Next() {
-        const std::size_t at = static_cast<std::size_t>(calls++);
+        const auto at = static_cast<std::size_t>(calls++);
         return texts[at < texts.size() ? at : texts.size() - 1];
     }
 };

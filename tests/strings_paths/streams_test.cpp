@@ -24,15 +24,16 @@ TEST_F(Streams, TextModeWritesLineEndsAsCrLfAndBinaryModeWritesUtf16Units) {
         {TEXT("wb"), "", std::string("a\0\n\0b\0%\0c\0", 10)},
         {TEXT("a"), "x\r\n", "x\r\na\r\nb%c"},
     };
-    const WideString path = Scratch() + TEXT("\\f.txt");
     for (const auto& c : cases) {
-        SCOPED_TRACE(Narrow(c.mode));
-        testbed::WriteBytes(path, c.before);
-        FILE* file = _wfopen(path.c_str(), c.mode);
-        ASSERT_NE(file, nullptr);
-        EXPECT_EQ(fwprintf(file, TEXT("%ls%%c"), TEXT("a\nb")), 5);
-        fclose(file);
-        EXPECT_EQ(testbed::ReadBytes(path), c.after);
+        RunCase(Narrow(c.mode), [&] {
+            const WideString path = Scratch() + TEXT("\\f.txt");
+            testbed::WriteBytes(path, c.before);
+            FILE* file = _wfopen(path.c_str(), c.mode);
+            ASSERT_NE(file, nullptr);
+            EXPECT_EQ(fwprintf(file, TEXT("%ls%%c"), TEXT("a\nb")), 5);
+            fclose(file);
+            EXPECT_EQ(testbed::ReadBytes(path), c.after);
+        });
     }
 }
 
@@ -51,14 +52,15 @@ TEST_F(Streams, ACharacterWithoutAByteEndsATextWrite) {
         {TEXT("w"), TEXT("pre%ls"), 3, "prea\xe4"},
         {TEXT("wb"), TEXT("%ls"), 5, std::string("a\0\xe4\0\x01\x01" "b\0c\0", 10)},
     };
-    const WideString path = Scratch() + TEXT("\\f.txt");
     for (const auto& c : cases) {
-        SCOPED_TRACE(Narrow(c.mode) + " " + Narrow(c.format));
-        FILE* file = _wfopen(path.c_str(), c.mode);
-        ASSERT_NE(file, nullptr);
-        EXPECT_EQ(fwprintf(file, c.format, TEXT("a\u00e4\u0101bc")), c.result);
-        fclose(file);
-        EXPECT_EQ(testbed::ReadBytes(path), c.written);
+        RunCase(Narrow(c.mode) + " " + Narrow(c.format), [&] {
+            const WideString path = Scratch() + TEXT("\\f.txt");
+            FILE* file = _wfopen(path.c_str(), c.mode);
+            ASSERT_NE(file, nullptr);
+            EXPECT_EQ(fwprintf(file, c.format, TEXT("a\u00e4\u0101bc")), c.result);
+            fclose(file);
+            EXPECT_EQ(testbed::ReadBytes(path), c.written);
+        });
     }
 }
 
@@ -101,9 +103,6 @@ TEST_F(Streams, BinaryModeReadsUtf16Units) {
 }
 
 TEST_F(Streams, NamesThatCannotBeOpenedGiveNoStreamAndTheirError) {
-    const WideString base = Scratch();
-    testbed::MakeDirectories(base + TEXT("\\dir"));
-    testbed::WriteBytes(base + TEXT("\\f.txt"), "x");
     struct Case {
         const WCHAR* name;
         const WCHAR* modes;  // each mode a letter
@@ -123,17 +122,22 @@ TEST_F(Streams, NamesThatCannotBeOpenedGiveNoStreamAndTheirError) {
     };
     for (const auto& c : cases) {
         for (const WCHAR* mode = c.modes; *mode; ++mode) {
-            const WideString path = base + c.name, modeText(1, *mode);
-            SCOPED_TRACE(Narrow(path) + " " + Narrow(modeText));
-            errno = 0;
-            FILE* file = _wfopen(path.c_str(), modeText.c_str());
-            EXPECT_EQ(file, nullptr);
-            if (file) fclose(file);
-            EXPECT_EQ(errno, c.error);
+            const WideString modeText(1, *mode);
+            RunCase(Narrow(c.name) + " " + Narrow(modeText), [&] {
+                const WideString base = Scratch();
+                testbed::MakeDirectories(base + TEXT("\\dir"));
+                testbed::WriteBytes(base + TEXT("\\f.txt"), "x");
+                const WideString path = base + c.name;
+                errno = 0;
+                FILE* file = _wfopen(path.c_str(), modeText.c_str());
+                EXPECT_EQ(file, nullptr);
+                if (file) fclose(file);
+                EXPECT_EQ(errno, c.error);
+                EXPECT_EQ(testbed::ReadBytes(base + TEXT("\\f.txt")), "x");
+                EXPECT_FALSE(testbed::Exists(base + TEXT("\\missing.txt")));
+            });
         }
     }
-    EXPECT_EQ(testbed::ReadBytes(base + TEXT("\\f.txt")), "x");
-    EXPECT_FALSE(testbed::Exists(base + TEXT("\\missing.txt")));
 }
 
 }  // namespace

@@ -75,9 +75,11 @@ TEST_F(StringsPaths, StripLastComponentCutsAfterTheLastBackslash) {
         {TEXT("C:\\a\\\\"), TEXT("C:\\a\\"), 1},
     };
     for (const auto& c : cases) {
-        OwnedString path(JoinStrings(1, c.path));
-        EXPECT_EQ(StripLastComponent(path.get()), c.result) << testbed::Narrow(c.path);
-        EXPECT_EQ(WideString(path.get()), c.expected) << testbed::Narrow(c.path);
+        RunCase(testbed::Narrow(c.path), [&] {
+            OwnedString path(JoinStrings(1, c.path));
+            EXPECT_EQ(StripLastComponent(path.get()), c.result);
+            EXPECT_EQ(WideString(path.get()), c.expected);
+        });
     }
 }
 
@@ -105,24 +107,29 @@ TEST_F(StringsPaths, CreateDirectoryChainIgnoresAFileInTheWay) {
 }
 
 TEST_F(StringsPaths, FileExistsFollowsTheRuntimesFileStatus) {
-    WideString base = Scratch();
-    testbed::WriteBytes(base + TEXT("\\f.txt"), "x");
-    testbed::MakeDirectories(base + TEXT("\\dir"));
     struct {
-        WideString path;
+        const WCHAR* path;
+        bool belowScratch;  // the path follows the scratch folder, which each case has afresh
         int expected;
     } cases[] = {
-        {base + TEXT("\\f.txt"), 1},
-        {base + TEXT("\\dir"), 1},
-        {base + TEXT("\\dir\\"), 0},  // a directory named with a trailing backslash
-        {base + TEXT("\\f.txt\\"), 0},
-        {base + TEXT("\\missing"), 0},
-        {base + TEXT("\\missing\\f.txt"), 0},
-        {TEXT("C:\\"), 1},  // a drive root keeps its backslash
-        {base + TEXT("\\\\f.txt"), 1},  // doubled separators count as one
+        {TEXT("\\f.txt"), true, 1},
+        {TEXT("\\dir"), true, 1},
+        {TEXT("\\dir\\"), true, 0},  // a directory named with a trailing backslash
+        {TEXT("\\f.txt\\"), true, 0},
+        {TEXT("\\missing"), true, 0},
+        {TEXT("\\missing\\f.txt"), true, 0},
+        {TEXT("C:\\"), false, 1},  // a drive root keeps its backslash
+        {TEXT("\\\\f.txt"), true, 1},  // doubled separators count as one
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(FileExists(c.path.c_str()), c.expected) << testbed::Narrow(c.path);
+    for (const auto& c : cases) {
+        RunCase(testbed::Narrow(c.path), [&] {
+            WideString base = Scratch();
+            testbed::WriteBytes(base + TEXT("\\f.txt"), "x");
+            testbed::MakeDirectories(base + TEXT("\\dir"));
+            const WideString path = c.belowScratch ? base + c.path : WideString(c.path);
+            EXPECT_EQ(FileExists(path.c_str()), c.expected);
+        });
+    }
 }
 
 TEST_F(StringsPaths, EnsureDirectoryCreatesOnlyTheLastComponent) {

@@ -39,7 +39,9 @@ TEST_F(TextConversion, Utf8DecodesAsWindowsDoesInvalidSequencesIncluded) {
         {"a lead that allows no continuation", "\xf5\x80", {0xFFFD, 0xFFFD}},
         {"a zero byte is a character", std::string("a\0b", 3), {'a', 0, 'b'}},
     };
-    for (const auto& c : cases) EXPECT_EQ(Decode(c.bytes), c.units) << c.description;
+    for (const auto& c : cases) {
+        RunCase(c.description, [&] { EXPECT_EQ(Decode(c.bytes), c.units); });
+    }
 }
 
 TEST_F(TextConversion, ABufferTooSmallGetsNothingAndAnError) {

@@ -39,13 +39,13 @@ TEST_F(TextFilesBranches, AWordThatFillsTheBufferIsWholeOnlyBeforeWhiteSpace) {
         {"\x01", false}, {"\xA1", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "after the word: 0x" << std::hex
-                                        << static_cast<unsigned>(
-                                               static_cast<unsigned char>(c.after[0])));
-        sim::fs::Write(file_, std::string("lang=de") + c.after + "more");
-        WCHAR word[8];
-        EXPECT_EQ(ReadFirstWord(file_.c_str(), word, 8), c.whole);
-        EXPECT_EQ(std::u16string(word), c.whole ? u"lang=de" : u"");
+        const unsigned after = static_cast<unsigned char>(c.after[0]);
+        RunCase(testing::Message() << "after the word: 0x" << std::hex << after, [&] {
+            sim::fs::Write(file_, std::string("lang=de") + c.after + "more");
+            WCHAR word[8];
+            EXPECT_EQ(ReadFirstWord(file_.c_str(), word, 8), c.whole);
+            EXPECT_EQ(std::u16string(word), c.whole ? u"lang=de" : u"");
+        });
     }
     sim::fs::Write(file_, "lang=de");
     WCHAR word[8];

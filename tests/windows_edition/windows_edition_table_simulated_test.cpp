@@ -163,17 +163,18 @@ TEST_F(WindowsEditionTable, ServicePackIsReadAfreshInANewBuffer) {
     const std::u16string longest(127, u'S');
     for (const std::u16string& text : {std::u16string(u"Service Pack 3"), std::u16string(),
                                        longest}) {
-        SCOPED_TRACE(sim::Utf8(text));
-        sim::version::WindowsVersion version;
-        version.servicePack = text;
-        WindowsEdition edition;  // made before the version changes
-        sim::version::SetWindowsVersion(version);
-        WCHAR* servicePack = nullptr;
-        edition.GetServicePack(&servicePack);
-        ASSERT_NE(servicePack, nullptr);
-        EXPECT_EQ(std::u16string(servicePack), text);
-        EXPECT_EQ(StringCapacity(servicePack), text.size() + 1);
-        ReleaseString(servicePack);
+        RunCase(sim::Utf8(text), [&] {
+            sim::version::WindowsVersion version;
+            version.servicePack = text;
+            WindowsEdition edition;  // made before the version changes
+            sim::version::SetWindowsVersion(version);
+            WCHAR* servicePack = nullptr;
+            edition.GetServicePack(&servicePack);
+            ASSERT_NE(servicePack, nullptr);
+            EXPECT_EQ(std::u16string(servicePack), text);
+            EXPECT_EQ(StringCapacity(servicePack), text.size() + 1);
+            ReleaseString(servicePack);
+        });
     }
 }
 

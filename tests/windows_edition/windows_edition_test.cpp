@@ -33,11 +33,12 @@ TEST_F(WindowsEditionParts, ProcessorIdentifierNamesA64BitArchitecture) {
         {nullptr, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.identifier ? c.identifier : "(not set)");
-        WideString identifier = Wide(c.identifier ? c.identifier : "");
-        ScopedVariable variable(TEXT("PROCESSOR_IDENTIFIER"),
-                                c.identifier ? identifier.c_str() : nullptr);
-        EXPECT_EQ(IsProcessor64Bit(), c.is64Bit);
+        RunCase(c.identifier ? c.identifier : "(not set)", [&] {
+            WideString identifier = Wide(c.identifier ? c.identifier : "");
+            ScopedVariable variable(TEXT("PROCESSOR_IDENTIFIER"),
+                                    c.identifier ? identifier.c_str() : nullptr);
+            EXPECT_EQ(IsProcessor64Bit(), c.is64Bit);
+        });
     }
 }
 

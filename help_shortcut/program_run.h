@@ -1,0 +1,38 @@
+// One run of a program as the trace and the shell see it, from its start to its end. While
+// it lasts, the library's operations report to it: each report becomes a trace line
+// (trace_words.h), and each change one is of is announced to the shell (shell_changes.h). Its
+// end flushes the announcements, on every way out of the program. One at a time.
+#pragma once
+
+#include "help_shortcut/shell_changes.h"
+#include "help_shortcut/trace_line.h"
+#include "platform/win32.h"
+#include "support/internal/operation_events.h"
+
+class ProgramRun {
+public:
+    explicit ProgramRun(const WCHAR* program);  // traces the name, the version, "starts"
+    ~ProgramRun();                              // flushes, traces "ends"
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    // A line of this program's trace, to be filled and emitted.
+    TraceLine Line() const { return TraceLine(program_); }
+
+    // The run the library's operations report to now, or null.
+    static const ProgramRun* Current();
+
+private:
+    static void Observe(void* context, const OperationReport& report);
+
+    const WCHAR* program_;
+    ShellChanges changes_;
+    OperationObserver previous_;
+};
+
+// A line of the trace of the run the operations report to: the words, and the value after
+// them when one is given. Nothing outside a ProgramRun, nor while its reports are set aside.
+void Say(const WCHAR* words);
+void Say(const WCHAR* words, const WCHAR* value);
+// A line of that trace to be filled and emitted; when there is none, one that is not.
+TraceLine ProgramLine();
