@@ -9,11 +9,14 @@
 //   c0 % 2        a standard user (the user's Programs folder) or an elevated administrator
 //   (c0 / 2) % 2  1: no relinfo.xml is laid (neither program creates one; no swap)
 //   c1 % 4        the open before which the file is replaced, counted over both programs
-//                 from 1: 1 or 2, the installer's query or fill of the folder name; 6 or 7,
-//                 the remover's (the installer opens the file four times when nothing
-//                 changes: folder name and revision, each queried and filled, and then tries
-//                 the new link's name once; where it refuses the link, 6 is the remover's
-//                 fill)
+//                 from 1: 3 or 5, the installer's query or fill of the folder name; 16 or 18,
+//                 the remover's. Each read of the file opens it and the installation root
+//                 (to compare where they lie), and each program judges the file by a read
+//                 before its values: the installer reads six times when nothing changes (the
+//                 file judged, the folder name queried and filled, the same for the
+//                 revision) and then tries the new link's name once. Where it refuses the
+//                 link, 16 and 18 are the remover's opens of the root in its query and fill,
+//                 after the file's own: the file changes between its open and its read.
 //   (c1 / 4) % 2  1: instead, the file is replaced between the installer and the remover,
 //                 and deleted there when <after> is empty
 // Beside the program lies a relinfo.xml of another revision, which neither program reads.
@@ -60,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input input = fuzz::Split(data, size, 2);
     const bool administrator = input.Control(0) % 2 != 0;
     const bool laidFile = (input.Control(0) / 2) % 2 == 0;
-    static constexpr int kSwapPoints[] = {1, 2, 6, 7};
+    static constexpr int kSwapPoints[] = {3, 5, 16, 18};
     const bool betweenPrograms = (input.Control(1) / 4) % 2 != 0;
     const int swapBefore = kSwapPoints[input.Control(1) % 4];
 

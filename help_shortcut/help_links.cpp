@@ -23,7 +23,6 @@ constexpr HRESULT kStoragePathNotFound = static_cast<HRESULT>(0x80030003u);
 constexpr HRESULT kStorageAccessDenied = static_cast<HRESULT>(0x80030005u);
 constexpr HRESULT kStorageSharing = static_cast<HRESULT>(0x80030020u);
 constexpr HRESULT kStorageLock = static_cast<HRESULT>(0x80030021u);
-constexpr DWORD kLockViolation = 33;  // ERROR_LOCK_VIOLATION
 
 HelpLinkOwner OwnerAfterFailedLoad(HRESULT result) {
     if (result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) ||
@@ -31,7 +30,7 @@ HelpLinkOwner OwnerAfterFailedLoad(HRESULT result) {
         result == kStoragePathNotFound)
         return HelpLinkOwner::Absent;
     if (result == E_ACCESSDENIED || result == HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION) ||
-        result == HRESULT_FROM_WIN32(kLockViolation) || result == kStorageAccessDenied ||
+        result == HRESULT_FROM_WIN32(ERROR_LOCK_VIOLATION) || result == kStorageAccessDenied ||
         result == kStorageSharing || result == kStorageLock)
         return HelpLinkOwner::Unread;
     return HelpLinkOwner::NotALink;

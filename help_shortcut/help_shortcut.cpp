@@ -1,6 +1,8 @@
 #include "help_shortcut/help_shortcut.h"
 
 #include "help_shortcut/program_run.h"
+#include "help_shortcut/release_file.h"
+#include "support/internal/holders.h"
 #include "support/internal/owned_text.h"
 #include "support/internal/text.h"
 #include "support/strings_paths.h"
@@ -45,27 +47,17 @@ bool IsShareRoot(WideView rest) {
     return components <= 2;
 }
 
-// The file the installation's lookups read, or null without an installation root.
-OwnedString ReleaseInformationFile() {
-    OwnedString root(TakeInstallRoot());
-    if (!root) return OwnedString();
-    return JoinTexts({root, TEXT("\\commonfiles\\globalsettings\\relinfo.xml")});
-}
-
-// Only a file known not to be there is missing.
-ReleaseInformation StateOf(const WCHAR* file, DWORD& error) {
-    error = ERROR_SUCCESS;
-    if (!file) return ReleaseInformation::Unreadable;
-    const DWORD attributes = GetFileAttributesW(file);
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
-                   ? ReleaseInformation::Missing
-                   : ReleaseInformation::Unreadable;
+// The one judgement of whether the release information is there, by a read of it as the
+// values are read: a file known not to be there is missing, and so is one that is not read
+// because it is reached through a reparse point; one that cannot be read is not.
+ReleaseInformation StateOf(ReleaseRead read) {
+    switch (read) {
+        case ReleaseRead::Read: return ReleaseInformation::Present;
+        case ReleaseRead::Missing:
+        case ReleaseRead::ReparsePoint: return ReleaseInformation::Missing;
+        case ReleaseRead::Unreadable: break;
     }
-    // A folder of that name is read as nothing, and nothing is created in its place.
-    return attributes & FILE_ATTRIBUTE_DIRECTORY ? ReleaseInformation::Missing
-                                                 : ReleaseInformation::Present;
+    return ReleaseInformation::Unreadable;
 }
 
 }  // namespace
@@ -85,30 +77,34 @@ bool IsVolumeRoot(const WCHAR* root) {
 }
 
 ReleaseInformation CheckReleaseInformation() {
-    OwnedString file(ReleaseInformationFile());
-    DWORD error;
-    return StateOf(file.get(), error);
+    OwnedString root(TakeInstallRoot());
+    if (!root.get()) return ReleaseInformation::Unreadable;
+    OwnedBytes contents;
+    return StateOf(ReadReleaseFile(root.get(), contents));
 }
 
 ReleaseInformation CheckTracedReleaseInformation() {
-    OwnedString file(ReleaseInformationFile());
-    DWORD error;
-    const ReleaseInformation state = StateOf(file.get(), error);
-    if (state == ReleaseInformation::Missing) {
-        Say(TEXT("no release information: no file at"), file.get());
-    } else if (state == ReleaseInformation::Unreadable) {
-        TraceLine line = ProgramLine();
-        line.Text(TEXT("the release information cannot be told there or not, and its values are "
-                       "not used: "));
-        if (file.get()) {
-            line.Text(TEXT("GetFileAttributesW ")).Value(file.get()).Text(TEXT(" failed: "));
-            line.Code(error, CodeKind::Win32Error);
-        } else {
-            line.Text(TEXT("the program's own path is not available"));
-        }
-        line.Emit();
+    OwnedString root(TakeInstallRoot());
+    if (!root.get()) {
+        Say(TEXT("the release information cannot be told there or not, and its values are not "
+                 "used: the program's own path is not available"));
+        return ReleaseInformation::Unreadable;
     }
-    return state;
+    OwnedBytes contents;
+    const ReleaseRead read = ReadReleaseFile(root.get(), contents);
+    if (read == ReleaseRead::Missing) {
+        OwnedString file(ComposeReleaseFilePath(root.get()));
+        Say(TEXT("no release information: no file at"), file.get());
+    } else if (read == ReleaseRead::ReparsePoint) {
+        OwnedString file(ComposeReleaseFilePath(root.get()));
+        ProgramLine()
+            .Text(TEXT("no release information: "))
+            .Value(file.get())
+            .Text(TEXT(" is not read through a reparse point, and the program acts as without "
+                       "it"))
+            .Emit();
+    }
+    return StateOf(read);
 }
 
 OwnedString TakeTracedInstallRoot() {
@@ -134,8 +130,8 @@ OwnedString TakeTracedValue(int (*lookup)(WCHAR**), const WCHAR* attribute) {
     if (!value) {
         ProgramLine()
             .Text(attribute)
-            .Text(TEXT(" did not settle: the release information changed while it was read; "
-                       "its values are not used"))
+            .Text(TEXT(" did not settle: the release information changed or could not be "
+                       "read while it was read; its values are not used"))
             .Emit();
     } else if (value.get()[0] == 0) {
         ProgramLine().Text(attribute).Text(TEXT(" is absent or empty")).Emit();

@@ -3,13 +3,13 @@
 #include "help_shortcut/help_links.h"
 #include "help_shortcut/help_shortcut.h"
 #include "help_shortcut/program_run.h"
+#include "help_shortcut/release_file.h"
 #include "support/internal/holders.h"
 #include "support/internal/operation_events.h"
 #include "support/internal/owned_text.h"
 #include "support/internal/programs_folder.h"
 #include "support/internal/programs_paths.h"
 #include "support/internal/text.h"
-#include "support/release_info.h"
 #include "support/shortcuts.h"
 #include "support/strings_paths.h"
 
@@ -51,7 +51,7 @@ OwnedString TakeValue(ReleaseInformation state, int (*lookup)(WCHAR**), const WC
 }
 
 OwnedString TakeRevision() {
-    return TakeValue(CheckReleaseInformation(), GetShortcutRevision, HelpRevisionAttribute);
+    return TakeValue(CheckReleaseInformation(), ReadShortcutRevision, HelpRevisionAttribute);
 }
 
 }  // namespace
@@ -106,7 +106,7 @@ int AddHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     OwnedString root(TakeTracedInstallRoot());
     if (!root.get()) return 0;
     OwnedString folder(
-        TakeValue(CheckTracedReleaseInformation(), GetStartMenuFolderName, HelpFolderAttribute));
+        TakeValue(CheckTracedReleaseInformation(), ReadStartMenuFolderName, HelpFolderAttribute));
     if (!folder.get()) return 0;
     InstallHelpShortcut(root.get(), folder.get());
     return 0;

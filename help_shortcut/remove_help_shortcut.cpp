@@ -3,10 +3,10 @@
 #include "help_shortcut/help_links.h"
 #include "help_shortcut/help_shortcut.h"
 #include "help_shortcut/program_run.h"
+#include "help_shortcut/release_file.h"
 #include "support/internal/holders.h"
 #include "support/internal/operation_events.h"
 #include "support/internal/programs_folder.h"
-#include "support/release_info.h"
 #include "support/shortcuts.h"
 #include "support/strings_paths.h"
 
@@ -20,8 +20,8 @@ int RemoveHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     // as the installer wrote it unless the release information changed since.
     OwnedString folder, revision;
     if (CheckTracedReleaseInformation() == ReleaseInformation::Present) {
-        folder = TakeTracedValue(GetStartMenuFolderName, HelpFolderAttribute);
-        if (folder) revision = TakeTracedValue(GetShortcutRevision, HelpRevisionAttribute);
+        folder = TakeTracedValue(ReadStartMenuFolderName, HelpFolderAttribute);
+        if (folder) revision = TakeTracedValue(ReadShortcutRevision, HelpRevisionAttribute);
     }
     // Taken once for every step: each asking anew would repeat the access check. COM is held
     // for the run, so that the link checks and the folder checks do not each start and end it.

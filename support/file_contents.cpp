@@ -1,5 +1,6 @@
 #include "support/file_contents.h"
 
+#include "support/internal/file_reading.h"
 #include "support/internal/holders.h"
 #include "support/internal/operation_events.h"
 #include "support/string_buffers.h"
@@ -24,32 +25,42 @@ int ReadFileWhole(const WCHAR* path, char*& contents) {
     // OPEN_ALWAYS creates a missing file, and says so by not reporting that it existed.
     if (GetLastError() != ERROR_ALREADY_EXISTS) ReportPath(OperationEvent::FileCreated, path);
 
+    const char* call = nullptr;
+    const DWORD error = ReadOpenFile(file.get(), contents, call);
+    if (error == ERROR_SUCCESS) return 1;
+    SetLastError(error);
+    ReportLastError(call, path);
+    return 0;
+}
+
+DWORD ReadOpenFile(HANDLE file, char*& contents, const char*& call) {
+    call = nullptr;
+    DWORD error = ERROR_SUCCESS;
     // A size that cannot be taken (the call failed, or the file is past 4 GiB) reads as a
     // failed read of nothing: allocating what the failure value says would be 4 GiB.
     SetLastError(ERROR_SUCCESS);
-    DWORD size = SetFilePointer(file.get(), 0, nullptr, FILE_END);
+    DWORD size = SetFilePointer(file, 0, nullptr, FILE_END);
     // INVALID_SET_FILE_POINTER with ERROR_SUCCESS is the true size of a file of 4 GiB less one
     // byte, which the tests do not make.
-    bool sized = !(size == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS);
-    if (!sized) {
-        ReportLastError("SetFilePointer", path);
+    if (size == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS) {
+        error = GetLastError();
+        call = "SetFilePointer";
         size = 0;
     }
-    SetFilePointer(file.get(), 0, nullptr, FILE_BEGIN);
+    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
 
     contents = AllocateBytes(static_cast<std::size_t>(size) + 1);
-    int result = sized ? 1 : 0;
     DWORD got = 0;
     while (got < size) {
         DWORD read = 0;
-        if (!ReadFile(file.get(), contents + got, size - got, &read, nullptr)) {
-            ReportLastError("ReadFile", path);
-            result = 0;
+        if (!ReadFile(file, contents + got, size - got, &read, nullptr)) {
+            error = GetLastError();
+            call = "ReadFile";
             break;
         }
         if (read == 0) break;  // the file has become shorter
         got += read;
     }
     contents[got] = 0;
-    return result;
+    return error;
 }

@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr char kFolderNameAttribute[] = "startMenuFolderName";
-constexpr char kRevisionAttribute[] = "startMenuShortcutAppendRevision";
 // FindFirst's table holds moves of up to a name's length, in bytes.
-static_assert(sizeof kFolderNameAttribute - 1 >= 2 && sizeof kFolderNameAttribute - 1 <= 255);
-static_assert(sizeof kRevisionAttribute - 1 >= 2 && sizeof kRevisionAttribute - 1 <= 255);
+static_assert(sizeof kStartMenuFolderNameAttribute - 1 >= 2 &&
+              sizeof kStartMenuFolderNameAttribute - 1 <= 255);
+static_assert(sizeof kShortcutRevisionAttribute - 1 >= 2 &&
+              sizeof kShortcutRevisionAttribute - 1 <= 255);
 
 // The first place of name in text, or npos. Horspool's search over pairs of bytes: the pair
 // that ends a window tells how far the window may move on before name could stand there. A
@@ -99,8 +99,8 @@ OwnedString LocalReleaseFile() {
     return JoinTexts({path, TEXT("relinfo.xml")});
 }
 
-// The value of the attribute in the file: the capacity it needs (bytes between the quotes
-// + 1, or 1 when absent), and when a buffer is given, the value decoded from UTF-8 into it.
+// The value of the attribute in the file: the capacity it needs, and when a buffer is given,
+// the value in it (FindReleaseValue).
 int LookUp(OwnedString file, const char* attribute, WCHAR** buffer) {
     WCHAR* destination = buffer ? *buffer : nullptr;
     if (destination) destination[0] = 0;
@@ -109,9 +109,16 @@ int LookUp(OwnedString file, const char* attribute, WCHAR** buffer) {
     OwnedBytes contents;
     ReadFileWhole(file.get(), *contents.put());
     if (!contents.get()) return 1;
+    return FindReleaseValue(contents.get(), attribute, buffer);
+}
 
+}  // namespace
+
+int FindReleaseValue(const char* contents, const char* attribute, WCHAR** buffer) {
+    WCHAR* destination = buffer ? *buffer : nullptr;
+    if (destination) destination[0] = 0;
     // The search stops at the first zero byte, as a search of a C string does.
-    std::string_view text(contents.get(), std::strlen(contents.get()));
+    std::string_view text(contents, std::strlen(contents));
     std::size_t name = FindWholeName(text, attribute);
     if (name == std::string_view::npos) return 1;
     std::size_t open = text.find('"', name);
@@ -139,16 +146,14 @@ int LookUp(OwnedString file, const char* attribute, WCHAR** buffer) {
     return capacity;
 }
 
-}  // namespace
-
 int GetStartMenuFolderName(WCHAR** buffer) {
-    return LookUp(InstallationReleaseFile(), kFolderNameAttribute, buffer);
+    return LookUp(InstallationReleaseFile(), kStartMenuFolderNameAttribute, buffer);
 }
 
 int GetShortcutRevision(WCHAR** buffer) {
-    return LookUp(InstallationReleaseFile(), kRevisionAttribute, buffer);
+    return LookUp(InstallationReleaseFile(), kShortcutRevisionAttribute, buffer);
 }
 
 int GetLocalShortcutRevision(WCHAR** buffer) {
-    return LookUp(LocalReleaseFile(), kRevisionAttribute, buffer);
+    return LookUp(LocalReleaseFile(), kShortcutRevisionAttribute, buffer);
 }

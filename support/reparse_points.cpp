@@ -42,8 +42,34 @@ OwnedString TakeFinalPath(HANDLE file, const WCHAR* path) {
     return OwnedString();
 }
 
-// The existing path's final path is base's own followed by the rest of path: no link that
-// the attributes did not show (a file link under Wine shows none) leads elsewhere.
+// Where an opened file or folder lies, by its final path against base's own.
+enum class Place { Here, Elsewhere, Unknown };
+
+// The opened item's final path is base's own followed by the rest of path: no link that the
+// attributes did not show (a file link under Wine shows none) leads elsewhere. Elsewhere and
+// Unknown are reported.
+Place PlaceOf(HANDLE item, const WCHAR* base, const WCHAR* path, std::size_t baseLength) {
+    OwnedHandle folder(OpenItself(base));
+    if (!folder) {
+        ReportLastError("CreateFileW", base);
+        return Place::Unknown;
+    }
+    OwnedString itemPath(TakeFinalPath(item, path));
+    OwnedString basePath(TakeFinalPath(folder.get(), base));
+    if (!itemPath.get() || !basePath.get()) return Place::Unknown;
+    OwnedString expected(JoinTexts({basePath, path + baseLength}));
+    PathRemoveBackslashW(expected.get());  // a folder's path may be given with its separator
+    const int order = CompareStringOrdinal(itemPath.get(), -1, expected.get(), -1, TRUE);
+    if (order == CSTR_EQUAL) return Place::Here;
+    // A comparison that failed tells nothing of where the item lies.
+    if (order == 0) {
+        ReportLastError("CompareStringOrdinal", path);
+        return Place::Unknown;
+    }
+    RefuseReparsePoint(path, itemPath.get());
+    return Place::Elsewhere;
+}
+
 bool LiesWhereItSays(const WCHAR* base, const WCHAR* path, std::size_t baseLength) {
     OwnedHandle item(OpenItself(path));
     if (!item) {
@@ -52,24 +78,12 @@ bool LiesWhereItSays(const WCHAR* base, const WCHAR* path, std::size_t baseLengt
         ReportLastError("CreateFileW", path);
         return false;
     }
-    OwnedHandle folder(OpenItself(base));
-    if (!folder) {
-        ReportLastError("CreateFileW", base);
-        return false;
-    }
-    OwnedString itemPath(TakeFinalPath(item.get(), path));
-    OwnedString basePath(TakeFinalPath(folder.get(), base));
-    if (!itemPath.get() || !basePath.get()) return false;
-    OwnedString expected(JoinTexts({basePath, path + baseLength}));
-    PathRemoveBackslashW(expected.get());  // a folder's path may be given with its separator
-    if (CompareStringOrdinal(itemPath.get(), -1, expected.get(), -1, TRUE) == CSTR_EQUAL)
-        return true;
-    RefuseReparsePoint(path, itemPath.get());
-    return false;
+    return PlaceOf(item.get(), base, path, baseLength) == Place::Here;
 }
 
-// What a step of the walk decided.
-enum class Step { Next, StopAccepted, StopRefused };
+// What a step of the walk decided: go on, stop at a missing component, stop at a reparse
+// point or at a failure (reported).
+enum class Step { Next, StopAccepted, StopRefused, StopFailed };
 
 // Calls step with each component of path below base, as the path up to and with it, from the
 // top; empty components (doubled separators) are passed over.
@@ -95,7 +109,7 @@ Step Judge(const WCHAR* component, DWORD attributes) {
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         if (IsMissing(GetLastError())) return Step::StopAccepted;
         ReportLastError("GetFileAttributesW", component);
-        return Step::StopRefused;
+        return Step::StopFailed;
     }
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
         RefuseReparsePoint(component);
@@ -110,7 +124,7 @@ bool NoReparsePointBelow(const WCHAR* base, const WCHAR* path) {
     const Step walked = WalkBelow(base, path, [](const WCHAR* component) {
         return Judge(component, GetFileAttributesW(component));
     });
-    if (walked == Step::StopRefused) return false;
+    if (walked == Step::StopRefused || walked == Step::StopFailed) return false;
     // A missing component: nothing below it exists, nor does the path.
     if (walked == Step::StopAccepted) return true;
     return LiesWhereItSays(base, path, TextLength(base));
@@ -165,4 +179,48 @@ bool MayWriteFileBelow(const WCHAR* base, const WCHAR* path) {
     }
     // Any other failure the write itself meets and reports.
     return true;
+}
+
+FileBelow OpenFileBelow(const WCHAR* base, const WCHAR* path, OwnedHandle& file) {
+    file.reset();
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
+    const Step walked = WalkBelow(base, path, [&attributes](const WCHAR* component) {
+        attributes = GetFileAttributesW(component);
+        return Judge(component, attributes);
+    });
+    switch (walked) {
+        case Step::StopAccepted: return FileBelow::Missing;
+        case Step::StopRefused: return FileBelow::ReparsePoint;
+        case Step::StopFailed: return FileBelow::CheckFailed;
+        case Step::Next: break;
+    }
+    // A folder of the file's name holds no file.
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileBelow::Missing;
+
+    // Whatever the name has become since it was looked at, OPEN_EXISTING creates nothing, and
+    // the flag opens a link itself rather than what it leads to.
+    file.reset(CreateFileW(path, GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file) return IsMissing(GetLastError()) ? FileBelow::Missing : FileBelow::OpenFailed;
+
+    // The handle is judged, not the name again: what is read through it is what was judged.
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(file.get(), &information)) {
+        ReportLastError("GetFileInformationByHandle", path);
+        file.reset();
+        return FileBelow::CheckFailed;
+    }
+    if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        RefuseReparsePoint(path);
+        file.reset();
+        return FileBelow::ReparsePoint;
+    }
+    switch (PlaceOf(file.get(), base, path, TextLength(base))) {
+        case Place::Here: return FileBelow::Opened;
+        case Place::Elsewhere: file.reset(); return FileBelow::ReparsePoint;
+        case Place::Unknown: break;
+    }
+    file.reset();
+    return FileBelow::CheckFailed;
 }

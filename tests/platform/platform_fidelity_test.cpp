@@ -268,6 +268,8 @@ TEST_F(PlatformFidelity, AReadOnlyDirectoryStillTakesNewEntries) {
 
 // --- reparse points ----------------------------------------------------------------------
 
+constexpr DWORD kLinkBits = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+
 // Links made by the test (testbed::MakeLink): under Wine Unix symbolic links, which Wine
 // shows in its own way; the rows give Windows' documented answers and Wine's beside them.
 class ReparsePointFidelity : public PlatformFidelity {
@@ -314,11 +316,23 @@ protected:
         return Narrow(found);
     }
 
+    // The directory and reparse bits of the opened file's own attributes.
+    static Answer OpenedAttributes(const WideString& path, DWORD flags) {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, flags, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return {-1, GetLastError(), "not opened"};
+        BY_HANDLE_FILE_INFORMATION information{};
+        Answer answer = GetFileInformationByHandle(file, &information)
+                            ? Answer{information.dwFileAttributes & kLinkBits, 0}
+                            : Answer{-1, GetLastError()};
+        CloseHandle(file);
+        return answer;
+    }
+
 private:
     WideString base_;
 };
-
-constexpr DWORD kLinkBits = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
 
 TEST_F(ReparsePointFidelity, ALinkIsSeenAndFollowedAsWindowsDocumentsIt) {
     auto attributes = [](const WideString& path) {
@@ -356,6 +370,13 @@ TEST_F(ReparsePointFidelity, ALinkIsSeenAndFollowedAsWindowsDocumentsIt) {
          {0, 0, "itself"}, {{0, 0, "the target"}}},
         {"CreateFileW of a file link without it: where it lies",
          [&] { return Answer{0, 0, Lies(FileLink(), 0, inner)}; }, {0, 0, "the target"}},
+        // The handle's own attributes are the link's; Wine, which opens the target, shows a
+        // plain file.
+        {"GetFileInformationByHandle of a file link opened with FILE_FLAG_OPEN_REPARSE_POINT",
+         [&] { return OpenedAttributes(FileLink(), FILE_FLAG_OPEN_REPARSE_POINT); },
+         {FILE_ATTRIBUTE_REPARSE_POINT, 0}, {{0, 0}}},
+        {"GetFileInformationByHandle of a file opened through a folder link",
+         [&] { return OpenedAttributes(FolderLink() + TEXT("\\inner.txt"), 0); }, {0, 0}},
         // The link itself holds the name, and Wine, which ignores the flag, refuses the
         // creation through a link all the same.
         {"CreateFileW CREATE_NEW with FILE_FLAG_OPEN_REPARSE_POINT of a link that leads nowhere",
@@ -436,6 +457,42 @@ TEST_F(PlatformFidelity, TheRuntimesFileCallsAnswerWithErrno) {
             {"_wrmdir of an empty directory", rmdir(base + TEXT("\\empty")), {0, 0}},
         };
     });
+}
+
+// A file opened without sharing refuses every open for its data, and none for its attributes
+// alone: the release information's reader meets a holder at its open for reading, while the
+// checks before it still see the file.
+TEST_F(PlatformFidelity, AFileHeldWithoutSharingRefusesOpensForItsData) {
+    const WideString path = Scratch() + TEXT("\\held.txt");
+    testbed::WriteBytes(path, "held");
+    HANDLE held = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE) << GetLastError();
+    auto open = [&path](DWORD access, DWORD flags) {
+        return [&path, access, flags] {
+            HANDLE file = CreateFileW(path.c_str(), access,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, flags, nullptr);
+            Answer answer = Failing(file != INVALID_HANDLE_VALUE, file == INVALID_HANDLE_VALUE);
+            if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+            return answer;
+        };
+    };
+    Check({
+        {"CreateFileW for reading, sharing everything",
+         open(GENERIC_READ, FILE_FLAG_OPEN_REPARSE_POINT), {FALSE, ERROR_SHARING_VIOLATION}},
+        {"CreateFileW for its attributes alone",
+         open(FILE_READ_ATTRIBUTES, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS),
+         {TRUE, 0}},
+        {"GetFileAttributesW",
+         [&path] {
+             DWORD attributes = GetFileAttributesW(path.c_str());
+             return Failing(attributes & FILE_ATTRIBUTE_DIRECTORY,
+                            attributes == INVALID_FILE_ATTRIBUTES);
+         },
+         {0, 0}},
+    });
+    CloseHandle(held);
 }
 
 // A file is read whole: its size from the pointer moved to the end, then read from the start.

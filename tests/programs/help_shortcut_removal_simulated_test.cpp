@@ -28,15 +28,19 @@ protected:
     }
 };
 
-// The folder name (query and fill), the revision (query and fill), the link plain and in
-// quotes, then the Help folder, then the product folder (and whether it went). Each of the
-// three is first opened as itself, and the Programs folder with it, to see where it lies.
+// The release information judged, the folder name (query and fill), the revision (query and
+// fill), each read opening the file and the installation root to compare where they lie; the
+// link plain and in quotes, then the Help folder, then the product folder (and whether it
+// went). Each of the three is first opened as itself, and the Programs folder with it, to see
+// where it lies.
 TEST_F(HelpShortcutRemovalFaults, TheStepsComeInTheirOrder) {
     sim::fs::Write(Link(sim::shell::kUserPrograms), "L");
     EXPECT_EQ(Remove(), 0);
     EXPECT_EQ(sim::CallsAmong({"CreateFileW", "DeleteFileW", "PathFileExistsW", "_wrmdir"}),
               (std::vector<std::string>{
-                  "CreateFileW", "CreateFileW", "CreateFileW", "CreateFileW",  // the values
+                  "CreateFileW", "CreateFileW",                                // judged
+                  "CreateFileW", "CreateFileW", "CreateFileW", "CreateFileW",  // the folder name
+                  "CreateFileW", "CreateFileW", "CreateFileW", "CreateFileW",  // the revision
                   "CreateFileW", "CreateFileW", "DeleteFileW", "DeleteFileW",  // the link
                   "CreateFileW", "CreateFileW", "PathFileExistsW", "_wrmdir",  // Help
                   "CreateFileW", "CreateFileW", "PathFileExistsW", "_wrmdir",  // the product

@@ -24,13 +24,16 @@ protected:
     }
 };
 
-TEST_F(HelpProgramFaults, OneRunReadsTheReleaseInformationFourTimes) {
+// Each value is queried and filled, and before each the file is judged by a read of its own.
+// A read opens the file and the installation root, whose final paths it compares.
+TEST_F(HelpProgramFaults, OneRunReadsTheReleaseInformationSixTimes) {
     WCHAR line[] = u"AddHelpShortcut.exe";
     EXPECT_EQ(AddHelpShortcutMain(nullptr, nullptr, line, SW_SHOWNORMAL), 0);
     EXPECT_TRUE(sim::shell::ReadLink(std::u16string(sim::shell::kUserPrograms) +
                                      u"\\S\\Help\\TALVO Help R.lnk"));
-    // Four reads, and the new link's name tried once before the save.
-    EXPECT_EQ(sim::Calls("CreateFileW"), 4 + 1);
+    EXPECT_EQ(sim::Calls("ReadFile"), 6);
+    // And the new link's name tried once before the save.
+    EXPECT_EQ(sim::Calls("CreateFileW"), 6 * 2 + 1);
 }
 
 // Whatever fails, the program ends with 0, gives back everything it obtained and writes

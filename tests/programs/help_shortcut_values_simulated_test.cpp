@@ -24,15 +24,16 @@ protected:
     }
 };
 
-// The file is replaced right before the fill of the folder name (the second open of the
-// file): the fill reports another capacity than the buffer's, and the name is asked for
-// again, from the file as it now is.
+// The file is replaced right before the fill of the folder name (the fifth open: the file
+// is judged first, then queried, and each read opens it and the installation root): the fill
+// reports another capacity than the buffer's, and the name is asked for again, from the file
+// as it now is.
 TEST_F(HelpShortcutValues, AValueThatChangesBeforeItsFillIsAskedForAgain) {
     for (const char* after : {"Much longer", "Short"}) {
         RunCase(after, [&] {
             const std::string before = std::string(after) == "Short" ? "Much longer" : "Short";
             WriteInstallationFile(Release(before));
-            sim::BeforeCall("CreateFileW", sim::Calls("CreateFileW") + 2,
+            sim::BeforeCall("CreateFileW", sim::Calls("CreateFileW") + 5,
                             [this, after] { WriteInstallationFile(Release(after)); });
             EXPECT_EQ(Install(), 0);
             EXPECT_TRUE(sim::fs::Exists(Link(sim::Utf16(after))));
@@ -40,7 +41,7 @@ TEST_F(HelpShortcutValues, AValueThatChangesBeforeItsFillIsAskedForAgain) {
 
             // The remover, the same way, reads the name that is there at its fill.
             WriteInstallationFile(Release(before));
-            sim::BeforeCall("CreateFileW", sim::Calls("CreateFileW") + 2,
+            sim::BeforeCall("CreateFileW", sim::Calls("CreateFileW") + 5,
                             [this, after] { WriteInstallationFile(Release(after)); });
             EXPECT_EQ(Remove(), 0);
             EXPECT_FALSE(sim::fs::Exists(Programs() + u"\\" + sim::Utf16(after)));

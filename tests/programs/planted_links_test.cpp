@@ -1,12 +1,14 @@
-// Links planted in the Start Menu where the programs work: the product folder, the Help
-// folder or the link file itself made a reparse point that leads outside. Each case is an
-// installation and a removal; what the link leads to is untouched after both, and the link
-// is left as it was planted.
+// Links planted where the programs work: in the Start Menu the product folder, the Help folder
+// or the link file itself made a reparse point that leads outside; in the installation the
+// settings folder or the release information file itself. Each case is an installation and a
+// removal; what the link leads to is untouched after both, and the link is left as it was
+// planted. (The end-to-end ring lists the whole drive: tests/programs/test_planted_links.py.)
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "help_shortcut/install_help_shortcut.h"
 #include "help_shortcut/remove_help_shortcut.h"
 #include "shortcut_fixture.h"
@@ -22,8 +24,8 @@ struct PlantCase {
 
 void PrintTo(const PlantCase& plant, std::ostream* out) { *out << plant.description; }
 
-class PlantedLinks : public AdministratorProcessTest,
-                     public ::testing::WithParamInterface<PlantCase> {
+// The victim folder a planted link leads to, and the link, taken away first at the end.
+class PlantedLinkTest : public AdministratorProcessTest {
 protected:
     void Arrange() override {
         AdministratorProcessTest::Arrange();
@@ -40,6 +42,21 @@ protected:
         AdministratorProcessTest::TakeDown();
     }
 
+    // The victim folder's names and every file's contents.
+    std::map<WideString, std::optional<std::string>> Victim() const { return Contents(victim_); }
+    static std::map<WideString, std::optional<std::string>> Contents(const WideString& folder) {
+        std::map<WideString, std::optional<std::string>> found;
+        for (const auto& name : testbed::Tree(folder))
+            found[name] = testbed::ReadBytes(folder + TEXT("\\") + name);
+        return found;
+    }
+
+    WideString victim_;
+    WideString planted_;
+};
+
+class PlantedLinks : public PlantedLinkTest, public ::testing::WithParamInterface<PlantCase> {
+protected:
     WideString ProductFolder() const { return commonPrograms_ + TEXT("\\") + Product(); }
     WideString HelpFolder() const { return ProductFolder() + TEXT("\\Help"); }
     WideString LinkFile() const { return HelpFolder() + TEXT("\\TALVO Help 18.2.lnk"); }
@@ -65,17 +82,6 @@ protected:
         }
         return false;
     }
-
-    // The victim folder's names and every file's contents.
-    std::map<WideString, std::optional<std::string>> Victim() const {
-        std::map<WideString, std::optional<std::string>> found;
-        for (const auto& name : testbed::Tree(victim_))
-            found[name] = testbed::ReadBytes(victim_ + TEXT("\\") + name);
-        return found;
-    }
-
-    WideString victim_;
-    WideString planted_;
 };
 
 TEST_P(PlantedLinks, NothingIsWrittenOrDeletedWhereTheLinkLeads) {
@@ -112,5 +118,81 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return std::string("Unknown");
     });
+
+// In the installation: the settings folder a link to a folder that holds no relinfo.xml (the
+// lookups' OPEN_ALWAYS would create one there), relinfo.xml a link to another file (whose
+// values would be taken) or to nowhere (whose target would be created). Neither program reads
+// through it: they act as without release information, the installer writing the link of no
+// values, which the remover's search takes away again.
+enum class PlantedRelease { SettingsFolder, ReleaseFile, ReleaseFileLeadingNowhere };
+
+struct ReleasePlantCase {
+    const char* description;
+    PlantedRelease where;
+};
+
+void PrintTo(const ReleasePlantCase& plant, std::ostream* out) { *out << plant.description; }
+
+class PlantedReleaseLinks : public PlantedLinkTest,
+                            public ::testing::WithParamInterface<ReleasePlantCase> {
+protected:
+    void Arrange() override {
+        PlantedLinkTest::Arrange();
+        if (FailedFatally()) return;
+        testbed::Remove(InstallationFile());
+        testbed::WriteBytes(victim_ + TEXT("\\relinfo.xml"),
+                            "<r startMenuFolderName=\"Victim Product\" "
+                            "startMenuShortcutAppendRevision=\"9\"/>");
+    }
+    std::vector<WideString> Leftovers() const override {
+        return {Product(), TEXT("Help"), TEXT("Victim Product")};
+    }
+
+    bool Plant(PlantedRelease where) {
+        switch (where) {
+            case PlantedRelease::SettingsFolder:
+                testbed::Remove(victim_ + TEXT("\\relinfo.xml"));
+                planted_ = Root() + TEXT("\\commonfiles\\globalsettings");
+                testbed::Remove(planted_);
+                return testbed::MakeLink(planted_, victim_, true);
+            case PlantedRelease::ReleaseFile:
+                planted_ = InstallationFile();
+                return testbed::MakeLink(planted_, victim_ + TEXT("\\relinfo.xml"), false);
+            case PlantedRelease::ReleaseFileLeadingNowhere:
+                planted_ = InstallationFile();
+                return testbed::MakeLink(planted_, victim_ + TEXT("\\planted.dll"), false);
+        }
+        return false;
+    }
+    WideString NoValuesLink() const { return commonPrograms_ + TEXT("\\Help\\TALVO Help .lnk"); }
+};
+
+TEST_P(PlantedReleaseLinks, NeitherProgramReadsOrWritesThroughIt) {
+    if (!Plant(GetParam().where)) GTEST_SKIP() << "this machine makes no such link";
+    const WideString commonfiles = Root() + TEXT("\\commonfiles");
+    const auto victim = Victim();
+    const auto installation = Contents(commonfiles);
+    const auto programs = testbed::Tree(commonPrograms_);
+
+    EXPECT_EQ(AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 0);
+    EXPECT_EQ(Victim(), victim) << "after the installation";
+    EXPECT_EQ(Contents(commonfiles), installation) << "after the installation";
+    EXPECT_TRUE(testbed::Exists(NoValuesLink()));
+    EXPECT_FALSE(testbed::Exists(commonPrograms_ + TEXT("\\Victim Product")));
+
+    EXPECT_EQ(RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 0);
+    EXPECT_EQ(Victim(), victim) << "after the removal";
+    EXPECT_EQ(Contents(commonfiles), installation) << "after the removal";
+    EXPECT_EQ(testbed::Tree(commonPrograms_), programs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachPlace, PlantedReleaseLinks,
+    ::testing::Values(
+        ReleasePlantCase{"the settings folder a link to a folder", PlantedRelease::SettingsFolder},
+        ReleasePlantCase{"relinfo.xml a link to a file", PlantedRelease::ReleaseFile},
+        ReleasePlantCase{"relinfo.xml a link that leads nowhere",
+                         PlantedRelease::ReleaseFileLeadingNowhere}),
+    DescriptionName());
 
 }  // namespace

@@ -1,14 +1,16 @@
 """The two shipped programs as a pair under Wine: for every release information, what
 AddHelpShortcut.exe writes RemoveHelpShortcut.exe takes away again, and what the installer
 refuses to compose it writes nothing of; without an installation root neither acts; a
-release information file that another program holds open for writing is still read. All of
-it in one prefix, with its server kept up between the runs."""
+release information file that another program holds open for writing is still read; one that
+another program holds to itself is waited for about a second, and read when it is let go in
+that time, and otherwise counts as unreadable. All of it in one prefix, with its server kept up
+between the runs."""
 
 import subprocess
 import unittest
 
 import wine_prefix
-from wine_prefix import Prefix, release_info, tree
+from wine_prefix import Prefix, debug_output, release_info, tree
 
 REVISION = "18.2"
 LONG_FOLDER = "\\".join(["c" * 60] * 8)
@@ -135,6 +137,54 @@ class HelpShortcutPair(unittest.TestCase):
             holder.stdin.close()
             self.assertEqual(holder.wait(timeout=60), 0)
             holder.stdout.close()
+
+    def run_held(self, milliseconds, *programs):
+        """The programs run one after another by hold_exclusive while it holds relinfo.xml to
+        itself, for that long at most: the holder's exit status and the programs' trace. The
+        output goes to files: what the programs start outlives them and would hold a pipe."""
+        holder = self.prefix.copy_in(wine_prefix.program("hold_exclusive"), r"C:\tests")
+        output = self.prefix.dir / "held.out"
+        errors = self.prefix.dir / "held.err"
+        with open(output, "wb") as out, open(errors, "wb") as err:
+            run = subprocess.run(
+                ["wine", holder, wine_prefix.INSTALL_ROOT + r"\commonfiles\globalsettings\relinfo.xml",
+                 str(milliseconds), *programs],
+                env=dict(self.prefix.env(), WINEDEBUG="warn+seh"), cwd=self.prefix.dir,
+                stdin=subprocess.DEVNULL, stdout=out, stderr=err, timeout=120, check=False)
+        self.assertIn(b"held", output.read_bytes())
+        return run.returncode, debug_output(errors.read_bytes().decode("latin-1"))
+
+    def test_a_release_file_held_for_a_moment_is_read_when_let_go(self):
+        self.settings.mkdir(parents=True, exist_ok=True)
+        (self.settings / "relinfo.xml").write_bytes(release_info("Talvo Suite 18", REVISION))
+        # The installer starts inside the hold, which ends well within its second of trying.
+        code, lines = self.run_held(500, self.installer)
+        self.assertEqual(code, 0)
+        self.assertTrue((self.prefix.programs(True) / "Talvo Suite 18" / "Help" /
+                         f"TALVO Help {REVISION}.lnk").is_file(), "\n".join(lines))
+        self.assertTrue(any("is held by another process (CreateFileW: error 32)" in line
+                            for line in lines), "\n".join(lines))
+        self.assertTrue(any(" was read after " in line for line in lines), "\n".join(lines))
+
+    def test_a_release_file_held_for_the_whole_run_is_unreadable(self):
+        self.settings.mkdir(parents=True, exist_ok=True)
+        (self.settings / "relinfo.xml").write_bytes(release_info("Talvo Suite 18", REVISION))
+        # Where the values compose the link, a file of its name that does not load: the
+        # composition would take it away, the search keeps it.
+        composed = self.prefix.programs(True) / "Talvo Suite 18" / "Help" / f"TALVO Help {REVISION}.lnk"
+        composed.parent.mkdir(parents=True)
+        composed.write_bytes(b"half written")
+        before = self.trees()
+        code, lines = self.run_held(60000, self.installer, self.remover)
+        self.assertEqual(code, 0)
+        self.assertEqual(self.trees(), before, "\n".join(lines))
+        self.assertEqual(composed.read_bytes(), b"half written")
+        for program in ("AddHelpShortcut", "RemoveHelpShortcut"):
+            self.assertTrue(any(line.startswith(program + ": the release information ") and
+                                "is still held after 1000 ms (CreateFileW: error 32)" in line
+                                for line in lines), "\n".join(lines))
+        self.assertTrue(any(line.startswith("RemoveHelpShortcut: searching ") for line in lines),
+                        "\n".join(lines))
 
 
 if __name__ == "__main__":

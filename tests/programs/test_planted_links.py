@@ -1,9 +1,11 @@
-"""Links planted in the Start Menu where the shipped programs work, under Wine: the product
-folder, the Help folder or the link file itself a symbolic link of the host that leads outside
-the Programs folder, to a folder, to a file or nowhere. Each case installs, then removes; a
-listing of the whole drive, with every file's size and contents, is the same before and after
-each program outside the Programs folder, and the planted link and what it leads to are as they
-were.
+"""Links planted where the shipped programs work, under Wine: in the Start Menu the product
+folder, the Help folder or the link file itself, in the installation the settings folder or
+relinfo.xml itself, a symbolic link of the host that leads outside, to a folder, to a file or
+nowhere. Each case installs, then removes; a listing of the whole drive, with every file's size
+and contents, is the same before and after each program outside the Programs folder, and the
+planted link and what it leads to are as they were. A link in the installation is not read
+through: the programs act as without release information, and after the pair the Programs
+folder is as before.
 
 Wine 8 can show only symbolic links of the host: it makes no links itself (CreateSymbolicLinkW
 reports success and makes nothing, FSCTL_SET_REPARSE_POINT is not supported), so junctions and
@@ -11,10 +13,11 @@ mount points are shown by the simulation alone. A host link to a folder Wine sho
 point; one to a file as that file (only the final path of an opened handle tells), and one that
 leads nowhere as missing."""
 
+import shutil
 import unittest
 
 import wine_prefix
-from wine_prefix import COMMON_PROGRAMS, Prefix, listing_changes, release_info
+from wine_prefix import COMMON_PROGRAMS, Prefix, listing_changes, release_info, tree
 
 FOLDER = "Talvo Suite 18"
 REVISION = "18.2"
@@ -22,10 +25,14 @@ PRODUCT = f"{COMMON_PROGRAMS}\\{FOLDER}"
 HELP = f"{PRODUCT}\\Help"
 LINK = f"{HELP}\\TALVO Help {REVISION}.lnk"
 
-REPARSE_POINT = "it is a reparse point (a junction, mount point or symbolic link)"
+SETTINGS = wine_prefix.INSTALL_ROOT + r"\commonfiles\globalsettings"
+RELINFO = SETTINGS + r"\relinfo.xml"
 
-# Where the link is planted, where it leads, a file laid there first (or None), and what the
-# installer says of it.
+REPARSE_POINT = "it is a reparse point (a junction, mount point or symbolic link)"
+VICTIM_RELEASE = release_info("Victim Product", "9")
+
+# Where the link is planted, where it leads, a file laid there first (or None: with its bytes,
+# or the victim's own), and what the installer says of it.
 CASES = [
     ("the product folder, to the system's folder", PRODUCT, r"C:\windows", None, REPARSE_POINT),
     ("the Help folder, to a folder", HELP, r"C:\victim", r"C:\victim\keep.txt",
@@ -38,6 +45,16 @@ CASES = [
     # A new file of that name cannot be made: something holds the name unseen.
     ("the link file, leading nowhere", LINK, r"C:\windows\system32\planted.dll", None,
      REPARSE_POINT),
+    # Followed, the lookups would create relinfo.xml in the system's folder.
+    ("the settings folder, to the system's folder", SETTINGS, r"C:\windows\system32", None,
+     REPARSE_POINT),
+    # Followed, its values would be taken.
+    ("relinfo.xml, to a file", RELINFO, r"C:\victim\relinfo.xml",
+     (r"C:\victim\relinfo.xml", VICTIM_RELEASE),
+     'it lies elsewhere, at "\\\\?\\C:\\victim\\relinfo.xml"'),
+    # Wine shows it as missing; followed, the lookups would create its target.
+    ("relinfo.xml, leading nowhere", RELINFO, r"C:\windows\system32\planted.dll", None,
+     f'no release information: no file at "{RELINFO}"'),
 ]
 
 
@@ -57,12 +74,20 @@ class PlantedLinks(unittest.TestCase):
                 installer, remover = prefix.lay_installation(
                     self.programs, release_info(FOLDER, REVISION))
                 if laid:
-                    prefix.host(laid).parent.mkdir(parents=True, exist_ok=True)
-                    prefix.host(laid).write_bytes(b"the victim's own")
+                    path, data = laid if isinstance(laid, tuple) else (laid, b"the victim's own")
+                    prefix.host(path).parent.mkdir(parents=True, exist_ok=True)
+                    prefix.host(path).write_bytes(data)
                 if where != PRODUCT:
                     prefix.host(where).parent.mkdir(parents=True, exist_ok=True)
+                # The installation's own settings folder or file gives way to the link.
+                if prefix.host(where).is_dir():
+                    shutil.rmtree(prefix.host(where))
+                elif prefix.host(where).exists():
+                    prefix.host(where).unlink()
                 link = prefix.plant_link(where, target)
                 programs = prefix.programs(True)
+                in_installation = where in (SETTINGS, RELINFO)
+                programs_before = tree(programs)
                 before = prefix.drive_listing(skip=[programs])
                 for program in (installer, remover):
                     lines = self.run_program(prefix, program)
@@ -72,6 +97,10 @@ class PlantedLinks(unittest.TestCase):
                     self.assertEqual(link.readlink(), prefix.host(target))
                     if program == installer:
                         self.assertTrue(any(said in line for line in lines), "\n".join(lines))
+                        if in_installation:
+                            self.assertTrue((programs / "Help" / "TALVO Help .lnk").is_file())
+                    elif in_installation:
+                        self.assertEqual(tree(programs), programs_before)
 
 
 if __name__ == "__main__":

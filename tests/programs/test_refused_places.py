@@ -73,8 +73,16 @@ class RefusedPlaces(unittest.TestCase):
             lines = self.run_program(prefix, installer)
             self.assertEqual(tree(prefix.programs(True) / "S"), [], "\n".join(lines))
             self.assertFalse((prefix.programs(True) / "S").exists())
-            self.assertTrue(any("refused the link's target" in line for line in lines),
-                            "\n".join(lines))
+            # Wine 8 gives no final path past MAX_PATH (GetFinalPathNameByHandleW fails with
+            # error 234 whatever the buffer), so the release information below this root
+            # cannot be judged and its values are not used: the installer stops there, before
+            # the target is composed. On Windows, and in the simulation
+            # (tests/programs/long_target_simulated_test.cpp), the target's refusal is the reason.
+            self.assertTrue(any(line.startswith("AddHelpShortcut: GetFinalPathNameByHandleW ")
+                                for line in lines), "\n".join(lines))
+            self.assertTrue(any(line.startswith("AddHelpShortcut: the release information "
+                                                "cannot be judged, and its values are not used")
+                                for line in lines), "\n".join(lines))
 
 
 if __name__ == "__main__":

@@ -36,26 +36,31 @@ OwnedString ComposeHelpSubfolder(const WCHAR* folder);
 // path is not available.
 OwnedString TakeInstallRoot();
 
-// A release information value by one of its lookups (release_info.h), or null when it did
-// not settle: the lookup is asked again while its fill reports another capacity than the
-// buffer's (the file changed in between), at most kSizeQueryFills times (owned_text.h). A
-// value read while the file changed is neither version of it, and the programs act on none.
+// A release information value by one of the programs' lookups (release_file.h), or null when
+// it did not settle: the lookup is asked again while its fill reports another capacity than
+// the buffer's (the file changed in between), at most kSizeQueryFills times (owned_text.h),
+// and a lookup that gives 0 (the file could not be read that time) ends it. A value read
+// while the file changed is neither version of it, and the programs act on none.
 OwnedString TakeSettledValue(int (*lookup)(WCHAR**));
 
 // The root of a drive ("C:\", "C:") or of a share ("\\server\share", also in the
 // "\\?\" forms): what GetInstallRoot gives for a program fewer than four folders below it.
 bool IsVolumeRoot(const WCHAR* root);
-// Whether the release information the lookups read (relinfo.xml below the running program's
-// installation root) is there to be read. The lookups open it with OPEN_ALWAYS, which creates
-// a missing file empty inside the installation: the programs ask this first and call no
-// lookup unless it is Present.
-// - Missing: no file there, or a folder of that name. The programs act without values.
-// - Unreadable: whether it is there cannot be told (the program's path or the file's
-//   attributes cannot be had). The installer writes nothing; the remover only searches.
-// A file removed between this and a lookup is still created: the window is one call wide.
+// Whether the installation's release information (relinfo.xml below the running program's
+// installation root) is there to be read, judged by a read of it as the programs' lookups
+// read it (release_file.h): through no reparse point, never creating it, a holder waited for.
+// The programs ask this first and look up no value unless it is Present.
+// - Missing: no file there, a folder of that name, or one reached through a reparse point
+//   (relinfo.xml, globalsettings or commonfiles one), which is not read. The programs act
+//   without values.
+// - Unreadable: it is there but cannot be read (a holder outlasted the retries, or the open
+//   or the read failed), or whether it is there cannot be told (the program's path or the
+//   file's attributes cannot be had). The installer writes nothing; the remover only
+//   searches.
 enum class ReleaseInformation : unsigned char { Present, Missing, Unreadable };
 ReleaseInformation CheckReleaseInformation();
-// The same, saying in the program's trace when it is not Present.
+// The same, saying in the program's trace why it is not Present (the read itself says what
+// it waited for and why a file that is there cannot be read).
 ReleaseInformation CheckTracedReleaseInformation();
 
 // TakeInstallRoot and TakeSettledValue that say in the program's trace what they found:

@@ -483,6 +483,24 @@ DWORD WINAPI GetFinalPathNameByHandleW(HANDLE file, LPWSTR buffer, DWORD capacit
     return static_cast<DWORD>(path.size());
 }
 
+BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information) {
+    if (sim::Enter("GetFileInformationByHandle")) return FALSE;
+    auto open = sim::ObjectAs<OpenFile>(file);
+    if (!open || !information) {
+        SetLastError(open ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    *information = BY_HANDLE_FILE_INFORMATION{};
+    const auto& node = *open->node;
+    const DWORD attributes = node.attributes | (node.directory ? FILE_ATTRIBUTE_DIRECTORY : 0);
+    information->dwFileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+    const auto size = static_cast<unsigned long long>(node.contents.size());
+    information->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    information->nFileSizeLow = static_cast<DWORD>(size);
+    information->nNumberOfLinks = 1;
+    return TRUE;
+}
+
 int WINAPI CompareStringOrdinal(LPCWSTR first, int firstCount, LPCWSTR second, int secondCount,
                                 BOOL ignoreCase) {
     if (sim::Enter("CompareStringOrdinal")) return 0;

@@ -39,6 +39,7 @@ constexpr std::string_view kKnownCalls[] = {
     "GetEnvironmentVariableW",
     "GetExitCodeProcess",
     "GetFileAttributesW",
+    "GetFileInformationByHandle",
     "GetFinalPathNameByHandleW",
     "GetFullPathNameW",
     "GetLengthSid",

@@ -1,6 +1,7 @@
 // Files and directories with Windows path rules, and the C runtime's file status.
 #pragma once
 
+#include "simulated/registry.h"  // FILETIME
 #include "simulated/types.h"
 
 #define GENERIC_READ 0x80000000u
@@ -57,6 +58,22 @@ BOOL WINAPI SetFileAttributesW(LPCWSTR path, DWORD attributes);  // file_attribu
 // The opened file's or directory's own path, "\\?\" and the full path: where the links on
 // the way led, and the link itself when it was opened with FILE_FLAG_OPEN_REPARSE_POINT.
 DWORD WINAPI GetFinalPathNameByHandleW(HANDLE file, LPWSTR path, DWORD capacity, DWORD flags);
+// What an opened file is: its own attributes (a link opened with FILE_FLAG_OPEN_REPARSE_POINT
+// shows the reparse point), its size. The times, the volume and the index are 0.
+struct BY_HANDLE_FILE_INFORMATION {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD dwVolumeSerialNumber;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD nNumberOfLinks;
+    DWORD nFileIndexHigh;
+    DWORD nFileIndexLow;
+};
+using LPBY_HANDLE_FILE_INFORMATION = BY_HANDLE_FILE_INFORMATION*;
+BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information);
 // Compares two texts unit by unit, case folded as file names are: CSTR_LESS_THAN, CSTR_EQUAL,
 // CSTR_GREATER_THAN. A count of -1 takes the text to its terminator.
 #define CSTR_LESS_THAN 1

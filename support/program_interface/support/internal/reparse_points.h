@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/win32.h"
+#include "support/internal/holders.h"
 
 // True when no component of path below base is a reparse point. path is base followed by a
 // backslash and the components below it (base itself is not looked at: what leads to it is
@@ -30,3 +31,21 @@ bool CreateFoldersBelow(const WCHAR* base, const WCHAR* path);
 // with a file made and at once deleted again (CREATE_NEW), which fails where a link that
 // leads nowhere holds the name unseen. False, reported, when the name is taken so.
 bool MayWriteFileBelow(const WCHAR* base, const WCHAR* path);
+
+// What OpenFileBelow found.
+enum class FileBelow : unsigned char {
+    Opened,        // the handle is given
+    Missing,       // the file or a folder on its path is not there, or a folder has its name
+    ReparsePoint,  // a component or the file is a reparse point, or it lies elsewhere: reported
+    CheckFailed,   // a component or the opened file could not be judged: reported
+    OpenFailed,    // the file's own open failed: GetLastError's code, not reported, for the
+                   // caller to try again (another process holds it) or to report
+};
+
+// Opens the existing file path below base for reading (shared for reading, writing and
+// deletion), through no reparse point, and never creates it. The components are judged as
+// NoReparsePointBelow judges them; the file is opened with OPEN_EXISTING and
+// FILE_FLAG_OPEN_REPARSE_POINT; then the opened handle itself must be no reparse point (its
+// own attributes) and lie where path says (its final path). What is read through the handle
+// is what was judged, whatever is put at the path after the check.
+FileBelow OpenFileBelow(const WCHAR* base, const WCHAR* path, OwnedHandle& file);

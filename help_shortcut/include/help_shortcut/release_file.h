@@ -1,0 +1,42 @@
+// The installation's release information as the two programs read it. The library's lookups
+// open relinfo.xml with OPEN_ALWAYS, wherever its name leads; the programs run elevated on an
+// installation that a less trusted user may be able to shape, so they read it only through no
+// reparse point, never create it, and tell a file they cannot read from one that is not there.
+#pragma once
+
+#include "platform/win32.h"
+#include "support/internal/holders.h"
+
+// A file that another process holds (ERROR_SHARING_VIOLATION: opened without sharing reading;
+// ERROR_LOCK_VIOLATION: a range of it locked) is tried again every kReleaseRetryInterval
+// milliseconds, at most kReleaseRetries times, about a second in all: a scanner or a writer
+// holds a file for moments, and an installer that waits longer seems to hang. Each read of
+// the file waits at most that long.
+inline constexpr DWORD kReleaseRetryInterval = 100;
+inline constexpr int kReleaseRetries = 10;
+
+// What a read of the release information found.
+enum class ReleaseRead : unsigned char {
+    Read,          // the bytes were read whole
+    Missing,       // no file there, or a folder of its name
+    ReparsePoint,  // it, or a folder on its way below the root, is a reparse point, or it lies
+                   // elsewhere than its path says: not read
+    Unreadable,    // it is there but could not be judged, opened or read (a holder outlasted
+                   // the retries)
+};
+
+// root\commonfiles\globalsettings\relinfo.xml, a new buffer for the caller to release.
+WCHAR* ComposeReleaseFilePath(const WCHAR* root);
+
+// Reads the release information file below root whole into contents (its bytes and a zero
+// byte), through no reparse point below root (OpenFileBelow), trying again while another
+// process holds it. Says in the program's trace when it waits, when it reads after waiting,
+// and why it gives up on a file that is there.
+ReleaseRead ReadReleaseFile(const WCHAR* root, OwnedBytes& contents);
+
+// The lookups of release_info.h as the programs make them, on ReadReleaseFile of the running
+// program's installation: the capacity under the lookups' convention, or 0 when the file
+// cannot be read now (missing, a reparse point, unreadable), which no value's capacity is and
+// which TakeSettledValue takes for a value that did not settle.
+int ReadStartMenuFolderName(WCHAR** buffer = nullptr);
+int ReadShortcutRevision(WCHAR** buffer = nullptr);
