@@ -26,8 +26,7 @@ namespace fuzz {
 inline constexpr const char16_t* kProgram = u"C:\\Talvo Suite\\root\\d1\\d2\\d3\\d4\\program.exe";
 inline constexpr const char16_t* kInstallationFile =
     u"C:\\Talvo Suite\\root\\commonfiles\\globalsettings\\relinfo.xml";
-inline constexpr const char16_t* kLocalFile =
-    u"C:\\Talvo Suite\\root\\d1\\d2\\d3\\d4\\relinfo.xml";
+inline constexpr const char16_t* kLocalFile = u"C:\\Talvo Suite\\root\\d1\\d2\\d3\\d4\\relinfo.xml";
 
 // A fresh machine with the program in its place and the process of these rights: an elevated
 // administrator or a standard user. The Programs folder the library then uses. (The reset
@@ -45,7 +44,8 @@ inline std::u16string FreshMachine(bool administrator) {
 // without regard to case: the Programs folder's rules refuse some of those.
 inline bool BeginsWithDeviceName(std::u16string_view name) {
     std::u16string head;
-    for (char16_t c : name.substr(0, 3)) head.push_back(c >= u'a' && c <= u'z' ? char16_t(c - 32) : c);
+    for (char16_t c : name.substr(0, 3))
+        head.push_back(c >= u'a' && c <= u'z' ? char16_t(c - 32) : c);
     for (const char16_t* device : {u"CON", u"PRN", u"AUX", u"NUL", u"COM", u"LPT"})
         if (head == device) return true;
     return false;
@@ -100,8 +100,8 @@ inline std::string Printable(std::u16string_view text) {
     std::abort();
 }
 
-#define FUZZ_CHECK(condition, detail)                                        \
-    do {                                                                     \
+#define FUZZ_CHECK(condition, detail)                                           \
+    do {                                                                        \
         if (!(condition)) ::fuzz::Fail(__FILE__, __LINE__, #condition, detail); \
     } while (0)
 
@@ -173,8 +173,8 @@ inline std::optional<std::string_view> AttributeValue(std::string_view contents,
                                                       std::string_view name) {
     const char* begin = contents.data();
     const void* zero = std::memchr(begin, 0, contents.size());
-    std::size_t length = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - begin)
-                              : contents.size();
+    std::size_t length =
+        zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - begin) : contents.size();
     const char* end = begin + length;
     auto joins = [](const char* at) {
         unsigned char c = static_cast<unsigned char>(*at);
@@ -182,8 +182,8 @@ inline std::optional<std::string_view> AttributeValue(std::string_view contents,
     };
     const char* at = begin;
     for (;; ++at) {
-        at = static_cast<const char*>(memmem(at, static_cast<std::size_t>(end - at), name.data(),
-                                             name.size()));
+        at = static_cast<const char*>(
+            memmem(at, static_cast<std::size_t>(end - at), name.data(), name.size()));
         if (!at) return std::nullopt;
         const char* after = at + name.size();
         if ((at == begin || !joins(at - 1)) && (after == end || !joins(after))) break;
@@ -232,7 +232,8 @@ inline std::u16string ExpectedUtf16(std::string_view text) {
         }
         int matched = 1;
         while (matched < row->length && i + matched < text.size() &&
-               byteAt(i + matched) >= row->low[matched] && byteAt(i + matched) <= row->high[matched])
+               byteAt(i + matched) >= row->low[matched] &&
+               byteAt(i + matched) <= row->high[matched])
             ++matched;
         if (matched < row->length) {
             bool pairedLead = matched == 1 && i + 1 < text.size() && isContinuation(byteAt(i + 1));
@@ -280,10 +281,9 @@ inline std::optional<std::u16string> FirstWord(std::string_view file, std::size_
 // their values; every other byte is the character of its value.
 inline char16_t Windows1252Character(unsigned char byte) {
     static const char16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
     };
     return byte >= 0x80 && byte <= 0x9F ? high[byte - 0x80] : byte;
 }

@@ -75,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (laidFile) FUZZ_CHECK(sim::fs::Write(kInstallationFile, input.before), "cannot lay");
     const bool swapped = laidFile && input.after;
     if (swapped && !betweenPrograms)
-        sim::BeforeCall("CreateFileW", swapBefore,
-                        [&] { sim::fs::Write(kInstallationFile, *input.after); })
-            .MayNotFire();
+        sim::BeforeCall("CreateFileW", swapBefore, [&] {
+            sim::fs::Write(kInstallationFile, *input.after);
+        }).MayNotFire();
     const fuzz::Tree laid = Drive();
 
     FUZZ_CHECK(Install() == 0, "the installer did not end with 0");

@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         FUZZ_CHECK(filled == needed, "a fill without room returned " + std::to_string(filled) +
                                          ", expected " + std::to_string(needed));
-        FUZZ_CHECK(written == untouched, "a fill without room wrote \"" +
-                                             fuzz::Printable(written) + "\"");
+        FUZZ_CHECK(written == untouched,
+                   "a fill without room wrote \"" + fuzz::Printable(written) + "\"");
     }
 
     ReleaseString(buffer);

@@ -68,8 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (failure == 7) sim::FailCall("CreateFileW", 1, ERROR_SHARING_VIOLATION).MayNotFire();
     else if (failure != 0) sim::FailCall("ReadFile", failure).MayNotFire();
     if (swapRead != 0 && input.after)
-        sim::BeforeCall("ReadFile", swapRead, [&] { sim::fs::Write(kFile, *input.after); })
-            .MayNotFire();
+        sim::BeforeCall("ReadFile", swapRead, [&] {
+            sim::fs::Write(kFile, *input.after);
+        }).MayNotFire();
 
     char* const untouched = reinterpret_cast<char*>(&chunk);
     char* contents = untouched;
@@ -87,9 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(contents != untouched && contents != nullptr, "no buffer delivered");
     FUZZ_CHECK(result == expected.result, "result " + std::to_string(result) + ", expected " +
                                               std::to_string(expected.result));
-    FUZZ_CHECK(sim::Calls("ReadFile") == expected.reads,
-               std::to_string(sim::Calls("ReadFile")) + " reads, expected " +
-                   std::to_string(expected.reads));
+    FUZZ_CHECK(sim::Calls("ReadFile") == expected.reads, std::to_string(sim::Calls("ReadFile")) +
+                                                             " reads, expected " +
+                                                             std::to_string(expected.reads));
     FUZZ_CHECK(HeapSize(GetProcessHeap(), 0, contents) == input.before.size() + 1,
                "the buffer is not the size taken at the start plus one");
     FUZZ_CHECK(std::string_view(contents, expected.bytes.size()) == expected.bytes,

@@ -56,23 +56,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(sim::fs::Write(lookup.file, input.before), "cannot lay the file");
     sim::fs::SetReadChunk(kReadChunks[(input.Control(0) / 3) % 4]);
     if (input.after)
-        sim::BeforeCall("CreateFileW", 2, [&] { sim::fs::Write(lookup.file, *input.after); })
-            .MayNotFire();
+        sim::BeforeCall("CreateFileW", 2, [&] {
+            sim::fs::Write(lookup.file, *input.after);
+        }).MayNotFire();
 
     fuzz::Tree laid = fuzz::Snapshot();
     auto valueBefore = fuzz::AttributeValue(input.before, lookup.attribute);
     auto valueAfter = fuzz::AttributeValue(after, lookup.attribute);
 
     int queried = lookup.call(nullptr);
-    FUZZ_CHECK(queried == Capacity(valueBefore),
-               "query " + std::to_string(queried) + ", expected " +
-                   std::to_string(Capacity(valueBefore)));
+    FUZZ_CHECK(queried == Capacity(valueBefore), "query " + std::to_string(queried) +
+                                                     ", expected " +
+                                                     std::to_string(Capacity(valueBefore)));
 
     WCHAR* buffer = AllocateString(static_cast<std::size_t>(queried));
     int filled = lookup.call(&buffer);
-    FUZZ_CHECK(filled == Capacity(valueAfter),
-               "fill " + std::to_string(filled) + ", expected " +
-                   std::to_string(Capacity(valueAfter)));
+    FUZZ_CHECK(filled == Capacity(valueAfter), "fill " + std::to_string(filled) + ", expected " +
+                                                   std::to_string(Capacity(valueAfter)));
 
     std::u16string_view text(buffer, static_cast<std::size_t>(queried));
     std::size_t end = text.find(u'\0');
@@ -84,9 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view bytes = valueAfter.value_or(std::string_view());
     bytes = bytes.substr(0, static_cast<std::size_t>(queried) - 1);
     std::u16string expected = fuzz::ExpectedUtf16(bytes);
-    FUZZ_CHECK(text == expected,
-               "text \"" + fuzz::Printable(text) + "\", expected \"" + fuzz::Printable(expected) +
-                   "\"");
+    FUZZ_CHECK(text == expected, "text \"" + fuzz::Printable(text) + "\", expected \"" +
+                                     fuzz::Printable(expected) + "\"");
 
     ReleaseString(buffer);
     FUZZ_CHECK(sim::Calls("CreateFileW") == 2, "the file was not opened once per call");

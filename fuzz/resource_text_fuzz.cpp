@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     sim::Reset();
     HMODULE module = ofModule ? sim::resources::Module(u"strings.dll") : nullptr;
-    auto id = static_cast<WORD>(static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(offset));
+    auto id =
+        static_cast<WORD>(static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(offset));
     const WORD kept[] = {id, static_cast<WORD>(id ^ 1), static_cast<WORD>(id ^ 16)};
     sim::resources::SetString(module, kept[where], stored);
 
@@ -69,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int needed = static_cast<int>(text.size()) + 1;
 
     int queried = LoadResourceText(base, module, offset, nullptr, 0);
-    FUZZ_CHECK(queried == needed + 1, "query " + std::to_string(queried) + " for \"" +
-                                          fuzz::Printable(text) + "\"");
+    FUZZ_CHECK(queried == needed + 1,
+               "query " + std::to_string(queried) + " for \"" + fuzz::Printable(text) + "\"");
 
     // Buffers start full of text, so that one left untouched shows.
     auto garbage = [](WCHAR* buffer, int capacity) {
@@ -89,9 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         WCHAR* tooSmall = AllocateString(static_cast<std::size_t>(shortCapacity));
         garbage(tooSmall, shortCapacity);
         int refused = LoadResourceText(base, module, offset, tooSmall, shortCapacity);
-        FUZZ_CHECK(refused == 1 && tooSmall[0] == 0,
-                   "a fill one short returned " + std::to_string(refused) + " \"" +
-                       fuzz::Printable(tooSmall) + "\"");
+        FUZZ_CHECK(refused == 1 && tooSmall[0] == 0, "a fill one short returned " +
+                                                         std::to_string(refused) + " \"" +
+                                                         fuzz::Printable(tooSmall) + "\"");
         ReleaseString(tooSmall);
     }
 

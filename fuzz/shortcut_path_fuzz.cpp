@@ -103,36 +103,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const WCHAR* icon = u"C:\\Talvo Suite\\root\\Viewer\\viewer.ico";
     int result = -1;
     switch (operation) {
-    case 0:
-        result = AddProgramsShortcut(directory, file, nullptr, icon, nullptr, subfolder.c_str(),
-                                     name.c_str(), u"Help", SW_SHOWNORMAL, suffix.c_str());
-        break;
-    case 1:
-        result = AddProgramsShortcutWithRevision(directory, file, nullptr, icon, nullptr,
-                                                 subfolder.c_str(), name.c_str(), u"Help",
-                                                 SW_SHOWNORMAL);
-        break;
-    case 2:
-        result = AddProgramsShortcutWithLocalRevision(directory, file, nullptr, icon, nullptr,
-                                                      subfolder.c_str(), name.c_str(), u"Help",
-                                                      SW_SHOWNORMAL);
-        break;
-    case 3:
-        result = AddProgramsShortcutWithLiteralRevision(directory, file, nullptr, icon, nullptr,
-                                                        subfolder.c_str(), name.c_str(),
-                                                        u"Help", SW_SHOWNORMAL);
-        break;
-    case 4:
-        result = DeleteProgramsShortcut(subfolder.c_str(), name.c_str(), suffix.c_str());
-        break;
-    case 5:
-        result = DeleteProgramsShortcutWithRevision(subfolder.c_str(), name.c_str());
-        break;
-    case 6:
-        result = RemoveProgramsPathIfEmpty(subfolder.c_str());
-        break;
-    default:
-        result = RemoveProgramsFolderIfEmpty(subfolder.c_str());
+        case 0:
+            result = AddProgramsShortcut(directory, file, nullptr, icon, nullptr, subfolder.c_str(),
+                                         name.c_str(), u"Help", SW_SHOWNORMAL, suffix.c_str());
+            break;
+        case 1:
+            result = AddProgramsShortcutWithRevision(directory, file, nullptr, icon, nullptr,
+                                                     subfolder.c_str(), name.c_str(), u"Help",
+                                                     SW_SHOWNORMAL);
+            break;
+        case 2:
+            result = AddProgramsShortcutWithLocalRevision(directory, file, nullptr, icon, nullptr,
+                                                          subfolder.c_str(), name.c_str(), u"Help",
+                                                          SW_SHOWNORMAL);
+            break;
+        case 3:
+            result = AddProgramsShortcutWithLiteralRevision(directory, file, nullptr, icon, nullptr,
+                                                            subfolder.c_str(), name.c_str(),
+                                                            u"Help", SW_SHOWNORMAL);
+            break;
+        case 4:
+            result = DeleteProgramsShortcut(subfolder.c_str(), name.c_str(), suffix.c_str());
+            break;
+        case 5:
+            result = DeleteProgramsShortcutWithRevision(subfolder.c_str(), name.c_str());
+            break;
+        case 6:
+            result = RemoveProgramsPathIfEmpty(subfolder.c_str());
+            break;
+        default:
+            result = RemoveProgramsFolderIfEmpty(subfolder.c_str());
     }
     FUZZ_CHECK(result == 0, "the operation returned " + std::to_string(result));
 
@@ -148,8 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         (operation == 3 || IsHarmless(suffix, false)) && link.size() < 200;
     if (operation <= 3 && harmlessLink) {
         auto written = sim::shell::ReadLink(link);
-        FUZZ_CHECK(written && written->description == u"Help",
-                   "no link at " + sim::Utf8(link));
+        FUZZ_CHECK(written && written->description == u"Help", "no link at " + sim::Utf8(link));
     }
     if (operation == 4 && harmlessLink)
         FUZZ_CHECK(!now.count(link), "the link at " + sim::Utf8(link) + " was not deleted");

@@ -73,9 +73,7 @@ const std::size_t kShortestLinkName = TextLength(HelpLinkName) + 1 + std::size(k
 bool MayHoldLinks(std::size_t length) {
     return length <= kLongestFolderPath && length + 1 + kShortestLinkName <= kLongestLinkPath;
 }
-bool MayHoldHelpFolders(std::size_t length) {
-    return MayHoldLinks(length + kHelpFolderLength);
-}
+bool MayHoldHelpFolders(std::size_t length) { return MayHoldLinks(length + kHelpFolderLength); }
 
 void SayKept(const WCHAR* link, const HelpLinkCheck& check) {
     TraceLine line = ProgramLine();
@@ -252,7 +250,7 @@ HelpLinkCheck CheckHelpLink(const WCHAR* link, const WCHAR* viewer) {
     if (FAILED(shellLink->GetPath(check.target, capacity, nullptr, SLGP_RAWPATH)))
         check.target[0] = 0;
     check.target[capacity - 1] = 0;
-    check.owner = !check.target[0]                    ? HelpLinkOwner::NoTarget
+    check.owner = !check.target[0]                 ? HelpLinkOwner::NoTarget
                   : IsPathOf(check.target, viewer) ? HelpLinkOwner::ThisInstallation
                                                    : HelpLinkOwner::Other;
     return check;

@@ -52,10 +52,13 @@ bool IsShareRoot(WideView rest) {
 // because it is reached through a reparse point; one that cannot be read is not.
 ReleaseInformation StateOf(ReleaseRead read) {
     switch (read) {
-        case ReleaseRead::Read: return ReleaseInformation::Present;
+        case ReleaseRead::Read:
+            return ReleaseInformation::Present;
         case ReleaseRead::Missing:
-        case ReleaseRead::ReparsePoint: return ReleaseInformation::Missing;
-        case ReleaseRead::Unreadable: break;
+        case ReleaseRead::ReparsePoint:
+            return ReleaseInformation::Missing;
+        case ReleaseRead::Unreadable:
+            break;
     }
     return ReleaseInformation::Unreadable;
 }
@@ -86,7 +89,8 @@ ReleaseInformation CheckReleaseInformation() {
 ReleaseInformation CheckTracedReleaseInformation() {
     OwnedString root(TakeInstallRoot());
     if (!root.get()) {
-        Say(TEXT("the release information cannot be told there or not, and its values are not "
+        Say(
+            TEXT("the release information cannot be told there or not, and its values are not "
                  "used: the program's own path is not available"));
         return ReleaseInformation::Unreadable;
     }
@@ -119,7 +123,8 @@ OwnedString TakeTracedInstallRoot() {
     } else if (root) {
         Say(TEXT("installation root"), root.get());
     } else {
-        Say(TEXT("no installation root: the program's own path is not available; nothing is "
+        Say(
+            TEXT("no installation root: the program's own path is not available; nothing is "
                  "done"));
     }
     return root;

@@ -43,9 +43,12 @@ OwnedString ComposedAgain(const WCHAR* programs, const WCHAR* subfolder, const W
 // cannot be told, or the value did not settle: nothing is written then.
 OwnedString TakeValue(ReleaseInformation state, int (*lookup)(WCHAR**), const WCHAR* attribute) {
     switch (state) {
-        case ReleaseInformation::Present: return TakeTracedValue(lookup, attribute);
-        case ReleaseInformation::Missing: return JoinTexts({});
-        case ReleaseInformation::Unreadable: break;
+        case ReleaseInformation::Present:
+            return TakeTracedValue(lookup, attribute);
+        case ReleaseInformation::Missing:
+            return JoinTexts({});
+        case ReleaseInformation::Unreadable:
+            break;
     }
     return OwnedString();
 }
@@ -78,8 +81,8 @@ int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder) {
     OwnedString iconPath(JoinTexts({root, HelpViewerIcon}));
     OwnedString subfolder(ComposeHelpSubfolder(folder));
     AddProgramsShortcut(targetDirectory.get(), HelpViewerFile, nullptr, iconPath.get(),
-                        HelpWorkingDirectory, subfolder.get(), HelpLinkName,
-                        HelpLinkDescription, SW_SHOWNORMAL, revision.get());
+                        HelpWorkingDirectory, subfolder.get(), HelpLinkName, HelpLinkDescription,
+                        SW_SHOWNORMAL, revision.get());
 
     // Once this installation's link is there, its others go (an earlier revision or folder
     // name, left by a repair or an update that ran with other release information): after any

@@ -22,8 +22,9 @@ void Kept(const WCHAR* path, unsigned long reason, CodeKind kind) {
 // The folders the system itself keeps in the Start Menu, by the shell's own paths for them.
 // A folder name may happen to be one of theirs; they are not the installation's to remove,
 // even when empty (on Windows a hidden desktop.ini usually keeps them, under Wine nothing).
-constexpr int kSystemFolders[] = {CSIDL_PROGRAMS,  CSIDL_COMMON_PROGRAMS,  CSIDL_STARTUP,
-                                  CSIDL_COMMON_STARTUP, CSIDL_ADMINTOOLS, CSIDL_COMMON_ADMINTOOLS};
+constexpr int kSystemFolders[] = {CSIDL_PROGRAMS,   CSIDL_COMMON_PROGRAMS,
+                                  CSIDL_STARTUP,    CSIDL_COMMON_STARTUP,
+                                  CSIDL_ADMINTOOLS, CSIDL_COMMON_ADMINTOOLS};
 
 bool IsSystemFolder(const WCHAR* folder) {
     OwnedString compared(JoinTexts({folder}));

@@ -16,9 +16,7 @@ constexpr UINT kStoredCodePage = 1252;
 
 // base + offset as the platform takes a string identifier. The sum wraps around rather than
 // overflowing; only its low 16 bits name a string.
-UINT StringId(int base, int offset) {
-    return static_cast<UINT>(base) + static_cast<UINT>(offset);
-}
+UINT StringId(int base, int offset) { return static_cast<UINT>(base) + static_cast<UINT>(offset); }
 
 // The stored form of the string turned back into its bytes, zero-terminated. Characters
 // outside Windows-1252 become the platform's default character.
@@ -58,9 +56,10 @@ int ShowInformation(const WCHAR* text) {
 
 void ShowSystemMessage(DWORD code) {
     OwnedLocal<WCHAR> text;
-    DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
-        nullptr, code, LANG_USER_DEFAULT, reinterpret_cast<WCHAR*>(text.put()), 0, nullptr);
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                                      FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                                  nullptr, code, LANG_USER_DEFAULT,
+                                  reinterpret_cast<WCHAR*>(text.put()), 0, nullptr);
     // Without a text of the system's there is nothing to tell the user: no box is shown, and
     // only a buffer that the system handed out is released. A length without a buffer is not
     // a result the system gives (nor the test machine); the check keeps a null from the box.

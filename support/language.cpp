@@ -71,7 +71,9 @@ bool Holds(const LCID (&table)[N], LCID locale) {
     return false;
 }
 
-const WCHAR* CodeOf(int index) { return index >= 0 && index < kLanguages ? kCodes[index] : nullptr; }
+const WCHAR* CodeOf(int index) {
+    return index >= 0 && index < kLanguages ? kCodes[index] : nullptr;
+}
 
 // A text of ours for the caller's buffer, under the size-query convention.
 int Deliver(const WCHAR* text, WCHAR** buffer, int capacity) {
@@ -93,8 +95,8 @@ OwnedString ReadAppData() {
 }
 
 OwnedString UserFilePath(const OwnedString& appData, const OwnedString& releaseFolder) {
-    return JoinTexts({appData, TEXT("\\Talvo\\"), releaseFolder, TEXT("\\"),
-                      TEXT("languagesettings.txt")});
+    return JoinTexts(
+        {appData, TEXT("\\Talvo\\"), releaseFolder, TEXT("\\"), TEXT("languagesettings.txt")});
 }
 
 }  // namespace

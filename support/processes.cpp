@@ -33,8 +33,8 @@ bool StartHidden(const WCHAR* commandLine, DWORD creationFlags, OwnedProcessInfo
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION created{};
-    const bool ok = CreateProcessW(nullptr, writable.get(), nullptr, nullptr, TRUE,
-                                   creationFlags, nullptr, nullptr, &startup, &created) != 0;
+    const bool ok = CreateProcessW(nullptr, writable.get(), nullptr, nullptr, TRUE, creationFlags,
+                                   nullptr, nullptr, &startup, &created) != 0;
     started = OwnedProcessInformation(created);
     return ok;
 }
@@ -64,8 +64,8 @@ int TerminateProcessesByName(const WCHAR* text) {
     return result;
 }
 
-int RunProgramWithTimeout(const WCHAR* applicationName, const WCHAR* commandLine,
-                          WORD showState, int noWait) {
+int RunProgramWithTimeout(const WCHAR* applicationName, const WCHAR* commandLine, WORD showState,
+                          int noWait) {
     OwnedString writable(WritableCopy(commandLine));
     WCHAR desktop[1] = {0};
     STARTUPINFOW startup{};

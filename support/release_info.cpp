@@ -25,7 +25,8 @@ static_assert(sizeof kShortcutRevisionAttribute - 1 >= 2 &&
 // run ahead of.
 unsigned PairSlot(const char* pair) {
     return ((static_cast<unsigned>(static_cast<unsigned char>(pair[0])) << 3) ^
-            static_cast<unsigned char>(pair[1])) & 0xFFu;
+            static_cast<unsigned char>(pair[1])) &
+           0xFFu;
 }
 
 // name is 2 to 255 bytes long.
@@ -65,8 +66,8 @@ std::size_t FindFirst(std::string_view text, std::string_view name) {
 // a character past ASCII.
 bool IsNameByte(char byte) {
     const auto c = static_cast<unsigned char>(byte);
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '-' || c == '.' || c == ':' || c >= 0x80;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.' || c == ':' || c >= 0x80;
 }
 
 // The first place of name in text where it stands as a whole name: no name byte right before

@@ -189,10 +189,14 @@ FileBelow OpenFileBelow(const WCHAR* base, const WCHAR* path, OwnedHandle& file)
         return Judge(component, attributes);
     });
     switch (walked) {
-        case Step::StopAccepted: return FileBelow::Missing;
-        case Step::StopRefused: return FileBelow::ReparsePoint;
-        case Step::StopFailed: return FileBelow::CheckFailed;
-        case Step::Next: break;
+        case Step::StopAccepted:
+            return FileBelow::Missing;
+        case Step::StopRefused:
+            return FileBelow::ReparsePoint;
+        case Step::StopFailed:
+            return FileBelow::CheckFailed;
+        case Step::Next:
+            break;
     }
     // A folder of the file's name holds no file.
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileBelow::Missing;
@@ -217,9 +221,13 @@ FileBelow OpenFileBelow(const WCHAR* base, const WCHAR* path, OwnedHandle& file)
         return FileBelow::ReparsePoint;
     }
     switch (PlaceOf(file.get(), base, path, TextLength(base))) {
-        case Place::Here: return FileBelow::Opened;
-        case Place::Elsewhere: file.reset(); return FileBelow::ReparsePoint;
-        case Place::Unknown: break;
+        case Place::Here:
+            return FileBelow::Opened;
+        case Place::Elsewhere:
+            file.reset();
+            return FileBelow::ReparsePoint;
+        case Place::Unknown:
+            break;
     }
     file.reset();
     return FileBelow::CheckFailed;

@@ -97,10 +97,10 @@ int CreateShellLinkIn(const WCHAR* programs, const WCHAR* linkPath, const WCHAR*
 }
 
 int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arguments,
-                    const WCHAR* workingDirectory, const WCHAR* description,
-                    const WCHAR* iconPath, int iconIndex, int showCommand) {
-    return CreateShellLinkIn(nullptr, linkPath, target, arguments, workingDirectory,
-                             description, iconPath, iconIndex, showCommand);
+                    const WCHAR* workingDirectory, const WCHAR* description, const WCHAR* iconPath,
+                    int iconIndex, int showCommand) {
+    return CreateShellLinkIn(nullptr, linkPath, target, arguments, workingDirectory, description,
+                             iconPath, iconIndex, showCommand);
 }
 
 int AddProgramsShortcut(const WCHAR* targetDirectory, const WCHAR* targetFile,
@@ -119,15 +119,15 @@ int AddProgramsShortcut(const WCHAR* targetDirectory, const WCHAR* targetFile,
 
     // The same composition as the deleting side's, which takes away only what it composes.
     PathCheck check;
-    OwnedString below(ComposeLinkBelowPrograms(subfolder, name, suffix, true, programsLength,
-                                               check));
+    OwnedString below(
+        ComposeLinkBelowPrograms(subfolder, name, suffix, true, programsLength, check));
     if (!below.get()) return 0;
     OwnedString linkPath(JoinTexts({programs, below}));
     ReportPath(OperationEvent::LinkComposed, linkPath.get());
 
     OwnedString target(JoinTexts({TEXT("\""), targetDirectory, targetFile, TEXT("\"")}));
-    CreateShellLinkIn(programs.get(), linkPath.get(), target.get(), arguments,
-                      workingDirectory, description, iconPath, 0, showCommand);
+    CreateShellLinkIn(programs.get(), linkPath.get(), target.get(), arguments, workingDirectory,
+                      description, iconPath, 0, showCommand);
     return 0;
 }
 
@@ -141,9 +141,8 @@ int AddProgramsShortcutWithLookup(RevisionLookup lookup, const WCHAR* targetDire
                                   const WCHAR* subfolder, const WCHAR* name,
                                   const WCHAR* description, int showCommand) {
     OwnedString revision(TakeTextByReference(lookup));
-    return AddProgramsShortcut(targetDirectory, targetFile, arguments, iconPath,
-                               workingDirectory, subfolder, name, description, showCommand,
-                               revision.get());
+    return AddProgramsShortcut(targetDirectory, targetFile, arguments, iconPath, workingDirectory,
+                               subfolder, name, description, showCommand, revision.get());
 }
 
 }  // namespace
@@ -151,8 +150,7 @@ int AddProgramsShortcutWithLookup(RevisionLookup lookup, const WCHAR* targetDire
 int AddProgramsShortcutWithRevision(const WCHAR* targetDirectory, const WCHAR* targetFile,
                                     const WCHAR* arguments, const WCHAR* iconPath,
                                     const WCHAR* workingDirectory, const WCHAR* subfolder,
-                                    const WCHAR* name, const WCHAR* description,
-                                    int showCommand) {
+                                    const WCHAR* name, const WCHAR* description, int showCommand) {
     return AddProgramsShortcutWithLookup(GetShortcutRevision, targetDirectory, targetFile,
                                          arguments, iconPath, workingDirectory, subfolder, name,
                                          description, showCommand);
@@ -160,12 +158,11 @@ int AddProgramsShortcutWithRevision(const WCHAR* targetDirectory, const WCHAR* t
 
 int AddProgramsShortcutWithLiteralRevision(const WCHAR* targetDirectory, const WCHAR* targetFile,
                                            const WCHAR* arguments, const WCHAR* iconPath,
-                                           const WCHAR* workingDirectory,
-                                           const WCHAR* subfolder, const WCHAR* name,
-                                           const WCHAR* description, int showCommand) {
-    return AddProgramsShortcut(targetDirectory, targetFile, arguments, iconPath,
-                               workingDirectory, subfolder, name, description, showCommand,
-                               ShortcutRevisionLiteral);
+                                           const WCHAR* workingDirectory, const WCHAR* subfolder,
+                                           const WCHAR* name, const WCHAR* description,
+                                           int showCommand) {
+    return AddProgramsShortcut(targetDirectory, targetFile, arguments, iconPath, workingDirectory,
+                               subfolder, name, description, showCommand, ShortcutRevisionLiteral);
 }
 
 int AddProgramsShortcutWithLocalRevision(const WCHAR* targetDirectory, const WCHAR* targetFile,

@@ -42,9 +42,9 @@ bool DeleteProgramsLinks(const WCHAR* programs, const WCHAR* subfolder, const WC
     // suffix: where that one character breaks the length rule the link the creating side
     // would have written is not there to delete, and nothing is.
     const bool withCreated = forms != LinkForms::Deleting;
-    OwnedString created = withCreated ? ComposeLinkBelowPrograms(subfolder, name, suffix, true,
-                                                                 programsLength, check)
-                                      : OwnedString();
+    OwnedString created =
+        withCreated ? ComposeLinkBelowPrograms(subfolder, name, suffix, true, programsLength, check)
+                    : OwnedString();
     if (withCreated && !created.get()) return false;
     OwnedString deleting(
         ComposeLinkBelowPrograms(subfolder, name, suffix, false, programsLength, check));
@@ -131,4 +131,3 @@ int DeleteProgramsShortcutWithLocalRevision(const WCHAR* subfolder, const WCHAR*
     DeleteProgramsLinks(subfolder, name, revision.get(), LinkForms::Both);
     return 0;
 }
-

@@ -8,8 +8,7 @@ namespace {
 // The white space at which fwscanf's %ls ends a word, of the characters a byte of 8-bit text
 // reads as: the ASCII ones and the no-break space U+00A0.
 bool IsWhiteSpace(WCHAR c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' ||
-           c == 0xA0;
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == 0xA0;
 }
 
 // "%<width>ls%lc": a word of at most width characters, then the character after it. The

@@ -11,7 +11,7 @@ static_assert(sizeof(OSVERSIONINFOEXW) == 284, "the size GetVersionExW is told")
 
 namespace {
 
-constexpr BYTE kWorkstation = 1;  // VER_NT_WORKSTATION; every other product type is a server
+constexpr BYTE kWorkstation = 1;      // VER_NT_WORKSTATION; every other product type is a server
 constexpr DWORD kClusterServer = 18;  // PRODUCT_CLUSTER_SERVER: the HPC edition
 constexpr DWORD kSubkeyNameCapacity = 260;
 
@@ -43,9 +43,9 @@ bool IsHpcServer(DWORD major, DWORD minor) {
 // only for a key that was there before.
 bool OpenExistingKey(const WCHAR* keyPath, REGSAM rights, OwnedKey& key) {
     DWORD disposition = 0;
-    LSTATUS status = RegCreateKeyExW(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr,
-                                     REG_OPTION_NON_VOLATILE, rights, nullptr, key.put(),
-                                     &disposition);
+    LSTATUS status =
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, rights,
+                        nullptr, key.put(), &disposition);
     return status == ERROR_SUCCESS && disposition == REG_OPENED_EXISTING_KEY;
 }
 
@@ -104,8 +104,8 @@ bool HasSubkeyContaining(const WCHAR* keyPath, const WCHAR* pattern, bool use64B
     {
         OwnedKey key;
         if (!OpenExistingKey(keyPath, KEY_QUERY_VALUE | view, key)) return false;
-        RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
-                         nullptr, nullptr, nullptr, nullptr, nullptr);
+        RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr,
+                         nullptr, nullptr, nullptr, nullptr);
     }
     OwnedKey key;
     DWORD disposition = 0;
@@ -122,8 +122,8 @@ bool HasSubkeyContaining(const WCHAR* keyPath, const WCHAR* pattern, bool use64B
     for (DWORD index = 0; index < subkeys; ++index) {
         WCHAR name[kSubkeyNameCapacity];
         DWORD length = kSubkeyNameCapacity;
-        if (RegEnumKeyExW(key.get(), index, name, &length, nullptr, nullptr, nullptr,
-                          nullptr) != ERROR_SUCCESS)
+        if (RegEnumKeyExW(key.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
             continue;
         WCHAR upperName[kSubkeyNameCapacity];
         UpperCaseCopy(name, upperName);

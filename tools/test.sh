@@ -3,7 +3,8 @@
 # (built for Windows, run under Wine) once with gcc and once with clang (windows-clang: the
 # whole ring, as either compiler may get the Windows calls wrong), clang-tidy over the
 # project's sources on the clang build (tools/tidy.sh), then every fuzz target for a short
-# while (FUZZ_SECONDS each, 20 unless set; tools/fuzz.sh runs them longer). Each build runs as
+# while (FUZZ_SECONDS each, 20 unless set; tools/fuzz.sh runs them longer), and last the
+# sources' layout against .clang-format (tools/format.sh --check). Each build runs as
 # its workflow preset (configure, build, test). Ends with one line counting the CTest tests
 # of all three builds; exits non-zero when anything failed.
 set -euo pipefail
@@ -46,5 +47,6 @@ PY
     failed=$((failed + f))
 done
 tools/fuzz.sh "${FUZZ_SECONDS:-20}" || status=1
+tools/format.sh --check || status=1
 echo "$passed passed, $failed failed"
 exit $status

@@ -69,13 +69,11 @@ int wmain() {
 
     printf("steps of the shipped programs, in one process:\n");
     Time("IsUserAdmin (the access check)", repeats, [] { IsUserAdmin(); });
-    Time("SHGetSpecialFolderPathW(CSIDL_COMMON_PROGRAMS)", repeats, [&] {
-        SHGetSpecialFolderPathW(nullptr, path, CSIDL_COMMON_PROGRAMS, FALSE);
-    });
+    Time("SHGetSpecialFolderPathW(CSIDL_COMMON_PROGRAMS)", repeats,
+         [&] { SHGetSpecialFolderPathW(nullptr, path, CSIDL_COMMON_PROGRAMS, FALSE); });
     Time("GetProgramsFolder query (IsUserAdmin + the folder)", repeats,
          [] { GetProgramsFolder(nullptr, 0); });
-    Time("GetInstallRoot query (GetModuleFileNameW)", repeats,
-         [] { GetInstallRoot(nullptr, 0); });
+    Time("GetInstallRoot query (GetModuleFileNameW)", repeats, [] { GetInstallRoot(nullptr, 0); });
     Time("GetStartMenuFolderName query (relinfo.xml read)", repeats,
          [] { GetStartMenuFolderName(nullptr); });
     Time("CreateDirectoryW of a folder that exists", repeats,

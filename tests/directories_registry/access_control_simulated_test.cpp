@@ -31,12 +31,8 @@ TEST_F(AccessInheritance, DirectoriesAndFilesInheritByTheirOwnRules) {
         std::vector<int> directory;
         std::vector<int> file;
     } cases[] = {
-        {CI, {CI | I}, {}},
-        {OI, {OI | IO | I}, {I}},
-        {CI | OI, {CI | OI | I}, {I}},
-        {CI | NP, {I}, {}},
-        {OI | NP, {}, {I}},
-        {0, {}, {}},
+        {CI, {CI | I}, {}}, {OI, {OI | IO | I}, {I}}, {CI | OI, {CI | OI | I}, {I}},
+        {CI | NP, {I}, {}}, {OI | NP, {}, {I}},       {0, {}, {}},
     };
     for (const auto& c : cases) {
         RunCase("inherited flags " + std::to_string(c.parent), [&] {
@@ -44,7 +40,9 @@ TEST_F(AccessInheritance, DirectoriesAndFilesInheritByTheirOwnRules) {
             OwnedSid everyone;
             ASSERT_TRUE(
                 AllocateAndInitializeSid(&world, 1, 0, 0, 0, 0, 0, 0, 0, 0, everyone.put()));
-            EXPLICIT_ACCESS_W entry{GENERIC_READ, GRANT_ACCESS, static_cast<DWORD>(c.parent),
+            EXPLICIT_ACCESS_W entry{GENERIC_READ,
+                                    GRANT_ACCESS,
+                                    static_cast<DWORD>(c.parent),
                                     {nullptr, NO_MULTIPLE_TRUSTEE, TRUSTEE_IS_SID,
                                      TRUSTEE_IS_WELL_KNOWN_GROUP,
                                      static_cast<LPWSTR>(everyone.get())}};
@@ -58,8 +56,8 @@ TEST_F(AccessInheritance, DirectoriesAndFilesInheritByTheirOwnRules) {
             EXPECT_EQ(FlagsOf(u"C:\\parent"), std::vector<int>{c.parent});
 
             ASSERT_TRUE(CreateDirectoryW(u"C:\\parent\\child", nullptr));
-            OwnedHandle file(CreateFileW(u"C:\\parent\\file", GENERIC_WRITE, 0, nullptr,
-                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+            OwnedHandle file(CreateFileW(u"C:\\parent\\file", GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
             ASSERT_TRUE(file);
             EXPECT_EQ(FlagsOf(u"C:\\parent\\child"), c.directory);
             EXPECT_EQ(FlagsOf(u"C:\\parent\\file"), c.file);

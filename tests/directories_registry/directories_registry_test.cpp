@@ -71,7 +71,8 @@ std::vector<EveryoneEntry> EveryoneEntriesOf(const WideString& path) {
         auto* ace = static_cast<ACCESS_ALLOWED_ACE*>(at);
         if (ace->Header.AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
         auto* sid = reinterpret_cast<BYTE*>(&ace->SidStart);
-        if (GetLengthSid(sid) == sizeof everyone && std::memcmp(sid, everyone, sizeof everyone) == 0)
+        if (GetLengthSid(sid) == sizeof everyone &&
+            std::memcmp(sid, everyone, sizeof everyone) == 0)
             found.push_back({ace->Header.AceFlags, ace->Mask});
     }
     return found;
@@ -86,8 +87,8 @@ TEST_F(DirectoryForEveryone, TheDirectoryKeepsTheEntryForEveryoneAndPassesItDown
     const WideString shared = Scratch() + TEXT("\\shared"), below = shared + TEXT("\\below");
     ASSERT_EQ(CreateDirectoryForEveryone(shared.c_str()), 0);
     ASSERT_TRUE(CreateDirectoryW(below.c_str(), nullptr));
-    constexpr ACCESS_MASK kGranted = GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE | DELETE |
-                                     READ_CONTROL | WRITE_DAC | 0x1FFF;
+    constexpr ACCESS_MASK kGranted =
+        GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE | DELETE | READ_CONTROL | WRITE_DAC | 0x1FFF;
     if (testbed::OnWine()) {
         const std::vector<EveryoneEntry> unixPermissions = {
             {OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE, 0x1200A9}};

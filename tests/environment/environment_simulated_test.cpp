@@ -24,7 +24,8 @@ struct ScopeKey {
     HKEY root;
     const char16_t* path;
 };
-const ScopeKey kScopes[] = {{0, HKEY_CURRENT_USER, kUserPath}, {1, HKEY_LOCAL_MACHINE, kMachinePath}};
+const ScopeKey kScopes[] = {{0, HKEY_CURRENT_USER, kUserPath},
+                            {1, HKEY_LOCAL_MACHINE, kMachinePath}};
 
 const ScopeKey kUser = kScopes[0];
 const ScopeKey kMachine = kScopes[1];
@@ -127,9 +128,10 @@ TEST_F(PersistentVariables, SettingInAKeyThatDoesNotOpenFails) {
 }
 
 TEST_F(PersistentVariables, AnInvalidScopeTouchesNothing) {
-    const std::vector<std::string> touched = {
-        "RegOpenKeyExW", "RegCreateKeyExW", "RegSetValueExW", "RegDeleteValueW", "RegCloseKey",
-        "SetEnvironmentVariableW", "SendMessageTimeoutW"};
+    const std::vector<std::string> touched = {"RegOpenKeyExW",      "RegCreateKeyExW",
+                                              "RegSetValueExW",     "RegDeleteValueW",
+                                              "RegCloseKey",        "SetEnvironmentVariableW",
+                                              "SendMessageTimeoutW"};
     const DWORD number = 1;
     for (int scope : {2, -1, 256, INT_MIN, INT_MAX}) {
         RunCase("scope " + std::to_string(scope), [&] {

@@ -42,8 +42,8 @@ Stored Read(const ScopeKey& key, const WCHAR* name) {
     status = RegQueryValueExW(opened, name, nullptr, &type, nullptr, &size);
     std::string data(size, '\0');
     if (status == ERROR_SUCCESS && size > 0)
-        status = RegQueryValueExW(opened, name, nullptr, &type,
-                                  reinterpret_cast<BYTE*>(&data[0]), &size);
+        status = RegQueryValueExW(opened, name, nullptr, &type, reinterpret_cast<BYTE*>(&data[0]),
+                                  &size);
     RegCloseKey(opened);
     data.resize(size);
     return {status, type, data};
@@ -62,8 +62,8 @@ class OwnVariableName {
 public:
     OwnVariableName() {
         static int serial = 0;
-        name_ = testbed::Wide("InstallSupportTest_" + std::to_string(GetCurrentProcessId()) +
-                              "_" + std::to_string(++serial));
+        name_ = testbed::Wide("InstallSupportTest_" + std::to_string(GetCurrentProcessId()) + "_" +
+                              std::to_string(++serial));
     }
     ~OwnVariableName() {
         for (const auto& key : kScopes) {
@@ -160,7 +160,8 @@ TEST_F(PersistentVariablesHere, OnlyAPlainTextReachesTheProgramsOwnEnvironment) 
     const Case cases[] = {
         {REG_SZ, TEXT("new"), WideString(TEXT("old")), WideString(TEXT("new"))},
         {REG_SZ, TEXT("new"), std::nullopt, WideString(TEXT("new"))},
-        {REG_EXPAND_SZ, TEXT("%SystemRoot%\\new"), WideString(TEXT("old")), WideString(TEXT("old"))},
+        {REG_EXPAND_SZ, TEXT("%SystemRoot%\\new"), WideString(TEXT("old")),
+         WideString(TEXT("old"))},
         {REG_EXPAND_SZ, TEXT("%SystemRoot%\\new"), std::nullopt, std::nullopt},
         {REG_DWORD, &number, WideString(TEXT("old")), WideString(TEXT("old"))},
     };

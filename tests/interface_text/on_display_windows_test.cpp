@@ -152,14 +152,14 @@ TEST_F(OnDisplay, ACodeWithoutASystemTextShowsNoBox) {
 
 TEST_F(OnDisplay, DialogItemsAndWindowsGetPlainAndResourceTexts) {
     // A window standing in for a dialog, with two controls.
-    HWND dialog = CreateWindowExW(0, TEXT("STATIC"), TEXT("dialog"), WS_OVERLAPPEDWINDOW, 0, 0,
-                                  200, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND dialog = CreateWindowExW(0, TEXT("STATIC"), TEXT("dialog"), WS_OVERLAPPEDWINDOW, 0, 0, 200,
+                                  100, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(dialog, nullptr);
     HWND items[2] = {};
     for (int i = 0; i < 2; ++i)
-        items[i] = CreateWindowExW(0, TEXT("EDIT"), TEXT("before"), WS_CHILD, 0, 0, 100, 20,
-                                   dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(41 + i)),
-                                   nullptr, nullptr);
+        items[i] = CreateWindowExW(0, TEXT("EDIT"), TEXT("before"), WS_CHILD, 0, 0, 100, 20, dialog,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(41 + i)), nullptr,
+                                   nullptr);
     auto textOf = [](HWND window) {
         WCHAR text[256] = {};
         GetWindowTextW(window, text, 256);

@@ -129,7 +129,7 @@ TEST_F(LanguageLocale, AProfileVariableThatGrowsAfterItsQueryGivesNoUserFile) {
     sim::fs::Write(UserFile(), "lang=ja");
     sim::fs::Write(CommonFile(), "lang=fra");
     sim::fs::Write(u"C:\\Talvo\\v182\\languagesettings.txt", "lang=de");  // below no profile
-    const int before = sim::Calls("GetEnvironmentVariableW");  // the fixture's own
+    const int before = sim::Calls("GetEnvironmentVariableW");             // the fixture's own
     sim::BeforeCall("GetEnvironmentVariableW", before + 2,
                     [this] { sim::env::Set(u"APPDATA", AppData() + u"\\Longer"); });
     sim::BeforeCall("GetEnvironmentVariableW", before + 3,
@@ -158,8 +158,8 @@ TEST_F(LanguageLocale, TheLocalesCodeIsDeliveredOnlyIntoABufferItFits) {
         const char16_t* text;
     };
     const Case cases[] = {
-        {0x0407, 2, 3, u""},    {0x0407, 3, 0, u"de"},     {0x0411, 3, 0, u"ja"},
-        {0x0409, 5, 6, u""},    {0x0409, 6, 0, u"en-us"},  {0x0410, 2, 6, u""},
+        {0x0407, 2, 3, u""}, {0x0407, 3, 0, u"de"},    {0x0411, 3, 0, u"ja"},
+        {0x0409, 5, 6, u""}, {0x0409, 6, 0, u"en-us"}, {0x0410, 2, 6, u""},
     };
     for (const auto& c : cases) {
         RunCase(testing::Message() << c.locale << " into " << c.capacity, [&] {

@@ -21,12 +21,10 @@ struct CodeCase {
 
 TEST_F(Language, LanguageCodeReturnsTheCapacityNeededOnEveryCall) {
     const CodeCase cases[] = {
-        {0, 0, 6, "#"},       {0, 1, 6, "#"},        {0, 2, 6, ""},
-        {0, 5, 6, ""},        {0, 6, 6, "en-us"},    {0, 40, 6, "en-us"},
-        {0, -1, 6, "#"},      {0, INT_MIN, 6, "#"},  {1, 3, 3, "de"},
-        {1, 2, 3, ""},        {2, 3, 3, "fr"},       {3, 9, 3, "ja"},
-        {4, 4, 0, ""},        {-1, 6, 0, ""},        {4, 1, 0, "#"},
-        {INT_MAX, 40, 0, ""},
+        {0, 0, 6, "#"},     {0, 1, 6, "#"},      {0, 2, 6, ""},   {0, 5, 6, ""},
+        {0, 6, 6, "en-us"}, {0, 40, 6, "en-us"}, {0, -1, 6, "#"}, {0, INT_MIN, 6, "#"},
+        {1, 3, 3, "de"},    {1, 2, 3, ""},       {2, 3, 3, "fr"}, {3, 9, 3, "ja"},
+        {4, 4, 0, ""},      {-1, 6, 0, ""},      {4, 1, 0, "#"},  {INT_MAX, 40, 0, ""},
     };
     for (const auto& c : cases) {
         RunCase(testing::Message() << "index " << c.index << " capacity " << c.capacity, [&] {
@@ -66,8 +64,8 @@ TEST_F(Language, SettingsValueIsTheTextAfterTheFirstEqualsSignOfTheFirstWord) {
         {"a word without an equals sign", "de", 0, ""},
         {"a word of 49 characters", word49, 45, "vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv"},
         {"a word of 50 characters", word49 + "v", 0, ""},
-        {"a word of 50 characters whose head would pass",
-         std::string(45, 'x') + "=de" + "xx", 0, ""},
+        {"a word of 50 characters whose head would pass", std::string(45, 'x') + "=de" + "xx", 0,
+         ""},
         // A zero byte is a character of the word, and the value's text ends before it.
         {"a zero byte in a word of 50 characters",
          std::string("lang=de", 7) + '\0' + std::string(42, 'x'), 0, ""},

@@ -36,8 +36,8 @@ struct KeyKind {
                                KEY_QUERY_VALUE, nullptr, place, nullptr) == ERROR_SUCCESS;
     }
     static bool IsOpen(HKEY key) {
-        return RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                nullptr, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+        return RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
     }
     static bool Close(HKEY key) { return RegCloseKey(key) == ERROR_SUCCESS; }
 };
@@ -160,24 +160,22 @@ TEST_F(NeverReleasedKeys, ACallersKeyOutlivesEveryOwnerOfIt) {
     EXPECT_TRUE(KeyKind::Close(callers));
 }
 
-HKEY Predefined(LONG value) {
-    return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(value));
-}
+HKEY Predefined(LONG value) { return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(value)); }
 
 // The roots, HKEY_CLASSES_ROOT to HKEY_PERFORMANCE_NLSTEXT, are sign-extended 32-bit values;
 // an owner of one holds nothing to close.
 TEST_F(NeverReleasedKeys, ThePredefinedRootsAreToldApartFromOpenedKeys) {
-    for (HKEY root : {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS,
-                      Predefined(static_cast<LONG>(0x80000005)),
-                      Predefined(static_cast<LONG>(0x80000060))}) {
+    for (HKEY root :
+         {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS,
+          Predefined(static_cast<LONG>(0x80000005)), Predefined(static_cast<LONG>(0x80000060))}) {
         RunCase(reinterpret_cast<std::uintptr_t>(root), [&] {
             EXPECT_TRUE(KeyTraits::IsPredefined(root));
             EXPECT_FALSE(OwnedKey(root));
         });
     }
-    for (HKEY other : {static_cast<HKEY>(nullptr), Predefined(static_cast<LONG>(0x80000061)),
-                       Predefined(0x7FFFFFFF),
-                       reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000000u))}) {
+    for (HKEY other :
+         {static_cast<HKEY>(nullptr), Predefined(static_cast<LONG>(0x80000061)),
+          Predefined(0x7FFFFFFF), reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000000u))}) {
         RunCase(reinterpret_cast<std::uintptr_t>(other),
                 [&] { EXPECT_FALSE(KeyTraits::IsPredefined(other)); });
     }

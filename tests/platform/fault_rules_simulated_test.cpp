@@ -57,8 +57,9 @@ TEST_F(FaultRules, ARuleThatNeverFiredIsNamedUnlessItMayNotFire) {
 TEST_F(FaultRules, AResetKeepsTheRulesThatNeverFiredUntilForgotten) {
     sim::FailCall("Sleep", 2);
     Sleep(1);
-    EXPECT_EQ(RefusalOfReset(), "sim::Reset() refused: the machine is not settled\n"
-                                "  FailCall(\"Sleep\", 2) never fired: Sleep was called 1 time(s)");
+    EXPECT_EQ(RefusalOfReset(),
+              "sim::Reset() refused: the machine is not settled\n"
+              "  FailCall(\"Sleep\", 2) never fired: Sleep was called 1 time(s)");
     Sleep(1);  // the same machine, so the rule fires now
     EXPECT_TRUE(sim::UnfiredRules().empty());
     EXPECT_EQ(RefusalOfReset(), "");
@@ -78,9 +79,10 @@ TEST_F(FaultRules, AResetRefusesToClearWhatIsHeld) {
     };
     HANDLE file = open();
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(RefusalOfReset(), "sim::Reset() refused: the machine is not settled\n"
-                                "  the account \"handle\" is at 1, not 0: what was obtained was "
-                                "not all given back");
+    EXPECT_EQ(RefusalOfReset(),
+              "sim::Reset() refused: the machine is not settled\n"
+              "  the account \"handle\" is at 1, not 0: what was obtained was "
+              "not all given back");
     EXPECT_TRUE(CloseHandle(file)) << "the refused reset left the machine as it was";
     EXPECT_EQ(RefusalOfReset(), "");
 

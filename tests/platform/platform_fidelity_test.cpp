@@ -25,7 +25,7 @@ using testbed::Scratch;
 
 struct Answer {
     long long result;
-    unsigned long error;  // the last error, errno or status; 0 where the call sets none
+    unsigned long error;    // the last error, errno or status; 0 where the call sets none
     std::string left = {};  // what the call left behind, where it leaves something
 
     bool operator==(const Answer& other) const {
@@ -53,8 +53,7 @@ void CheckRow(const Row& row) {
     if (testbed::OnWine() && !row.wine.empty())
         EXPECT_THAT(row.wine, ::testing::Contains(given))
             << "Windows: " << ::testing::PrintToString(row.answer);
-    else
-        EXPECT_EQ(given, row.answer);
+    else EXPECT_EQ(given, row.answer);
 }
 
 // Rows that follow one another on one machine: each asks about what the ones before left.
@@ -66,9 +65,7 @@ void Check(const std::vector<Row>& rows) {
 }
 
 // A call that sets the last error when it fails.
-Answer Failing(long long result, bool failed) {
-    return {result, failed ? GetLastError() : 0};
-}
+Answer Failing(long long result, bool failed) { return {result, failed ? GetLastError() : 0}; }
 Answer Win32(BOOL ok) { return Failing(ok, !ok); }
 
 class PlatformFidelity : public PlatformTest {
@@ -76,8 +73,8 @@ protected:
     // Rows that stand each on its own: each is a case, on a machine arranged afresh, where
     // rows() lays what the rows ask about and gives them (its paths below that case's own
     // scratch folder), and after() takes away what the scratch folder's removal cannot.
-    void CheckEach(const std::function<std::vector<Row>()>& rows,
-                   const std::function<void()>& after = [] {}) {
+    void CheckEach(
+        const std::function<std::vector<Row>()>& rows, const std::function<void()>& after = [] {}) {
         std::vector<std::string> calls;
         for (const auto& row : rows()) calls.push_back(row.call);
         after();
@@ -142,9 +139,11 @@ TEST_F(PlatformFidelity, PathFileExistsFindsFilesAndDirectories) {
         return {
             {"PathFileExistsW of a file", exists(base + TEXT("\\f.txt")), {TRUE, 0}},
             {"PathFileExistsW of a directory", exists(base + TEXT("\\dir")), {TRUE, 0}},
-            {"PathFileExistsW of a directory with a backslash", exists(base + TEXT("\\dir\\")),
+            {"PathFileExistsW of a directory with a backslash",
+             exists(base + TEXT("\\dir\\")),
              {TRUE, 0}},
-            {"PathFileExistsW of a file with a backslash", exists(base + TEXT("\\f.txt\\")),
+            {"PathFileExistsW of a file with a backslash",
+             exists(base + TEXT("\\f.txt\\")),
              {FALSE, 0}},
             {"PathFileExistsW of a missing name", exists(base + TEXT("\\missing")), {FALSE, 0}},
             {"PathFileExistsW below a file", exists(base + TEXT("\\f.txt\\x")), {FALSE, 0}},
@@ -171,65 +170,86 @@ TEST_F(PlatformFidelity, FilesAndDirectoriesAnswerWithTheirErrors) {
         };
     };
     auto readOnlyFile = [] { return Scratch() + TEXT("\\ro.txt"); };
-    CheckEach([&]() -> std::vector<Row> {
-        const WideString base = Scratch();
-        const WideString file = base + TEXT("\\f.txt"), dir = base + TEXT("\\dir");
-        testbed::WriteBytes(file, "x");
-        testbed::WriteBytes(dir + TEXT("\\inner.txt"), "y");
-        const WideString readOnly = readOnlyFile();
-        testbed::WriteBytes(readOnly, "r");
-        EXPECT_TRUE(SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
-        return {
-            {"CreateDirectoryW of an existing directory", createDirectory(dir),
-             {FALSE, ERROR_ALREADY_EXISTS}},
-            {"CreateDirectoryW of an existing file's name", createDirectory(file),
-             {FALSE, ERROR_ALREADY_EXISTS}},
-            {"CreateDirectoryW below a missing directory",
-             createDirectory(base + TEXT("\\no\\d")), {FALSE, ERROR_PATH_NOT_FOUND}},
-            {"CreateDirectoryW below a file", createDirectory(file + TEXT("\\d")),
-             {FALSE, ERROR_PATH_NOT_FOUND}},
-            {"CreateDirectoryW of a new directory", createDirectory(base + TEXT("\\new")),
-             {TRUE, 0}},
-            {"DeleteFileW of a missing file", deleteFile(base + TEXT("\\missing")),
-             {FALSE, ERROR_FILE_NOT_FOUND}},
-            {"DeleteFileW of a directory", deleteFile(dir), {FALSE, ERROR_ACCESS_DENIED}},
-            {"DeleteFileW of a read-only file", deleteFile(readOnly),
-             {FALSE, ERROR_ACCESS_DENIED}},
-            {"DeleteFileW of a file with a backslash", deleteFile(file + TEXT("\\")),
-             {FALSE, ERROR_INVALID_NAME}},
-            {"DeleteFileW below a missing directory", deleteFile(base + TEXT("\\no\\f")),
-             {FALSE, ERROR_PATH_NOT_FOUND}},
-            {"CreateFileW OPEN_EXISTING of a missing file",
-             createFile(base + TEXT("\\missing"), OPEN_EXISTING), {FALSE, ERROR_FILE_NOT_FOUND}},
-            {"CreateFileW CREATE_ALWAYS below a missing directory",
-             createFile(base + TEXT("\\no\\f"), CREATE_ALWAYS), {FALSE, ERROR_PATH_NOT_FOUND}},
-            {"CreateFileW of a directory", createFile(dir, OPEN_EXISTING),
-             {FALSE, ERROR_ACCESS_DENIED}},
-            {"CreateFileW of a directory with a backslash",
-             createFile(dir + TEXT("\\"), OPEN_ALWAYS), {FALSE, ERROR_ACCESS_DENIED}},
-            {"CreateFileW CREATE_NEW of an existing file", createFile(file, CREATE_NEW),
-             {FALSE, ERROR_FILE_EXISTS}},
-            {"CreateFileW OPEN_ALWAYS of an existing file", createFile(file, OPEN_ALWAYS),
-             {TRUE, ERROR_ALREADY_EXISTS}},
-            {"CreateFileW CREATE_ALWAYS of a file with a backslash",
-             createFile(file + TEXT("\\"), CREATE_ALWAYS), {FALSE, ERROR_INVALID_NAME}},
-            {"CreateFileW CREATE_ALWAYS of a missing name with a backslash",
-             createFile(base + TEXT("\\new.txt\\"), CREATE_ALWAYS), {FALSE, ERROR_INVALID_NAME}},
-            // Windows' documentation: a read-only file cannot be written. Wine keeps the
-            // attribute as the file's missing write permission, which a root user does not need.
-            {"CreateFileW CREATE_ALWAYS of a read-only file", createFile(readOnly, CREATE_ALWAYS),
-             {FALSE, ERROR_ACCESS_DENIED},
-             {{FALSE, ERROR_ACCESS_DENIED}, {TRUE, ERROR_ALREADY_EXISTS}}},
-            {"_wfopen for writing of a read-only file",
-             [readOnly] {
-                 FILE* stream = _wfopen(readOnly.c_str(), TEXT("w"));
-                 if (stream) fclose(stream);
-                 return Answer{stream != nullptr,
-                               stream ? 0 : static_cast<unsigned long>(errno)};
-             },
-             {FALSE, EACCES}, {{FALSE, EACCES}, {TRUE, 0}}},
-        };
-    }, [&] { EXPECT_TRUE(SetFileAttributesW(readOnlyFile().c_str(), FILE_ATTRIBUTE_NORMAL)); });
+    CheckEach(
+        [&]() -> std::vector<Row> {
+            const WideString base = Scratch();
+            const WideString file = base + TEXT("\\f.txt"), dir = base + TEXT("\\dir");
+            testbed::WriteBytes(file, "x");
+            testbed::WriteBytes(dir + TEXT("\\inner.txt"), "y");
+            const WideString readOnly = readOnlyFile();
+            testbed::WriteBytes(readOnly, "r");
+            EXPECT_TRUE(SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+            return {
+                {"CreateDirectoryW of an existing directory",
+                 createDirectory(dir),
+                 {FALSE, ERROR_ALREADY_EXISTS}},
+                {"CreateDirectoryW of an existing file's name",
+                 createDirectory(file),
+                 {FALSE, ERROR_ALREADY_EXISTS}},
+                {"CreateDirectoryW below a missing directory",
+                 createDirectory(base + TEXT("\\no\\d")),
+                 {FALSE, ERROR_PATH_NOT_FOUND}},
+                {"CreateDirectoryW below a file",
+                 createDirectory(file + TEXT("\\d")),
+                 {FALSE, ERROR_PATH_NOT_FOUND}},
+                {"CreateDirectoryW of a new directory",
+                 createDirectory(base + TEXT("\\new")),
+                 {TRUE, 0}},
+                {"DeleteFileW of a missing file",
+                 deleteFile(base + TEXT("\\missing")),
+                 {FALSE, ERROR_FILE_NOT_FOUND}},
+                {"DeleteFileW of a directory", deleteFile(dir), {FALSE, ERROR_ACCESS_DENIED}},
+                {"DeleteFileW of a read-only file",
+                 deleteFile(readOnly),
+                 {FALSE, ERROR_ACCESS_DENIED}},
+                {"DeleteFileW of a file with a backslash",
+                 deleteFile(file + TEXT("\\")),
+                 {FALSE, ERROR_INVALID_NAME}},
+                {"DeleteFileW below a missing directory",
+                 deleteFile(base + TEXT("\\no\\f")),
+                 {FALSE, ERROR_PATH_NOT_FOUND}},
+                {"CreateFileW OPEN_EXISTING of a missing file",
+                 createFile(base + TEXT("\\missing"), OPEN_EXISTING),
+                 {FALSE, ERROR_FILE_NOT_FOUND}},
+                {"CreateFileW CREATE_ALWAYS below a missing directory",
+                 createFile(base + TEXT("\\no\\f"), CREATE_ALWAYS),
+                 {FALSE, ERROR_PATH_NOT_FOUND}},
+                {"CreateFileW of a directory",
+                 createFile(dir, OPEN_EXISTING),
+                 {FALSE, ERROR_ACCESS_DENIED}},
+                {"CreateFileW of a directory with a backslash",
+                 createFile(dir + TEXT("\\"), OPEN_ALWAYS),
+                 {FALSE, ERROR_ACCESS_DENIED}},
+                {"CreateFileW CREATE_NEW of an existing file",
+                 createFile(file, CREATE_NEW),
+                 {FALSE, ERROR_FILE_EXISTS}},
+                {"CreateFileW OPEN_ALWAYS of an existing file",
+                 createFile(file, OPEN_ALWAYS),
+                 {TRUE, ERROR_ALREADY_EXISTS}},
+                {"CreateFileW CREATE_ALWAYS of a file with a backslash",
+                 createFile(file + TEXT("\\"), CREATE_ALWAYS),
+                 {FALSE, ERROR_INVALID_NAME}},
+                {"CreateFileW CREATE_ALWAYS of a missing name with a backslash",
+                 createFile(base + TEXT("\\new.txt\\"), CREATE_ALWAYS),
+                 {FALSE, ERROR_INVALID_NAME}},
+                // Windows' documentation: a read-only file cannot be written. Wine keeps the
+                // attribute as the file's missing write permission, which a root user does not need.
+                {"CreateFileW CREATE_ALWAYS of a read-only file",
+                 createFile(readOnly, CREATE_ALWAYS),
+                 {FALSE, ERROR_ACCESS_DENIED},
+                 {{FALSE, ERROR_ACCESS_DENIED}, {TRUE, ERROR_ALREADY_EXISTS}}},
+                {"_wfopen for writing of a read-only file",
+                 [readOnly] {
+                     FILE* stream = _wfopen(readOnly.c_str(), TEXT("w"));
+                     if (stream) fclose(stream);
+                     return Answer{stream != nullptr,
+                                   stream ? 0 : static_cast<unsigned long>(errno)};
+                 },
+                 {FALSE, EACCES},
+                 {{FALSE, EACCES}, {TRUE, 0}}},
+            };
+        },
+        [&] { EXPECT_TRUE(SetFileAttributesW(readOnlyFile().c_str(), FILE_ATTRIBUTE_NORMAL)); });
 }
 
 // The read-only attribute is not honoured on directories (Windows' documentation); Wine does
@@ -244,10 +264,13 @@ TEST_F(PlatformFidelity, AReadOnlyDirectoryStillTakesNewEntries) {
          [&] { return Win32(SetFileAttributesW(dir.c_str(), FILE_ATTRIBUTE_READONLY)); },
          {TRUE, 0}},
         {"GetFileAttributesW of that directory",
-         [&] { return Answer{GetFileAttributesW(dir.c_str()), 0}; },
+         [&] {
+             return Answer{GetFileAttributesW(dir.c_str()), 0};
+         },
          {FILE_ATTRIBUTE_DIRECTORY, 0}},
         {"CreateDirectoryW inside it",
-         [&] { return Win32(CreateDirectoryW(inner.c_str(), nullptr)); }, {TRUE, 0}},
+         [&] { return Win32(CreateDirectoryW(inner.c_str(), nullptr)); },
+         {TRUE, 0}},
         {"_wfopen for writing inside it",
          [&] {
              FILE* stream = _wfopen(file.c_str(), TEXT("w"));
@@ -297,9 +320,8 @@ protected:
     // target" (the target's, given), or the final path.
     static std::string Lies(const WideString& path, DWORD flags, const WideString& target) {
         HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, flags | FILE_FLAG_BACKUP_SEMANTICS,
-                                  nullptr);
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, flags | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (file == INVALID_HANDLE_VALUE) return "not opened";
         WCHAR final[MAX_PATH * 2] = {};
         DWORD length = GetFinalPathNameByHandleW(file, final, MAX_PATH * 2,
@@ -319,8 +341,8 @@ protected:
     // The directory and reparse bits of the opened file's own attributes.
     static Answer OpenedAttributes(const WideString& path, DWORD flags) {
         HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, flags, nullptr);
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, flags, nullptr);
         if (file == INVALID_HANDLE_VALUE) return {-1, GetLastError(), "not opened"};
         BY_HANDLE_FILE_INFORMATION information{};
         Answer answer = GetFileInformationByHandle(file, &information)
@@ -349,45 +371,60 @@ TEST_F(ReparsePointFidelity, ALinkIsSeenAndFollowedAsWindowsDocumentsIt) {
                                       FILE_ATTRIBUTE_NORMAL | flags, nullptr);
             Answer answer{file != INVALID_HANDLE_VALUE, GetLastError()};
             if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-            answer.left = testbed::Exists(Scratch() + TEXT("\\missing.txt")) ? "target created"
-                                                                              : "no target";
+            answer.left =
+                testbed::Exists(Scratch() + TEXT("\\missing.txt")) ? "target created" : "no target";
             return answer;
         };
     };
     Check({
         {"GetFileAttributesW of a folder link", attributes(FolderLink()), {kLinkBits, 0}},
         // Wine shows a link to a file as the file, and one that leads nowhere as missing.
-        {"GetFileAttributesW of a file link", attributes(FileLink()),
-         {FILE_ATTRIBUTE_REPARSE_POINT, 0}, {{0, 0}}},
-        {"GetFileAttributesW of a link that leads nowhere", attributes(Nowhere()),
-         {FILE_ATTRIBUTE_REPARSE_POINT, 0}, {{-1, ERROR_FILE_NOT_FOUND}}},
+        {"GetFileAttributesW of a file link",
+         attributes(FileLink()),
+         {FILE_ATTRIBUTE_REPARSE_POINT, 0},
+         {{0, 0}}},
+        {"GetFileAttributesW of a link that leads nowhere",
+         attributes(Nowhere()),
+         {FILE_ATTRIBUTE_REPARSE_POINT, 0},
+         {{-1, ERROR_FILE_NOT_FOUND}}},
         {"CreateFileW through a folder link: where the file lies",
-         [&] { return Answer{0, 0, Lies(FolderLink() + TEXT("\\inner.txt"), 0, inner)}; },
+         [&] {
+             return Answer{0, 0, Lies(FolderLink() + TEXT("\\inner.txt"), 0, inner)};
+         },
          {0, 0, "the target"}},
         // Wine opens the target whatever the flag says.
         {"CreateFileW of a file link with FILE_FLAG_OPEN_REPARSE_POINT: where it lies",
-         [&] { return Answer{0, 0, Lies(FileLink(), FILE_FLAG_OPEN_REPARSE_POINT, inner)}; },
-         {0, 0, "itself"}, {{0, 0, "the target"}}},
+         [&] {
+             return Answer{0, 0, Lies(FileLink(), FILE_FLAG_OPEN_REPARSE_POINT, inner)};
+         },
+         {0, 0, "itself"},
+         {{0, 0, "the target"}}},
         {"CreateFileW of a file link without it: where it lies",
-         [&] { return Answer{0, 0, Lies(FileLink(), 0, inner)}; }, {0, 0, "the target"}},
+         [&] {
+             return Answer{0, 0, Lies(FileLink(), 0, inner)};
+         },
+         {0, 0, "the target"}},
         // The handle's own attributes are the link's; Wine, which opens the target, shows a
         // plain file.
         {"GetFileInformationByHandle of a file link opened with FILE_FLAG_OPEN_REPARSE_POINT",
          [&] { return OpenedAttributes(FileLink(), FILE_FLAG_OPEN_REPARSE_POINT); },
-         {FILE_ATTRIBUTE_REPARSE_POINT, 0}, {{0, 0}}},
+         {FILE_ATTRIBUTE_REPARSE_POINT, 0},
+         {{0, 0}}},
         {"GetFileInformationByHandle of a file opened through a folder link",
-         [&] { return OpenedAttributes(FolderLink() + TEXT("\\inner.txt"), 0); }, {0, 0}},
+         [&] { return OpenedAttributes(FolderLink() + TEXT("\\inner.txt"), 0); },
+         {0, 0}},
         // The link itself holds the name, and Wine, which ignores the flag, refuses the
         // creation through a link all the same.
         {"CreateFileW CREATE_NEW with FILE_FLAG_OPEN_REPARSE_POINT of a link that leads nowhere",
-         createNew(FILE_FLAG_OPEN_REPARSE_POINT), {FALSE, ERROR_FILE_EXISTS, "no target"}},
+         createNew(FILE_FLAG_OPEN_REPARSE_POINT),
+         {FALSE, ERROR_FILE_EXISTS, "no target"}},
         {"CreateDirectoryW of a link that leads nowhere",
          [&] { return Win32(CreateDirectoryW(Nowhere().c_str(), nullptr)); },
          {FALSE, ERROR_ALREADY_EXISTS}},
         {"CreateDirectoryW through a folder link",
          [&] {
-             Answer answer = Win32(CreateDirectoryW((FolderLink() + TEXT("\\new")).c_str(),
-                                                    nullptr));
+             Answer answer =
+                 Win32(CreateDirectoryW((FolderLink() + TEXT("\\new")).c_str(), nullptr));
              answer.left = testbed::IsDirectory(Target() + TEXT("\\new")) ? "in the target" : "";
              return answer;
          },
@@ -399,17 +436,21 @@ TEST_F(ReparsePointFidelity, ALinkIsSeenAndFollowedAsWindowsDocumentsIt) {
              answer.left = testbed::Exists(inner) ? "target kept" : "target deleted";
              return answer;
          },
-         {TRUE, 0, "target kept"}, {{TRUE, 0, "target deleted"}}},
+         {TRUE, 0, "target kept"},
+         {{TRUE, 0, "target deleted"}}},
         {"RemoveDirectoryW of a folder link whose target holds a folder",
          [&] {
              Answer answer = Win32(RemoveDirectoryW(FolderLink().c_str()));
              answer.left = testbed::IsDirectory(Target()) ? "target kept" : "target removed";
              return answer;
          },
-         {TRUE, 0, "target kept"}, {{FALSE, ERROR_DIR_NOT_EMPTY, "target kept"}}},
+         {TRUE, 0, "target kept"},
+         {{FALSE, ERROR_DIR_NOT_EMPTY, "target kept"}}},
         // Without the flag a creation follows the link and makes its target; Wine's refuses.
-        {"CreateFileW CREATE_NEW of a link that leads nowhere", createNew(0),
-         {TRUE, 0, "target created"}, {{FALSE, ERROR_FILE_EXISTS, "no target"}}},
+        {"CreateFileW CREATE_NEW of a link that leads nowhere",
+         createNew(0),
+         {TRUE, 0, "target created"},
+         {{FALSE, ERROR_FILE_EXISTS, "no target"}}},
     });
 }
 
@@ -422,7 +463,10 @@ TEST_F(PlatformFidelity, AnInvalidDescriptorCreatesNoDirectory) {
         {"CreateDirectoryW with a descriptor of revision 0",
          [&] { return Win32(CreateDirectoryW(path.c_str(), &attributes)); },
          {FALSE, ERROR_UNKNOWN_REVISION}},
-        {"PathFileExistsW of it", [&] { return Answer{PathFileExistsW(path.c_str()), 0}; },
+        {"PathFileExistsW of it",
+         [&] {
+             return Answer{PathFileExistsW(path.c_str()), 0};
+         },
          {FALSE, 0}},
     });
 }
@@ -447,11 +491,13 @@ TEST_F(PlatformFidelity, TheRuntimesFileCallsAnswerWithErrno) {
         testbed::MakeDirectories(base + TEXT("\\empty"));
         return {
             {"_wstat64 of a directory", stat(base + TEXT("\\dir")), {0, 0}},
-            {"_wstat64 of a directory with a backslash", stat(base + TEXT("\\dir\\")),
+            {"_wstat64 of a directory with a backslash",
+             stat(base + TEXT("\\dir\\")),
              {-1, ENOENT}},
             {"_wstat64 of a drive root", stat(TEXT("C:\\")), {0, 0}},
             {"_wstat64 of a missing name", stat(base + TEXT("\\missing")), {-1, ENOENT}},
-            {"_wrmdir of a directory that holds a file", rmdir(base + TEXT("\\dir")),
+            {"_wrmdir of a directory that holds a file",
+             rmdir(base + TEXT("\\dir")),
              {-1, ENOTEMPTY}},
             {"_wrmdir of a missing directory", rmdir(base + TEXT("\\missing")), {-1, ENOENT}},
             {"_wrmdir of an empty directory", rmdir(base + TEXT("\\empty")), {0, 0}},
@@ -465,8 +511,8 @@ TEST_F(PlatformFidelity, TheRuntimesFileCallsAnswerWithErrno) {
 TEST_F(PlatformFidelity, AFileHeldWithoutSharingRefusesOpensForItsData) {
     const WideString path = Scratch() + TEXT("\\held.txt");
     testbed::WriteBytes(path, "held");
-    HANDLE held = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE held = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE) << GetLastError();
     auto open = [&path](DWORD access, DWORD flags) {
         return [&path, access, flags] {
@@ -480,7 +526,8 @@ TEST_F(PlatformFidelity, AFileHeldWithoutSharingRefusesOpensForItsData) {
     };
     Check({
         {"CreateFileW for reading, sharing everything",
-         open(GENERIC_READ, FILE_FLAG_OPEN_REPARSE_POINT), {FALSE, ERROR_SHARING_VIOLATION}},
+         open(GENERIC_READ, FILE_FLAG_OPEN_REPARSE_POINT),
+         {FALSE, ERROR_SHARING_VIOLATION}},
         {"CreateFileW for its attributes alone",
          open(FILE_READ_ATTRIBUTES, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS),
          {TRUE, 0}},
@@ -547,9 +594,11 @@ TEST_F(PlatformFidelity, TheProgramsPathIsCutToTheBuffer) {
         const std::string name = Narrow(whole);
         return {
             {"GetModuleFileNameW into a buffer that fits", path(520), {length, 0, name}},
-            {"GetModuleFileNameW into a buffer one short", path(length),
+            {"GetModuleFileNameW into a buffer one short",
+             path(length),
              {length, ERROR_INSUFFICIENT_BUFFER, name.substr(0, length - 1)}},
-            {"GetModuleFileNameW into five characters", path(5),
+            {"GetModuleFileNameW into five characters",
+             path(5),
              {5, ERROR_INSUFFICIENT_BUFFER, name.substr(0, 4)}},
         };
     });
@@ -573,7 +622,8 @@ TEST_F(PlatformFidelity, TheProgramsFoldersAreThere) {
     CheckEach([&]() -> std::vector<Row> {
         return {
             {"SHGetSpecialFolderPathW CSIDL_PROGRAMS", folder(CSIDL_PROGRAMS), {TRUE, 0, tail}},
-            {"SHGetSpecialFolderPathW CSIDL_COMMON_PROGRAMS", folder(CSIDL_COMMON_PROGRAMS),
+            {"SHGetSpecialFolderPathW CSIDL_COMMON_PROGRAMS",
+             folder(CSIDL_COMMON_PROGRAMS),
              {TRUE, 0, tail}},
         };
     });
@@ -606,8 +656,7 @@ TEST_F(PlatformFidelity, TheLinkObjectTakesPathsShorterThanMaxPath) {
         };
     };
     Check({
-        {"IShellLinkW::SetPath of MAX_PATH - 1 characters", setPath(MAX_PATH - 1),
-         {0, 0, "kept"}},
+        {"IShellLinkW::SetPath of MAX_PATH - 1 characters", setPath(MAX_PATH - 1), {0, 0, "kept"}},
         {"IShellLinkW::SetPath of 300 characters", setPath(300), {0, 0, "not kept"}},
     });
     link->Release();
@@ -660,31 +709,40 @@ TEST_F(RegistryFidelity, ASubkeyIsRelativeAndALeadingBackslashIsABadPath) {
     auto create = [](const WideString& path) {
         return [path] {
             HKEY key = nullptr;
-            LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr,
-                                             REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                                             &key, nullptr);
+            LSTATUS status =
+                RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr,
+                                REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr);
             return Opened(status, &key);
         };
     };
-    CheckEach([&]() -> std::vector<Row> {
-        return {
-            {"RegOpenKeyExW of the key", openEx(scratch), {TRUE, ERROR_SUCCESS}},
-            {"RegOpenKeyExW with a leading backslash", openEx(TEXT("\\") + scratch),
-             {FALSE, ERROR_BAD_PATHNAME}},
-            {"RegOpenKeyW with a leading backslash", open(TEXT("\\") + scratch),
-             {FALSE, ERROR_BAD_PATHNAME}},
-            {"RegCreateKeyExW with a leading backslash",
-             create(TEXT("\\") + scratch + TEXT("\\new")), {FALSE, ERROR_BAD_PATHNAME}},
-            {"RegOpenKeyExW of a missing key", openEx(scratch + TEXT("\\missing")),
-             {FALSE, ERROR_FILE_NOT_FOUND}},
-            {"RegOpenKeyExW with a trailing backslash", openEx(scratch + TEXT("\\")),
-             {TRUE, ERROR_SUCCESS}},
-            {"RegOpenKeyExW with a doubled backslash inside",
-             openEx(TEXT("Software\\\\InstallSupport tests\\fidelity")), {TRUE, ERROR_SUCCESS}},
-            {"RegOpenKeyExW with the key's name in other case", openEx(TEXT("SOFTWARE\\installsupport TESTS\\Fidelity")),
-             {TRUE, ERROR_SUCCESS}},
-        };
-    }, [&] { EXPECT_FALSE(KeyThere(scratch + TEXT("\\new"))); });
+    CheckEach(
+        [&]() -> std::vector<Row> {
+            return {
+                {"RegOpenKeyExW of the key", openEx(scratch), {TRUE, ERROR_SUCCESS}},
+                {"RegOpenKeyExW with a leading backslash",
+                 openEx(TEXT("\\") + scratch),
+                 {FALSE, ERROR_BAD_PATHNAME}},
+                {"RegOpenKeyW with a leading backslash",
+                 open(TEXT("\\") + scratch),
+                 {FALSE, ERROR_BAD_PATHNAME}},
+                {"RegCreateKeyExW with a leading backslash",
+                 create(TEXT("\\") + scratch + TEXT("\\new")),
+                 {FALSE, ERROR_BAD_PATHNAME}},
+                {"RegOpenKeyExW of a missing key",
+                 openEx(scratch + TEXT("\\missing")),
+                 {FALSE, ERROR_FILE_NOT_FOUND}},
+                {"RegOpenKeyExW with a trailing backslash",
+                 openEx(scratch + TEXT("\\")),
+                 {TRUE, ERROR_SUCCESS}},
+                {"RegOpenKeyExW with a doubled backslash inside",
+                 openEx(TEXT("Software\\\\InstallSupport tests\\fidelity")),
+                 {TRUE, ERROR_SUCCESS}},
+                {"RegOpenKeyExW with the key's name in other case",
+                 openEx(TEXT("SOFTWARE\\installsupport TESTS\\Fidelity")),
+                 {TRUE, ERROR_SUCCESS}},
+            };
+        },
+        [&] { EXPECT_FALSE(KeyThere(scratch + TEXT("\\new"))); });
 }
 
 TEST_F(RegistryFidelity, ValuesAnswerWithTheirSizesAndStatus) {
@@ -696,22 +754,29 @@ TEST_F(RegistryFidelity, ValuesAnswerWithTheirSizesAndStatus) {
         return [=] {
             BYTE data[64] = {};
             DWORD size = capacity, type = 0;
-            LSTATUS status = RegQueryValueExW(key, name, nullptr, &type,
-                                              withBuffer ? data : nullptr, &size);
+            LSTATUS status =
+                RegQueryValueExW(key, name, nullptr, &type, withBuffer ? data : nullptr, &size);
             return Answer{size, static_cast<unsigned long>(status)};
         };
     };
     const long long textSize = 4 * sizeof(WCHAR);  // abc and its terminator
     Check({
-        {"RegQueryValueExW sizing a text", query(TEXT("text"), 0, false), {textSize, ERROR_SUCCESS}},
-        {"RegQueryValueExW into a buffer too small", query(TEXT("text"), 2, true),
-         {textSize, ERROR_MORE_DATA}},
-        {"RegQueryValueExW into a buffer that fits", query(TEXT("text"), 64, true),
+        {"RegQueryValueExW sizing a text",
+         query(TEXT("text"), 0, false),
          {textSize, ERROR_SUCCESS}},
-        {"RegQueryValueExW of a missing value", query(TEXT("missing"), 64, true),
+        {"RegQueryValueExW into a buffer too small",
+         query(TEXT("text"), 2, true),
+         {textSize, ERROR_MORE_DATA}},
+        {"RegQueryValueExW into a buffer that fits",
+         query(TEXT("text"), 64, true),
+         {textSize, ERROR_SUCCESS}},
+        {"RegQueryValueExW of a missing value",
+         query(TEXT("missing"), 64, true),
          {64, ERROR_FILE_NOT_FOUND}},
         {"RegDeleteValueW of a missing value",
-         [key] { return Answer{0, static_cast<unsigned long>(RegDeleteValueW(key, TEXT("missing")))}; },
+         [key] {
+             return Answer{0, static_cast<unsigned long>(RegDeleteValueW(key, TEXT("missing")))};
+         },
          {0, ERROR_FILE_NOT_FOUND}},
     });
     RegCloseKey(key);
@@ -734,8 +799,8 @@ TEST_F(RegistryFidelity, SubkeysAreCountedAndEnumeratedByIndex) {
         return [=] {
             WCHAR name[16] = {};
             DWORD length = capacity;
-            LSTATUS status = RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr,
-                                           nullptr);
+            LSTATUS status =
+                RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr);
             return Answer{length, static_cast<unsigned long>(status),
                           status == ERROR_SUCCESS ? Narrow(name) : std::string()};
         };
@@ -744,14 +809,16 @@ TEST_F(RegistryFidelity, SubkeysAreCountedAndEnumeratedByIndex) {
         {"RegQueryInfoKeyW: subkeys and the longest name",
          [key] {
              DWORD subkeys = 0, longest = 0;
-             LSTATUS status = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, &longest,
-                                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+             LSTATUS status =
+                 RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, &longest, nullptr,
+                                  nullptr, nullptr, nullptr, nullptr, nullptr);
              return Answer{subkeys * 100 + longest, static_cast<unsigned long>(status)};
          },
          {203, ERROR_SUCCESS}},
         {"RegEnumKeyExW of the first", enumerate(0, 16), {1, ERROR_SUCCESS, "a"}},
         {"RegEnumKeyExW of the second", enumerate(1, 16), {3, ERROR_SUCCESS, "bbb"}},
-        {"RegEnumKeyExW of the second into a buffer for its name alone", enumerate(1, 3),
+        {"RegEnumKeyExW of the second into a buffer for its name alone",
+         enumerate(1, 3),
          {3, ERROR_MORE_DATA}},
         {"RegEnumKeyExW past the last", enumerate(2, 16), {16, ERROR_NO_MORE_ITEMS}},
     });
@@ -773,7 +840,8 @@ TEST_F(PlatformFidelity, EveryListedLocaleIsInstalled) {
             rows.push_back(row);
         }
         rows.push_back({"IsValidLocale it-IT",
-                        [] { return Win32(IsValidLocale(0x0410, LCID_INSTALLED)); }, {TRUE, 0}});
+                        [] { return Win32(IsValidLocale(0x0410, LCID_INSTALLED)); },
+                        {TRUE, 0}});
         return rows;
     });
 }
@@ -793,10 +861,12 @@ TEST_F(PlatformFidelity, EnvironmentVariablesAnswerWithTheCapacityTheyNeed) {
         {"GetEnvironmentVariableW into a buffer too small", get(3), {4, 0}},
         {"GetEnvironmentVariableW sizing", get(0), {4, 0}},
         {"SetEnvironmentVariableW removing the variable",
-         [name] { return Win32(SetEnvironmentVariableW(name, nullptr)); }, {TRUE, 0}},
+         [name] { return Win32(SetEnvironmentVariableW(name, nullptr)); },
+         {TRUE, 0}},
         {"GetEnvironmentVariableW of a variable not set", get(8), {0, ERROR_ENVVAR_NOT_FOUND}},
         {"SetEnvironmentVariableW removing a variable not set",
-         [name] { return Win32(SetEnvironmentVariableW(name, nullptr)); }, {TRUE, 0}},
+         [name] { return Win32(SetEnvironmentVariableW(name, nullptr)); },
+         {TRUE, 0}},
     });
 }
 
@@ -815,7 +885,10 @@ TEST_F(PlatformFidelity, AProcessThatHasEndedCannotBeTerminated) {
     const HANDLE process = started.hProcess;
     Check({
         {"WaitForSingleObject until it ends",
-         [&] { return Answer{WaitForSingleObject(process, 10000), 0}; }, {WAIT_OBJECT_0, 0}},
+         [&] {
+             return Answer{WaitForSingleObject(process, 10000), 0};
+         },
+         {WAIT_OBJECT_0, 0}},
         {"GetExitCodeProcess",
          [&] {
              DWORD code = 0;
@@ -825,8 +898,10 @@ TEST_F(PlatformFidelity, AProcessThatHasEndedCannotBeTerminated) {
          {7, 0}},
         // Windows' documentation: terminating a process that has ended fails with access
         // denied. Wine returns success; the simulation follows the documentation.
-        {"TerminateProcess after it ended", [&] { return Win32(TerminateProcess(process, 1)); },
-         {FALSE, ERROR_ACCESS_DENIED}, {{TRUE, 0}}},
+        {"TerminateProcess after it ended",
+         [&] { return Win32(TerminateProcess(process, 1)); },
+         {FALSE, ERROR_ACCESS_DENIED},
+         {{TRUE, 0}}},
     });
     CloseHandle(process);
 }

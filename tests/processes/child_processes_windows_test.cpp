@@ -39,8 +39,8 @@ protected:
     void Arrange() override {
         PlatformTest::Arrange();
         static int serial = 0;
-        stem_ = L"isproc-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                std::to_wstring(++serial);
+        stem_ =
+            L"isproc-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++serial);
     }
 
     void TakeDown() override {
@@ -59,7 +59,9 @@ protected:
         return path;
     }
 
-    WideString Marker(const WCHAR* tag) const { return testbed::Scratch() + L"\\" + tag + L".done"; }
+    WideString Marker(const WCHAR* tag) const {
+        return testbed::Scratch() + L"\\" + tag + L".done";
+    }
 
     // Started by the test itself, hidden; the process handle is kept until the end.
     HANDLE Start(const WideString& program, const WCHAR* arguments) {

@@ -195,12 +195,12 @@ struct TimeoutCase {
 // the wait and the program, whatever it saw.
 TEST_F(Processes, RunProgramWithTimeoutReadsOnceASecondAndTerminatesAtTheThirtiethReading) {
     const TimeoutCase cases[] = {
-        {0, 1, false, false},          // ended before the first reading
-        {1, 2, false, false},          // ends at once: seen at the second reading
+        {0, 1, false, false},  // ended before the first reading
+        {1, 2, false, false},  // ends at once: seen at the second reading
         {2500, 4, false, false},
-        {28000, 29, false, false},     // the 29th reading, at 28 s, sees the end
-        {28001, 30, true, false},      // seen at the 30th: ended already, not terminated
-        {29500, 30, true, false},      // ends during the last sleep
+        {28000, 29, false, false},  // the 29th reading, at 28 s, sees the end
+        {28001, 30, true, false},   // seen at the 30th: ended already, not terminated
+        {29500, 30, true, false},   // ends during the last sleep
         {std::nullopt, 30, true, true},
     };
     for (const auto& c : cases) {

@@ -202,9 +202,9 @@ void HelpShortcutPairSweep::Sweep(Rights rights, const SweepCase& release) {
                             (release.deletedBeforeRemoval && path == relinfo))
                     << "not this installation's: " << sim::Utf8(path);
             for (const auto& path : Missing(removed, laid))
-                EXPECT_TRUE(written.count(path) &&
-                            (!removed.at(path) ||
-                             (release.deletedBeforeRemoval && OpensNothing(path))))
+                EXPECT_TRUE(
+                    written.count(path) &&
+                    (!removed.at(path) || (release.deletedBeforeRemoval && OpensNothing(path))))
                     << sim::Utf8(path);
         });
     }
@@ -250,15 +250,13 @@ const SweepCase kDeleted{
 
 INSTANTIATE_TEST_SUITE_P(
     ReleasesAndRights, HelpShortcutPairSweepOf,
-    ::testing::Values(SweepParam{"ElevatedFolderAndRevision", Rights::ElevatedAdministrator,
-                                 kFolderAndRevision},
-                      SweepParam{"ElevatedTrimmedFolder", Rights::ElevatedAdministrator,
-                                 kTrimmedFolder},
-                      SweepParam{"ElevatedReleaseDeleted", Rights::ElevatedAdministrator, kDeleted},
-                      SweepParam{"StandardUserFolderAndRevision", Rights::StandardUser,
-                                 kFolderAndRevision},
-                      SweepParam{"StandardUserTrimmedFolder", Rights::StandardUser, kTrimmedFolder},
-                      SweepParam{"StandardUserReleaseDeleted", Rights::StandardUser, kDeleted}),
+    ::testing::Values(
+        SweepParam{"ElevatedFolderAndRevision", Rights::ElevatedAdministrator, kFolderAndRevision},
+        SweepParam{"ElevatedTrimmedFolder", Rights::ElevatedAdministrator, kTrimmedFolder},
+        SweepParam{"ElevatedReleaseDeleted", Rights::ElevatedAdministrator, kDeleted},
+        SweepParam{"StandardUserFolderAndRevision", Rights::StandardUser, kFolderAndRevision},
+        SweepParam{"StandardUserTrimmedFolder", Rights::StandardUser, kTrimmedFolder},
+        SweepParam{"StandardUserReleaseDeleted", Rights::StandardUser, kDeleted}),
     [](const ::testing::TestParamInfo<SweepParam>& info) { return std::string(info.param.name); });
 
 }  // namespace

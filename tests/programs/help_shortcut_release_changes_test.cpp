@@ -45,15 +45,26 @@ protected:
     void ApplyChange(Change change) {
         const WideString settings = Root() + TEXT("\\commonfiles\\globalsettings");
         switch (change) {
-            case Change::None: break;
-            case Change::Deleted: testbed::Remove(InstallationFile()); break;
-            case Change::Emptied: WriteInstallationFile(""); break;
-            case Change::NoValues: WriteInstallationFile("<releaseInfo/>"); break;
+            case Change::None:
+                break;
+            case Change::Deleted:
+                testbed::Remove(InstallationFile());
+                break;
+            case Change::Emptied:
+                WriteInstallationFile("");
+                break;
+            case Change::NoValues:
+                WriteInstallationFile("<releaseInfo/>");
+                break;
             case Change::FolderName:
                 WriteInstallationFile(Release(Narrow(Product()) + "\\Renamed", "18.2"));
                 break;
-            case Change::Revision: WriteInstallationFile(Release(Narrow(Product()), "18.3")); break;
-            case Change::FolderGone: testbed::Remove(settings); break;
+            case Change::Revision:
+                WriteInstallationFile(Release(Narrow(Product()), "18.3"));
+                break;
+            case Change::FolderGone:
+                testbed::Remove(settings);
+                break;
         }
     }
 };
@@ -77,8 +88,7 @@ TEST_P(ReleaseChangeTest, TheRemoverLeavesNoLinkAndWritesNothingIntoTheInstallat
 
 INSTANTIATE_TEST_SUITE_P(
     BetweenInstallAndRemoval, ReleaseChangeTest,
-    ::testing::Values(ChangeCase{"unchanged", Change::None},
-                      ChangeCase{"deleted", Change::Deleted},
+    ::testing::Values(ChangeCase{"unchanged", Change::None}, ChangeCase{"deleted", Change::Deleted},
                       ChangeCase{"emptied", Change::Emptied},
                       ChangeCase{"no values", Change::NoValues},
                       ChangeCase{"the folder name changed", Change::FolderName},
@@ -89,9 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
 // What lies beside this installation's link, or where it would lie, and is not its own.
 struct NeighbourCase {
     const char* description;
-    bool installed;         // whether this installation's link is there too
-    const WCHAR* place;     // below the product folder
-    bool link;              // a link to another installation's viewer, or a file that is none
+    bool installed;      // whether this installation's link is there too
+    const WCHAR* place;  // below the product folder
+    bool link;           // a link to another installation's viewer, or a file that is none
 };
 
 class NeighbourTest : public HelpShortcutPairTest,
@@ -110,8 +120,7 @@ TEST_P(NeighbourTest, TheRemoverTakesNobodyElsesLink) {
         ASSERT_EQ(CreateShellLink(neighbour.c_str(),
                                   (TEXT("\"") + other + TEXT("TALVOHelpViewer.exe\"")).c_str(),
                                   nullptr, TEXT("%HOMEDRIVE%%HOMEPATH%"), TEXT("TALVO Help"),
-                                  (other + TEXT("Graphics\\TALVO.ico")).c_str(), 0,
-                                  SW_SHOWNORMAL),
+                                  (other + TEXT("Graphics\\TALVO.ico")).c_str(), 0, SW_SHOWNORMAL),
                   0);
     } else {
         testbed::WriteBytes(neighbour, "not a link");
@@ -142,9 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
 // The folder name is taken from its own attribute, not from a longer one before it that
 // begins the same; both programs agree on it, and the pair closes.
 TEST_F(HelpShortcutPairTest, AnAttributeWhoseNameBeginsLikeAnothersIsNotTaken) {
-    WriteInstallationFile("<releaseInfo startMenuFolderNameLegacy=\"Legacy Name\" "
-                          "startMenuFolderName=\"" + Narrow(Product()) +
-                          "\" startMenuShortcutAppendRevision=\"18.2\"/>");
+    WriteInstallationFile(
+        "<releaseInfo startMenuFolderNameLegacy=\"Legacy Name\" "
+        "startMenuFolderName=\"" +
+        Narrow(Product()) + "\" startMenuShortcutAppendRevision=\"18.2\"/>");
     const auto before = BothPrograms();
     ASSERT_EQ(Install(), 0);
     EXPECT_TRUE(testbed::Exists(Link()));
@@ -158,8 +168,8 @@ TEST_F(HelpShortcutPairTest, AnAttributeWhoseNameBeginsLikeAnothersIsNotTaken) {
 TEST_F(HelpShortcutPairTest, AfterAnySequenceOfInstallsOneLinkIsLeft) {
     const auto before = BothPrograms();
     const std::string product = Narrow(Product());
-    for (const auto& release : {Release(product, "18.1"), Release(product + "\\Old", "18.1"),
-                                Release(product, "18.2")}) {
+    for (const auto& release :
+         {Release(product, "18.1"), Release(product + "\\Old", "18.1"), Release(product, "18.2")}) {
         WriteInstallationFile(release);
         ASSERT_EQ(Install(), 0);
     }

@@ -15,7 +15,8 @@ class HelpShortcutRemovalFaults : public ShortcutTest {
 protected:
     void Arrange() override {
         ShortcutTest::Arrange();
-        WriteInstallationFile("<r startMenuFolderName=\"" + testbed::Narrow(ShortcutTest::Product()) +
+        WriteInstallationFile("<r startMenuFolderName=\"" +
+                              testbed::Narrow(ShortcutTest::Product()) +
                               "\" startMenuShortcutAppendRevision=\"18.2\"/>");
     }
     static void Install() { AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
@@ -36,15 +37,16 @@ protected:
 TEST_F(HelpShortcutRemovalFaults, TheStepsComeInTheirOrder) {
     sim::fs::Write(Link(sim::shell::kUserPrograms), "L");
     EXPECT_EQ(Remove(), 0);
-    EXPECT_EQ(sim::CallsAmong({"CreateFileW", "DeleteFileW", "PathFileExistsW", "_wrmdir"}),
-              (std::vector<std::string>{
-                  "CreateFileW", "CreateFileW",                                // judged
-                  "CreateFileW", "CreateFileW", "CreateFileW", "CreateFileW",  // the folder name
-                  "CreateFileW", "CreateFileW", "CreateFileW", "CreateFileW",  // the revision
-                  "CreateFileW", "CreateFileW", "DeleteFileW", "DeleteFileW",  // the link
-                  "CreateFileW", "CreateFileW", "PathFileExistsW", "_wrmdir",  // Help
-                  "CreateFileW", "CreateFileW", "PathFileExistsW", "_wrmdir",  // the product
-                  "PathFileExistsW"}));
+    EXPECT_EQ(
+        sim::CallsAmong({"CreateFileW", "DeleteFileW", "PathFileExistsW", "_wrmdir"}),
+        (std::vector<std::string>{
+            "CreateFileW",    "CreateFileW",                                    // judged
+            "CreateFileW",    "CreateFileW", "CreateFileW",     "CreateFileW",  // the folder name
+            "CreateFileW",    "CreateFileW", "CreateFileW",     "CreateFileW",  // the revision
+            "CreateFileW",    "CreateFileW", "DeleteFileW",     "DeleteFileW",  // the link
+            "CreateFileW",    "CreateFileW", "PathFileExistsW", "_wrmdir",      // Help
+            "CreateFileW",    "CreateFileW", "PathFileExistsW", "_wrmdir",      // the product
+            "PathFileExistsW"}));
     EXPECT_FALSE(sim::fs::Exists(Product(sim::shell::kUserPrograms)));
 }
 
@@ -123,8 +125,8 @@ TEST_F(HelpShortcutRemovalFaults, AFailingStepLeavesTheLaterStepsToRun) {
     // The Help folder, then the product folder, which stays.
     EXPECT_EQ(sim::CallsAmong({"PathFileExistsW", "IShellFolder::EnumObjects", "_wrmdir"}),
               (std::vector<std::string>{"PathFileExistsW", "IShellFolder::EnumObjects",
-                                        "PathFileExistsW", "IShellFolder::EnumObjects",
-                                        "_wrmdir", "PathFileExistsW"}));
+                                        "PathFileExistsW", "IShellFolder::EnumObjects", "_wrmdir",
+                                        "PathFileExistsW"}));
     EXPECT_TRUE(sim::fs::IsDirectory(Product(sim::shell::kUserPrograms)));
 }
 

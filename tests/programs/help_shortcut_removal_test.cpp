@@ -66,8 +66,8 @@ TEST_F(HelpShortcutRemoval, AnotherVisibleFileKeepsTheHelpFolderAndSoTheProductF
     Install();
     testbed::WriteBytes(HelpFolder() + TEXT("\\notes.txt"), "mine");
     EXPECT_EQ(Remove(), 0);
-    EXPECT_EQ(testbed::Tree(ProductFolder()), (std::vector<WideString>{TEXT("Help"),
-                                                              TEXT("Help\\notes.txt")}));
+    EXPECT_EQ(testbed::Tree(ProductFolder()),
+              (std::vector<WideString>{TEXT("Help"), TEXT("Help\\notes.txt")}));
 }
 
 TEST_F(HelpShortcutRemoval, OtherShortcutsKeepTheProductFolderButNotTheEmptyHelpFolder) {

@@ -40,11 +40,13 @@ TEST_F(HelpProgramFaults, OneRunReadsTheReleaseInformationSixTimes) {
 // nowhere but below the Programs folder.
 TEST_F(HelpProgramFaults, EveryFailingCallStillEndsWithZeroAndReleasesEverything) {
     const char* apis[] = {
-        "GetModuleFileNameW", "CreateFileW", "ReadFile", "SetFilePointer",
-        "MultiByteToWideChar", "OpenThreadToken", "OpenProcessToken", "DuplicateToken",
-        "AllocateAndInitializeSid", "LocalAlloc", "AccessCheck", "SHGetSpecialFolderPathW",
-        "CreateDirectoryW", "CoInitialize", "CoCreateInstance", "QueryInterface",
-        "SysAllocString", "IPersistFile::Save", "IShellLinkW::SetPath", "PathRemoveBackslashW",
+        "GetModuleFileNameW",   "CreateFileW",          "ReadFile",
+        "SetFilePointer",       "MultiByteToWideChar",  "OpenThreadToken",
+        "OpenProcessToken",     "DuplicateToken",       "AllocateAndInitializeSid",
+        "LocalAlloc",           "AccessCheck",          "SHGetSpecialFolderPathW",
+        "CreateDirectoryW",     "CoInitialize",         "CoCreateInstance",
+        "QueryInterface",       "SysAllocString",       "IPersistFile::Save",
+        "IShellLinkW::SetPath", "PathRemoveBackslashW",
     };
     for (const char* api : apis) {
         for (int nth : {1, 2, 0}) {

@@ -12,9 +12,12 @@ using testbed::Wide;
 class HelpShortcut : public ShortcutTest {
 protected:
     LinkFields Expected(const WideString& root) const {
-        return {root + TEXT("\\commonfiles\\help\\HelpViewer\\TALVOHelpViewer.exe"), TEXT(""),
-                TEXT("%HOMEDRIVE%%HOMEPATH%"), TEXT("TALVO Help"),
-                root + TEXT("\\commonfiles\\help\\HelpViewer\\Graphics\\TALVO.ico"), 0,
+        return {root + TEXT("\\commonfiles\\help\\HelpViewer\\TALVOHelpViewer.exe"),
+                TEXT(""),
+                TEXT("%HOMEDRIVE%%HOMEPATH%"),
+                TEXT("TALVO Help"),
+                root + TEXT("\\commonfiles\\help\\HelpViewer\\Graphics\\TALVO.ico"),
+                0,
                 SW_SHOWNORMAL};
     }
     // Runs the program's main function as the platform's start-up would.
@@ -28,7 +31,9 @@ protected:
     std::vector<WideString> Leftovers() const override {
         auto names = ShortcutTest::Leftovers();
         names.emplace_back(TEXT("TALVO Help R.lnk"));
-        names.push_back(Wide("Gr\xc3\xbc\xc3\x9f" "e \xe6\x97\xa5"));
+        names.push_back(
+            Wide("Gr\xc3\xbc\xc3\x9f"
+                 "e \xe6\x97\xa5"));
         return names;
     }
     static std::string Release(const char* folder, const char* revision) {
@@ -67,8 +72,7 @@ TEST_F(HelpShortcut, ARootsTrailingBackslashIsDroppedFromTheTargetOnly) {
         {"trailing backslash", TEXT("C:\\Suite\\"),
          TEXT("C:\\Suite\\commonfiles\\help\\HelpViewer\\TALVOHelpViewer.exe"),
          TEXT("C:\\Suite\\\\commonfiles\\help\\HelpViewer\\Graphics\\TALVO.ico")},
-        {"drive root", TEXT("C:\\"),
-         TEXT("C:\\commonfiles\\help\\HelpViewer\\TALVOHelpViewer.exe"),
+        {"drive root", TEXT("C:\\"), TEXT("C:\\commonfiles\\help\\HelpViewer\\TALVOHelpViewer.exe"),
          TEXT("C:\\\\commonfiles\\help\\HelpViewer\\Graphics\\TALVO.ico")},
     };
     WideString link = Programs() + TEXT("\\") + Product() + TEXT("\\Help\\TALVO Help R.lnk");
@@ -87,7 +91,7 @@ TEST_F(HelpShortcut, ARootsTrailingBackslashIsDroppedFromTheTargetOnly) {
 // A root that is not absolute would have the link target a place relative to the current
 // drive or directory, which any user may be able to create: no link.
 TEST_F(HelpShortcut, ARootThatIsNotAbsoluteWritesNothing) {
-    const WCHAR* const roots[] = {TEXT("Suite"), TEXT("\\Suite"),       TEXT("C:Suite"), TEXT(""),
+    const WCHAR* const roots[] = {TEXT("Suite"), TEXT("\\Suite"),      TEXT("C:Suite"), TEXT(""),
                                   TEXT("\\\\"),  TEXT("\\\\\\server"), nullptr};
     for (const WCHAR* root : roots) {
         RunCase(root ? testbed::Narrow(root) : std::string("(null)"), [&] {
@@ -115,8 +119,12 @@ TEST_F(HelpShortcut, TheProgramPlacesTheLinkByTheReleaseInformation) {
         {"no revision: a blank before .lnk", Release(productUtf8.c_str(), nullptr),
          TEXT("\\") + product + TEXT("\\Help\\TALVO Help .lnk")},
         {"no release information", "", TEXT("\\Help\\TALVO Help .lnk")},
-        {"non-ASCII", Release("Gr\xc3\xbc\xc3\x9f" "e \xe6\x97\xa5", "18.1\xc3\x9f"),
-         Wide("\\Gr\xc3\xbc\xc3\x9f" "e \xe6\x97\xa5\\Help\\TALVO Help 18.1\xc3\x9f.lnk")},
+        {"non-ASCII",
+         Release("Gr\xc3\xbc\xc3\x9f"
+                 "e \xe6\x97\xa5",
+                 "18.1\xc3\x9f"),
+         Wide("\\Gr\xc3\xbc\xc3\x9f"
+              "e \xe6\x97\xa5\\Help\\TALVO Help 18.1\xc3\x9f.lnk")},
         {"folder of two components", Release((productUtf8 + "\\Suite").c_str(), "R"),
          TEXT("\\") + product + TEXT("\\Suite\\Help\\TALVO Help R.lnk")},
     };

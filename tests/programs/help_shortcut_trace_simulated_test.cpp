@@ -82,23 +82,31 @@ TEST_F(HelpShortcutTrace, TheLineThatExplainsTheOutcomeIsThereAndTheShellHearsOf
         std::u16string line;
         Notices notices;
     } cases[] = {
-        {"a normal install", kRelease, {}, Install,
+        {"a normal install",
+         kRelease,
+         {},
+         Install,
          u"AddHelpShortcut: saved link \"" + kLink + u"\"",
          {{SHCNE_MKDIR, kPrograms + u"\\Acme"},
           {SHCNE_MKDIR, kPrograms + u"\\Acme\\Help"},
           {SHCNE_CREATE, kLink}}},
-        {"a normal removal", kRelease, [] { Install(); }, Remove,
+        {"a normal removal",
+         kRelease,
+         [] { Install(); },
+         Remove,
          u"RemoveHelpShortcut: deleted link \"" + kLink + u"\"",
          {{SHCNE_DELETE, kLink},
           {SHCNE_RMDIR, kPrograms + u"\\Acme\\Help"},
           {SHCNE_RMDIR, kPrograms + u"\\Acme"}}},
-        {"no installation root (install)", kRelease,
+        {"no installation root (install)",
+         kRelease,
          [] { sim::SetModulePath(u"C:\\" + std::u16string(530, u'x')); },
          Install,
          u"AddHelpShortcut: no installation root: the program's own path is not available; "
          u"nothing is done",
          {}},
-        {"no installation root (removal)", kRelease,
+        {"no installation root (removal)",
+         kRelease,
          [] {
              Install();
              sim::SetModulePath(u"C:\\" + std::u16string(530, u'x'));
@@ -107,30 +115,43 @@ TEST_F(HelpShortcutTrace, TheLineThatExplainsTheOutcomeIsThereAndTheShellHearsOf
          u"RemoveHelpShortcut: no installation root: the program's own path is not available; "
          u"nothing is done",
          {}},
-        {"a refused folder name (install)", R"(<r startMenuFolderName="A:B"/>)", {}, Install,
+        {"a refused folder name (install)",
+         R"(<r startMenuFolderName="A:B"/>)",
+         {},
+         Install,
          u"AddHelpShortcut: refused the subfolder \"\\A:B\\Help\\\", component 1: it holds a "
          u"drive colon, a slash or a character Windows forbids in names; nothing is written or "
          u"deleted",
          {}},
         {"a refused revision (removal)",
-         R"(<r startMenuFolderName="Acme" startMenuShortcutAppendRevision="x\y"/>)", {}, Remove,
+         R"(<r startMenuFolderName="Acme" startMenuShortcutAppendRevision="x\y"/>)",
+         {},
+         Remove,
          u"RemoveHelpShortcut: refused the link's suffix \"x\\y\": it holds a backslash or a "
          u"slash, where one name is wanted; nothing is written or deleted",
          {}},
-        {"a missing release information (install)", kRelease,
+        {"a missing release information (install)",
+         kRelease,
          [] { sim::fs::Remove(u"C:\\Talvo Suite\\root\\commonfiles"); },
-         Install, u"AddHelpShortcut: no release information: no file at \"" + relinfo + u"\"",
-         {{SHCNE_MKDIR, kPrograms + u"\\Help"}, {SHCNE_CREATE, kPrograms + u"\\Help\\TALVO Help .lnk"}}},
+         Install,
+         u"AddHelpShortcut: no release information: no file at \"" + relinfo + u"\"",
+         {{SHCNE_MKDIR, kPrograms + u"\\Help"},
+          {SHCNE_CREATE, kPrograms + u"\\Help\\TALVO Help .lnk"}}},
         // Nothing is created in the installation: the search is all the remover does.
-        {"a missing release information file in its folder (removal)", kRelease,
-         [&] { sim::fs::Remove(relinfo); }, Remove,
+        {"a missing release information file in its folder (removal)",
+         kRelease,
+         [&] { sim::fs::Remove(relinfo); },
+         Remove,
          u"RemoveHelpShortcut: no release information: no file at \"" + relinfo + u"\"",
          {}},
-        {"no Programs folder (removal)", kRelease,
-         [] { sim::FailCall("SHGetSpecialFolderPathW"); }, Remove,
+        {"no Programs folder (removal)",
+         kRelease,
+         [] { sim::FailCall("SHGetSpecialFolderPathW"); },
+         Remove,
          u"RemoveHelpShortcut: no Programs folder could be had: nothing is written or deleted",
          {}},
-        {"a Help folder that holds another file (removal)", kRelease,
+        {"a Help folder that holds another file (removal)",
+         kRelease,
          [] {
              Install();
              sim::fs::Write(kPrograms + u"\\Acme\\Help\\notes.txt", "x");
@@ -139,9 +160,11 @@ TEST_F(HelpShortcutTrace, TheLineThatExplainsTheOutcomeIsThereAndTheShellHearsOf
          u"RemoveHelpShortcut: kept folder \"" + kPrograms +
              u"\\Acme\\Help\": the shell lists an item in it",
          {{SHCNE_DELETE, kLink}}},
-        {"the save failing", kRelease,
+        {"the save failing",
+         kRelease,
          [] { sim::FailCall("IPersistFile::Save", 1, ERROR_ACCESS_DENIED); },
-         Install, u"AddHelpShortcut: IPersistFile::Save failed: 0x80070005",
+         Install,
+         u"AddHelpShortcut: IPersistFile::Save failed: 0x80070005",
          {{SHCNE_MKDIR, kPrograms + u"\\Acme"}, {SHCNE_MKDIR, kPrograms + u"\\Acme\\Help"}}},
     };
     for (Case& c : cases) {
@@ -149,8 +172,7 @@ TEST_F(HelpShortcutTrace, TheLineThatExplainsTheOutcomeIsThereAndTheShellHearsOf
             WriteInstallationFile(c.release);
             if (c.lay) c.lay();
             const Heard heard = Run(c.program);
-            EXPECT_NE(std::find(heard.lines.begin(), heard.lines.end(), c.line),
-                      heard.lines.end())
+            EXPECT_NE(std::find(heard.lines.begin(), heard.lines.end(), c.line), heard.lines.end())
                 << "wanted: " << sim::Utf8(c.line) << "\nheard:" << Transcript(heard.lines);
             EXPECT_EQ(heard.notices, c.notices) << Transcript(heard.lines);
         });
@@ -161,8 +183,7 @@ TEST_F(HelpShortcutTrace, ANormalPairTellsEveryStepInOrderAndNothingElse) {
     WriteInstallationFile(kRelease);
     const std::u16string help = kPrograms + u"\\Acme\\Help";
     // What both programs say first, then their own lines, then the end.
-    auto transcript = [](const std::u16string& program,
-                         const std::vector<std::u16string>& own) {
+    auto transcript = [](const std::u16string& program, const std::vector<std::u16string>& own) {
         std::vector<std::u16string> lines{u"version " + std::u16string(HelpShortcutVersion) +
                                               u" starts",
                                           u"installation root \"C:\\Talvo Suite\\root\"",
@@ -177,9 +198,9 @@ TEST_F(HelpShortcutTrace, ANormalPairTellsEveryStepInOrderAndNothingElse) {
         return lines;
     };
     EXPECT_EQ(Run(Install).lines,
-              transcript(u"AddHelpShortcut", {u"created folder \"" + kPrograms + u"\\Acme\"",
-                                              u"created folder \"" + help + u"\"",
-                                              u"saved link \"" + kLink + u"\""}));
+              transcript(u"AddHelpShortcut",
+                         {u"created folder \"" + kPrograms + u"\\Acme\"",
+                          u"created folder \"" + help + u"\"", u"saved link \"" + kLink + u"\""}));
     EXPECT_EQ(Run(Remove).lines,
               transcript(u"RemoveHelpShortcut",
                          {u"deleted link \"" + kLink + u"\"", u"removed folder \"" + help + u"\"",
@@ -254,23 +275,27 @@ INSTANTIATE_TEST_SUITE_P(
                        Install();
                        Release(kRevision183);
                    },
-                   Remove, u"RemoveHelpShortcut: deleted link \"" + kLink + u"\"",
+                   Remove,
+                   u"RemoveHelpShortcut: deleted link \"" + kLink + u"\"",
                    {{SHCNE_DELETE, kLink},
                     {SHCNE_RMDIR, kPrograms + u"\\Acme\\Help"},
                     {SHCNE_RMDIR, kPrograms + u"\\Acme"}},
                    u""},
         SearchCase{"another installation's link where the composition leads",
-                   [] { LayLink(kLink, kOtherViewer); }, Remove,
+                   [] { LayLink(kLink, kOtherViewer); },
+                   Remove,
                    u"RemoveHelpShortcut: kept link \"" + kLink + u"\": it opens \"" + kOtherViewer +
                        u"\", not this installation's help viewer",
-                   {}, kLink},
+                   {},
+                   kLink},
         SearchCase{"a file of the link's name that is no link, away from the composition",
                    [] { sim::fs::Write(kPrograms + u"\\Tools\\Help\\TALVO Help 1.lnk", "junk"); },
                    Remove,
                    u"RemoveHelpShortcut: kept link \"" + kPrograms +
                        u"\\Tools\\Help\\TALVO Help 1.lnk\": it does not load as a link "
                        u"(0x80004005)",
-                   {}, kPrograms + u"\\Tools\\Help\\TALVO Help 1.lnk"},
+                   {},
+                   kPrograms + u"\\Tools\\Help\\TALVO Help 1.lnk"},
         // The folder listed first holds more entries than a search looks at: this
         // installation's link after it is not reached.
         SearchCase{"a Start Menu past the search's limit",
@@ -284,15 +309,18 @@ INSTANTIATE_TEST_SUITE_P(
                    Remove,
                    u"RemoveHelpShortcut: stopped the search after 10000 entries: links of this "
                    u"installation past them are left",
-                   {}, kLink},
+                   {},
+                   kLink},
         SearchCase{"the installer after an install of an earlier revision",
                    [] {
                        Release(kRevision181);
                        Install();
                        Release(kRelease);
                    },
-                   Install, u"AddHelpShortcut: deleted link \"" + kOldLink + u"\"",
-                   {{SHCNE_CREATE, kLink}, {SHCNE_DELETE, kOldLink}}, kLink}),
+                   Install,
+                   u"AddHelpShortcut: deleted link \"" + kOldLink + u"\"",
+                   {{SHCNE_CREATE, kLink}, {SHCNE_DELETE, kOldLink}},
+                   kLink}),
     [](const ::testing::TestParamInfo<SearchCase>& info) {
         return CaseName(info.param.situation);
     });

@@ -84,8 +84,7 @@ TEST_F(HelpShortcutValues, WithoutTheProgramsPathNeitherProgramActs) {
             EXPECT_EQ(program(), 0);
             EXPECT_EQ(sim::Calls("CreateFileW"), opens);
             EXPECT_EQ(sim::Calls("SHGetSpecialFolderPathW"), folders);
-            EXPECT_EQ(sim::fs::Read(Programs() + u"\\Help\\TALVO Help .lnk"),
-                      "another product's");
+            EXPECT_EQ(sim::fs::Read(Programs() + u"\\Help\\TALVO Help .lnk"), "another product's");
             EXPECT_FALSE(sim::fs::Exists(u"C:\\commonfiles"));
         });
     }

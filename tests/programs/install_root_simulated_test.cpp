@@ -44,12 +44,13 @@ TEST_P(ShallowProgram, NeitherProgramWritesOrDeletesAnything) {
     EXPECT_EQ(sim::fs::Snapshot(u"C:\\"), before);
 
     const auto& output = sim::notices::DebugOutput();
-    const auto said = std::count_if(output.begin() + static_cast<long>(lines), output.end(),
-                                    [](const std::u16string& line) {
-                                        return line.find(u"no installation root: the program "
-                                                         u"lies too close to the root") !=
-                                               std::u16string::npos;
-                                    });
+    const auto said =
+        std::count_if(output.begin() + static_cast<long>(lines), output.end(),
+                      [](const std::u16string& line) {
+                          return line.find(
+                                     u"no installation root: the program "
+                                     u"lies too close to the root") != std::u16string::npos;
+                      });
     EXPECT_EQ(said, 2) << "each program says why it does nothing";
 }
 
@@ -59,12 +60,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ShallowCase{u"C:\\AddHelpShortcut.exe", u"C:\\"},
                       ShallowCase{u"C:\\a\\b\\c\\AddHelpShortcut.exe", u"C:\\"}),
     [](const ::testing::TestParamInfo<ShallowCase>& info) {
-        return "Depth" + std::to_string(std::count(info.param.program,
-                                                   info.param.program +
-                                                       std::char_traits<char16_t>::length(
-                                                           info.param.program),
-                                                   u'\\') -
-                                        1);
+        return "Depth" +
+               std::to_string(std::count(info.param.program,
+                                         info.param.program +
+                                             std::char_traits<char16_t>::length(info.param.program),
+                                         u'\\') -
+                              1);
     });
 
 }  // namespace

@@ -25,8 +25,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RootCase{"\\\\server", true}, RootCase{"\\\\", true},
                       RootCase{"\\\\?\\C:\\", true}, RootCase{"\\\\?\\UNC\\server\\share", true},
                       RootCase{"C:\\a", false}, RootCase{"C:\\Talvo Suite", false},
-                      RootCase{"\\\\server\\share\\a", false},
-                      RootCase{"\\\\?\\C:\\a", false},
+                      RootCase{"\\\\server\\share\\a", false}, RootCase{"\\\\?\\C:\\a", false},
                       RootCase{"\\\\?\\UNC\\server\\share\\a", false}));
 
 }  // namespace

@@ -111,10 +111,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 Planted::LinkFileLeadingNowhere}),
     [](const ::testing::TestParamInfo<PlantCase>& info) {
         switch (info.param.where) {
-            case Planted::ProductFolder: return std::string("ProductFolder");
-            case Planted::HelpFolder: return std::string("HelpFolder");
-            case Planted::LinkFile: return std::string("LinkFile");
-            case Planted::LinkFileLeadingNowhere: return std::string("LinkFileLeadingNowhere");
+            case Planted::ProductFolder:
+                return std::string("ProductFolder");
+            case Planted::HelpFolder:
+                return std::string("HelpFolder");
+            case Planted::LinkFile:
+                return std::string("LinkFile");
+            case Planted::LinkFileLeadingNowhere:
+                return std::string("LinkFileLeadingNowhere");
         }
         return std::string("Unknown");
     });
@@ -188,11 +192,11 @@ TEST_P(PlantedReleaseLinks, NeitherProgramReadsOrWritesThroughIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachPlace, PlantedReleaseLinks,
-    ::testing::Values(
-        ReleasePlantCase{"the settings folder a link to a folder", PlantedRelease::SettingsFolder},
-        ReleasePlantCase{"relinfo.xml a link to a file", PlantedRelease::ReleaseFile},
-        ReleasePlantCase{"relinfo.xml a link that leads nowhere",
-                         PlantedRelease::ReleaseFileLeadingNowhere}),
+    ::testing::Values(ReleasePlantCase{"the settings folder a link to a folder",
+                                       PlantedRelease::SettingsFolder},
+                      ReleasePlantCase{"relinfo.xml a link to a file", PlantedRelease::ReleaseFile},
+                      ReleasePlantCase{"relinfo.xml a link that leads nowhere",
+                                       PlantedRelease::ReleaseFileLeadingNowhere}),
     DescriptionName());
 
 }  // namespace

@@ -22,29 +22,40 @@ TEST_F(ProgramRunTest, EveryReportBecomesOneLineAndEveryChangeOneNotice) {
     } cases[] = {
         {{OperationEvent::ProgramsFolder, u"C:\\P"}, u"T: Programs folder \"C:\\P\"", kNoNotice},
         {{OperationEvent::NoProgramsFolder},
-         u"T: no Programs folder could be had: nothing is written or deleted", kNoNotice},
-        {{OperationEvent::LinkComposed, u"C:\\P\\S\\N.lnk"}, u"T: link \"C:\\P\\S\\N.lnk\"",
+         u"T: no Programs folder could be had: nothing is written or deleted",
          kNoNotice},
-        {{OperationEvent::FolderCreated, u"C:\\P\\S"}, u"T: created folder \"C:\\P\\S\"",
+        {{OperationEvent::LinkComposed, u"C:\\P\\S\\N.lnk"},
+         u"T: link \"C:\\P\\S\\N.lnk\"",
+         kNoNotice},
+        {{OperationEvent::FolderCreated, u"C:\\P\\S"},
+         u"T: created folder \"C:\\P\\S\"",
          SHCNE_MKDIR},
-        {{OperationEvent::LinkSaved, u"C:\\P\\S\\N.lnk"}, u"T: saved link \"C:\\P\\S\\N.lnk\"",
+        {{OperationEvent::LinkSaved, u"C:\\P\\S\\N.lnk"},
+         u"T: saved link \"C:\\P\\S\\N.lnk\"",
          SHCNE_CREATE},
         {{OperationEvent::LinkDeleted, u"C:\\P\\S\\N.lnk"},
-         u"T: deleted link \"C:\\P\\S\\N.lnk\"", SHCNE_DELETE},
-        {{OperationEvent::FolderRemoved, u"C:\\P\\S"}, u"T: removed folder \"C:\\P\\S\"",
+         u"T: deleted link \"C:\\P\\S\\N.lnk\"",
+         SHCNE_DELETE},
+        {{OperationEvent::FolderRemoved, u"C:\\P\\S"},
+         u"T: removed folder \"C:\\P\\S\"",
          SHCNE_RMDIR},
         {{OperationEvent::FolderKept, u"C:\\P\\S", nullptr, ERROR_FILE_EXISTS,
           CodeKind::Win32Error},
-         u"T: kept folder \"C:\\P\\S\": the shell lists an item in it", kNoNotice},
-        {{OperationEvent::FolderKept, u"C:\\P\\S", nullptr,
-          static_cast<unsigned long>(E_FAIL), CodeKind::HResult},
-         u"T: kept folder \"C:\\P\\S\": no such folder", kNoNotice},
+         u"T: kept folder \"C:\\P\\S\": the shell lists an item in it",
+         kNoNotice},
+        {{OperationEvent::FolderKept, u"C:\\P\\S", nullptr, static_cast<unsigned long>(E_FAIL),
+          CodeKind::HResult},
+         u"T: kept folder \"C:\\P\\S\": no such folder",
+         kNoNotice},
         {{OperationEvent::FolderKept, u"C:\\P\\S", nullptr, 0x80070005UL, CodeKind::HResult},
-         u"T: kept folder \"C:\\P\\S\": the shell's listing failed with 0x80070005", kNoNotice},
+         u"T: kept folder \"C:\\P\\S\": the shell's listing failed with 0x80070005",
+         kNoNotice},
         {{OperationEvent::PlatformFailure, nullptr, "DeleteFileW", 5, CodeKind::Win32Error},
-         u"T: DeleteFileW failed: error 5", kNoNotice},
+         u"T: DeleteFileW failed: error 5",
+         kNoNotice},
         {{OperationEvent::PlatformFailure, nullptr, "SHGetSpecialFolderPathW", 0, CodeKind::None},
-         u"T: SHGetSpecialFolderPathW failed", kNoNotice},
+         u"T: SHGetSpecialFolderPathW failed",
+         kNoNotice},
     };
     for (const Case& c : cases) {
         RunCase(sim::Utf8(c.line), [&] {
@@ -91,8 +102,10 @@ TEST_F(ProgramRunTest, ChangesAreAnnouncedInOrderAndFlushedOnceAtTheEnd) {
 
 TEST_F(ProgramRunTest, OutsideARunNothingIsToldAndTheObserverBeforeItComesBack) {
     int seen = 0;
-    const OperationObserver counting{
-        [](void* context, const OperationReport&) { ++*static_cast<int*>(context); }, &seen};
+    const OperationObserver counting{[](void* context, const OperationReport&) {
+                                         ++*static_cast<int*>(context);
+                                     },
+                                     &seen};
     SetOperationObserver(counting);
     {
         ProgramRun run(u"T");

@@ -50,9 +50,9 @@ TEST_P(RefusalTrace, TheProgramSaysWhyAndTheShellHearsOnlyOfWhatChanged) {
     const std::size_t notices = sim::notices::ShellNotices().size();
     EXPECT_EQ(c.program(), 0);
 
-    const std::vector<std::u16string> heard(
-        sim::notices::DebugOutput().begin() + static_cast<long>(lines),
-        sim::notices::DebugOutput().end());
+    const std::vector<std::u16string> heard(sim::notices::DebugOutput().begin() +
+                                                static_cast<long>(lines),
+                                            sim::notices::DebugOutput().end());
     std::string transcript;
     for (const auto& line : heard) transcript += "\n  " + sim::Utf8(line);
     EXPECT_NE(std::find(heard.begin(), heard.end(), c.line), heard.end())
@@ -68,14 +68,16 @@ TEST_P(RefusalTrace, TheProgramSaysWhyAndTheShellHearsOnlyOfWhatChanged) {
 INSTANTIATE_TEST_SUITE_P(
     Situations, RefusalTrace,
     ::testing::Values(
-        RefusalCase{"a product folder that is a link (install)", "Acme",
+        RefusalCase{"a product folder that is a link (install)",
+                    "Acme",
                     [] { sim::fs::MakeLink(kPrograms + u"\\Acme", u"C:\\Windows", true); },
                     Install,
                     u"AddHelpShortcut: refused \"" + kPrograms +
                         u"\\Acme\": it is a reparse point (a junction, mount point or symbolic "
                         u"link); nothing is written or deleted through it",
                     {}},
-        RefusalCase{"a Help folder that is a link (removal)", "Acme",
+        RefusalCase{"a Help folder that is a link (removal)",
+                    "Acme",
                     [] {
                         sim::fs::MakeLink(kPrograms + u"\\Acme\\Help", u"C:\\victim", true);
                         sim::fs::Write(u"C:\\victim\\TALVO Help 18.2.lnk", "L");
@@ -85,13 +87,17 @@ INSTANTIATE_TEST_SUITE_P(
                         u"\\Acme\\Help\": it is a reparse point (a junction, mount point or "
                         u"symbolic link); nothing is written or deleted through it",
                     {}},
-        RefusalCase{"a link property the link object does not take", "Acme",
+        RefusalCase{"a link property the link object does not take",
+                    "Acme",
                     [] { sim::FailCall("IShellLinkW::SetPath", 1, ERROR_INVALID_PARAMETER); },
-                    Install, u"AddHelpShortcut: IShellLinkW::SetPath failed: 0x80070057",
+                    Install,
+                    u"AddHelpShortcut: IShellLinkW::SetPath failed: 0x80070057",
                     {{SHCNE_MKDIR, kPrograms + u"\\Acme"},
                      {SHCNE_MKDIR, kPrograms + u"\\Acme\\Help"}}},
-        RefusalCase{"a folder name that is a system folder's (removal)", "StartUp",
-                    [] { Install(); }, Remove,
+        RefusalCase{"a folder name that is a system folder's (removal)",
+                    "StartUp",
+                    [] { Install(); },
+                    Remove,
                     u"RemoveHelpShortcut: kept folder \"" + kPrograms +
                         u"\\StartUp\": it is one of the system's own folders",
                     {{SHCNE_DELETE, kPrograms + u"\\StartUp\\Help\\TALVO Help 18.2.lnk"},

@@ -23,23 +23,23 @@ int Trust(const wchar_t* path) {
     }
     std::vector<BYTE> encoded(GetFileSize(file, nullptr));
     DWORD read = 0;
-    const BOOL complete = ReadFile(file, encoded.data(), static_cast<DWORD>(encoded.size()),
-                                   &read, nullptr) &&
-                          read == encoded.size();
+    const BOOL complete =
+        ReadFile(file, encoded.data(), static_cast<DWORD>(encoded.size()), &read, nullptr) &&
+        read == encoded.size();
     CloseHandle(file);
     if (!complete) {
         std::fprintf(stderr, "verify_trust: ReadFile failed, error %lu\n", GetLastError());
         return 202;
     }
-    HCERTSTORE root = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0,
-                                    CERT_SYSTEM_STORE_LOCAL_MACHINE, L"Root");
+    HCERTSTORE root =
+        CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"Root");
     if (!root) {
         std::fprintf(stderr, "verify_trust: CertOpenStore failed, error %lu\n", GetLastError());
         return 203;
     }
-    const BOOL added = CertAddEncodedCertificateToStore(
-        root, X509_ASN_ENCODING, encoded.data(), static_cast<DWORD>(encoded.size()),
-        CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
+    const BOOL added = CertAddEncodedCertificateToStore(root, X509_ASN_ENCODING, encoded.data(),
+                                                        static_cast<DWORD>(encoded.size()),
+                                                        CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
     const DWORD error = GetLastError();
     CertCloseStore(root, 0);
     if (!added) {
@@ -64,8 +64,7 @@ int Check(const wchar_t* path) {
     data.dwStateAction = WTD_STATEACTION_VERIFY;
     GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
     // INVALID_HANDLE_VALUE as the window: no interactive user, never a prompt.
-    const LONG result =
-        WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
+    const LONG result = WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
     data.dwStateAction = WTD_STATEACTION_CLOSE;
     WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
     std::printf("0x%08lx\n", static_cast<unsigned long>(result));

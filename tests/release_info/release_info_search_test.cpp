@@ -37,8 +37,7 @@ TEST_F(ReleaseInfoSearch, TheNameIsFoundAtEveryPlaceInTheFile) {
                 // longer one.
                 std::string head = filler.substr(0, offset) + " ";
                 EXPECT_EQ(Found(GetStartMenuFolderName, head + kFolder + "=\"v\""), "v");
-                EXPECT_EQ(Found(GetShortcutRevision, head + kRevision + "=\"r\" " + filler),
-                          "r");
+                EXPECT_EQ(Found(GetShortcutRevision, head + kRevision + "=\"r\" " + filler), "r");
             });
         }
     }
@@ -69,7 +68,8 @@ TEST_F(ReleaseInfoSearch, TheFirstOfSeveralOccurrencesCounts) {
     };
     const Case cases[] = {
         {"two in a row", kFolder + "\"A\" " + kFolder + "\"B\"", "A"},
-        {"the first is a longer name's beginning", kFolder + "Old=\"1\" " + kFolder + "=\"2\"", "2"},
+        {"the first is a longer name's beginning", kFolder + "Old=\"1\" " + kFolder + "=\"2\"",
+         "2"},
         {"the first is a longer name's end", "old" + kFolder + "=\"1\" " + kFolder + "=\"2\"", "2"},
         {"one running into the next is one longer name", kFolder + kFolder + "=\"x\"", ""},
         {"the name is the whole file", kFolder, ""},
@@ -78,9 +78,8 @@ TEST_F(ReleaseInfoSearch, TheFirstOfSeveralOccurrencesCounts) {
         {"only a zero byte comes first", std::string(1, '\0') + kFolder + "=\"z\"", ""},
     };
     for (const auto& c : cases) {
-        RunCase(c.description, [&] {
-            EXPECT_EQ(Found(GetStartMenuFolderName, c.contents), c.value);
-        });
+        RunCase(c.description,
+                [&] { EXPECT_EQ(Found(GetStartMenuFolderName, c.contents), c.value); });
     }
 }
 
@@ -108,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         WholeNameCase{"an underscore before it", "_" + kFolder + "=\"1\" " + kFolder + "=\"2\"",
                       "2"},
         WholeNameCase{"a namespace prefix", "x:" + kFolder + "=\"1\" " + kFolder + "=\"2\"", "2"},
-        WholeNameCase{"a non-ASCII letter after it", kFolder + "\xc3\xa9=\"1\" " + kFolder + "=\"2\"",
-                      "2"},
+        WholeNameCase{"a non-ASCII letter after it",
+                      kFolder + "\xc3\xa9=\"1\" " + kFolder + "=\"2\"", "2"},
         WholeNameCase{"a digit after it", kFolder + "2=\"1\" " + kFolder + "=\"2\"", "2"},
         WholeNameCase{"only longer names", "<r " + kFolder + "Old=\"1\"/>", ""},
         // What the plain reading has always taken stays taken.

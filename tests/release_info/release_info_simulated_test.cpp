@@ -36,8 +36,7 @@ TEST_F(ReleaseInfoFaults, AProgramPathThatDoesNotFitIsUnavailable) {
             EXPECT_EQ(GetInstallRoot(root.get(), 1), 0);
             EXPECT_EQ(root.get()[0], 0);
             EXPECT_EQ(QueryAndFill(GetStartMenuFolderName), std::make_pair(1, std::u16string()));
-            EXPECT_EQ(QueryAndFill(GetLocalShortcutRevision),
-                      std::make_pair(1, std::u16string()));
+            EXPECT_EQ(QueryAndFill(GetLocalShortcutRevision), std::make_pair(1, std::u16string()));
             EXPECT_EQ(sim::Calls("CreateFileW"), 0);
         });
     }

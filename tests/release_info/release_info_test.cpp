@@ -24,8 +24,7 @@ struct LookupCase {
 TEST_F(ReleaseInfo, FolderNameIsTheTextBetweenTheNextTwoQuotes) {
     const LookupCase cases[] = {
         {"attribute", R"(<r startMenuFolderName="Talvo Suite 18"/>)", "Talvo Suite 18", 15},
-        {"blanks and text before the quote",
-         "startMenuFolderName  = junk \"A\" \"B\"", "A", 2},
+        {"blanks and text before the quote", "startMenuFolderName  = junk \"A\" \"B\"", "A", 2},
         {"empty value", R"(<r startMenuFolderName=""/>)", "", 1},
         {"missing attribute", R"(<r other="x"/>)", "", 1},
         {"one quote only", "<r startMenuFolderName=\"open", "", 1},
@@ -40,9 +39,18 @@ TEST_F(ReleaseInfo, FolderNameIsTheTextBetweenTheNextTwoQuotes) {
         {"value across lines", "startMenuFolderName=\"a\r\nb\"", "a\r\nb", 5},
         {"search stops at a zero byte", std::string("x\0startMenuFolderName=\"z\"", 25), "", 1},
         // n bytes of UTF-8 ask for n + 1, more than the converted text needs.
-        {"non-ASCII", "startMenuFolderName=\"Gr\xc3\xbc\xc3\x9f" "e \xe6\x97\xa5\xf0\x9f\x98\x80\"",
-         "Gr\xc3\xbc\xc3\x9f" "e \xe6\x97\xa5\xf0\x9f\x98\x80", 16},
-        {"invalid UTF-8 becomes U+FFFD", "startMenuFolderName=\"a\xff" "b\"", "a\xef\xbf\xbd" "b", 4},
+        {"non-ASCII",
+         "startMenuFolderName=\"Gr\xc3\xbc\xc3\x9f"
+         "e \xe6\x97\xa5\xf0\x9f\x98\x80\"",
+         "Gr\xc3\xbc\xc3\x9f"
+         "e \xe6\x97\xa5\xf0\x9f\x98\x80",
+         16},
+        {"invalid UTF-8 becomes U+FFFD",
+         "startMenuFolderName=\"a\xff"
+         "b\"",
+         "a\xef\xbf\xbd"
+         "b",
+         4},
     };
     for (const auto& c : cases) {
         RunCase(c.description, [&] {
@@ -141,9 +149,8 @@ TEST_F(ReleaseValueCapacity, AValueOf2GiBOrMoreCountsAsAbsent) {
         {SIZE_MAX, 1},
     };
     for (const auto& c : cases) {
-        RunCase("length " + std::to_string(c.length), [&] {
-            EXPECT_EQ(ValueCapacity(c.length), c.capacity);
-        });
+        RunCase("length " + std::to_string(c.length),
+                [&] { EXPECT_EQ(ValueCapacity(c.length), c.capacity); });
     }
 }
 

@@ -58,10 +58,17 @@ TEST_F(ReleaseTags, MediumTagIsTheFirstWordOfTheTagFile) {
         {"one character", "A", "A"},
         {"line ends and tabs first", "\r\n\t\r\nDISC2\r\nDISC3\r\n", "DISC2"},
         {"each byte one character", "Gr\xfc\xdf", "Gr\xc3\xbc\xc3\x9f"},
-        {"Ctrl-Z ends a text file", "AB\x1A" "CD", "AB"},
+        {"Ctrl-Z ends a text file",
+         "AB\x1A"
+         "CD",
+         "AB"},
         {"a no-break space ends a word", "DISC\xa0X", "DISC"},
         {"nine characters and a no-break space", "DVD123456\xa0X", "DVD123456"},
-        {"other control bytes do not", "A\x1c" "B\x85", "A\x1c" "B\xc2\x85"},
+        {"other control bytes do not",
+         "A\x1c"
+         "B\x85",
+         "A\x1c"
+         "B\xc2\x85"},
         // Longer than the format allows: not cut, since its head could pass for another tag.
         {"ten characters", "DVD1234567", ""},
         {"ten characters and more", "DVD1234567 X", ""},
@@ -74,9 +81,11 @@ TEST_F(ReleaseTags, MediumTagIsTheFirstWordOfTheTagFile) {
         RunCase(c.description, [&] {
             const WideString directory = testbed::Scratch() + TEXT("\\medium");
             if (c.contents) testbed::WriteBytes(directory + TEXT("\\182-1.dvd"), c.contents);
-            ExpectSizeQuery([&](WCHAR* buffer, int capacity) {
-                return ReadMediumTag(directory.c_str(), buffer, capacity);
-            }, Wide(c.tag));
+            ExpectSizeQuery(
+                [&](WCHAR* buffer, int capacity) {
+                    return ReadMediumTag(directory.c_str(), buffer, capacity);
+                },
+                Wide(c.tag));
         });
     }
 }
@@ -96,9 +105,11 @@ TEST_F(ReleaseTags, AZeroByteInTheMediumTagCountsAsACharacter) {
         RunCase(testing::Message() << c.contents.size() << " bytes, tag \"" << c.tag << "\"", [&] {
             const WideString directory = testbed::Scratch() + TEXT("\\medium");
             testbed::WriteBytes(directory + TEXT("\\182-1.dvd"), c.contents);
-            ExpectSizeQuery([&](WCHAR* buffer, int capacity) {
-                return ReadMediumTag(directory.c_str(), buffer, capacity);
-            }, Wide(c.tag));
+            ExpectSizeQuery(
+                [&](WCHAR* buffer, int capacity) {
+                    return ReadMediumTag(directory.c_str(), buffer, capacity);
+                },
+                Wide(c.tag));
         });
     }
 }

@@ -21,11 +21,16 @@ protected:
 };
 
 // What a removal gives back, from the first request for an item on, in the order given.
-const std::vector<std::string> kReleases = {
-    "IEnumIDList::Next",          "IMalloc::Free",         "CoTaskMemFree",
-    "Release:enumerator",         "Release:directory folder", "Release:allocator",
-    "Release:desktop folder",     "Release:ShellDesktop object", "CoUninitialize",
-    "_wrmdir"};
+const std::vector<std::string> kReleases = {"IEnumIDList::Next",
+                                            "IMalloc::Free",
+                                            "CoTaskMemFree",
+                                            "Release:enumerator",
+                                            "Release:directory folder",
+                                            "Release:allocator",
+                                            "Release:desktop folder",
+                                            "Release:ShellDesktop object",
+                                            "CoUninitialize",
+                                            "_wrmdir"};
 
 std::vector<std::string> ReleasesFromTheListingOn() {
     auto calls = sim::CallsAmong(kReleases);
@@ -37,11 +42,10 @@ TEST_F(FolderRemovalFaults, AnEmptyFolderIsRemovedAfterEverythingIsGivenBack) {
     EXPECT_EQ(RemoveFolderIfEmpty(kFolder), 0);
     EXPECT_FALSE(sim::fs::Exists(kFolder));
     EXPECT_EQ(ReleasesFromTheListingOn(),
-              (std::vector<std::string>{"IEnumIDList::Next", "IMalloc::Free",
-                                        "Release:enumerator", "Release:directory folder",
-                                        "Release:allocator", "Release:desktop folder",
-                                        "Release:ShellDesktop object", "CoUninitialize",
-                                        "_wrmdir"}));
+              (std::vector<std::string>{"IEnumIDList::Next", "IMalloc::Free", "Release:enumerator",
+                                        "Release:directory folder", "Release:allocator",
+                                        "Release:desktop folder", "Release:ShellDesktop object",
+                                        "CoUninitialize", "_wrmdir"}));
     EXPECT_EQ(sim::ComInitializationDepth(), 0);
 }
 
@@ -74,9 +78,9 @@ TEST_F(FolderRemovalFaults, TheShellIsAskedInTheOrderOfTheCheck) {
 
 struct StepFailure {
     const char* api;
-    DWORD injected;          // as sim::FailCall takes it: a Win32 error or an HRESULT
-    int result;              // of RemoveFolderIfEmpty
-    const char* notCalled;   // the next step, which must not be taken
+    DWORD injected;         // as sim::FailCall takes it: a Win32 error or an HRESULT
+    int result;             // of RemoveFolderIfEmpty
+    const char* notCalled;  // the next step, which must not be taken
 };
 
 TEST_F(FolderRemovalFaults, AFailingStepEndsTheCheckAndRemovesNothing) {

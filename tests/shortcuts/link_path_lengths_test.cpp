@@ -36,8 +36,8 @@ TEST_P(LinkPathLengths, OnlyATargetAndAnIconThatALinkKeepsAsPathsAreWritten) {
     ASSERT_EQ(icon.size(), c.iconLength);
 
     EXPECT_EQ(AddProgramsShortcut(directory.c_str(), TEXT("Viewer.exe"), nullptr, icon.c_str(),
-                                  TEXT("%HOMEDRIVE%%HOMEPATH%"), HelpSubfolder().c_str(),
-                                  TEXT("N"), TEXT("d"), SW_SHOWNORMAL, TEXT("R")),
+                                  TEXT("%HOMEDRIVE%%HOMEPATH%"), HelpSubfolder().c_str(), TEXT("N"),
+                                  TEXT("d"), SW_SHOWNORMAL, TEXT("R")),
               0);
     const WideString link = Programs() + HelpSubfolder() + TEXT("N R.lnk");
     EXPECT_EQ(testbed::Exists(link), c.written);
@@ -52,15 +52,15 @@ TEST_P(LinkPathLengths, OnlyATargetAndAnIconThatALinkKeepsAsPathsAreWritten) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AtTheBound, LinkPathLengths,
-    ::testing::Values(LengthCase{"both one short of MAX_PATH", MAX_PATH - 1, MAX_PATH - 1, true},
-                      LengthCase{"a target of MAX_PATH", MAX_PATH, 80, false},
-                      LengthCase{"a target of 300 characters", 300, 80, false},
-                      LengthCase{"an icon of MAX_PATH", 80, MAX_PATH, false}),
-    [](const ::testing::TestParamInfo<LengthCase>& info) {
-        return "Target" + std::to_string(info.param.targetLength) + "Icon" +
-               std::to_string(info.param.iconLength);
-    });
+INSTANTIATE_TEST_SUITE_P(AtTheBound, LinkPathLengths,
+                         ::testing::Values(LengthCase{"both one short of MAX_PATH", MAX_PATH - 1,
+                                                      MAX_PATH - 1, true},
+                                           LengthCase{"a target of MAX_PATH", MAX_PATH, 80, false},
+                                           LengthCase{"a target of 300 characters", 300, 80, false},
+                                           LengthCase{"an icon of MAX_PATH", 80, MAX_PATH, false}),
+                         [](const ::testing::TestParamInfo<LengthCase>& info) {
+                             return "Target" + std::to_string(info.param.targetLength) + "Icon" +
+                                    std::to_string(info.param.iconLength);
+                         });
 
 }  // namespace

@@ -43,7 +43,8 @@ protected:
 TEST_F(OperationEvents, AChainTellsOfEachFolderItCreatedAndOfTheDeepestFailure) {
     sim::fs::MakeDirectories(u"C:\\A");
     CreateDirectoryChain(u"C:\\A\\B\\C");
-    EXPECT_EQ(Heard(), (std::vector<std::string>{kCreated + " C:\\A\\B", kCreated + " C:\\A\\B\\C"}));
+    EXPECT_EQ(Heard(),
+              (std::vector<std::string>{kCreated + " C:\\A\\B", kCreated + " C:\\A\\B\\C"}));
 
     Heard().clear();
     CreateDirectoryChain(u"C:\\A\\B\\C");

@@ -124,8 +124,8 @@ TEST_F(ProgramsPaths, BothSidesComposeTheLinkAlikeAndARefusalSaysWhy) {
          TEXT("\\Acme\\Help\\TALVO Help 18.1.lnk"), R::Accepted, P::Subfolder, 0},
         // Trailing dots and blanks go from every component, as the platform takes them from
         // the last one; doubled separators become one.
-        {TEXT("\\Acme Inc.\\Help\\"), TEXT("N"), TEXT(""), kShort,
-         TEXT("\\Acme Inc\\Help\\N .lnk"), R::Accepted, P::Subfolder, 0},
+        {TEXT("\\Acme Inc.\\Help\\"), TEXT("N"), TEXT(""), kShort, TEXT("\\Acme Inc\\Help\\N .lnk"),
+         R::Accepted, P::Subfolder, 0},
         {TEXT("\\Acme \\Works. .\\\\Help\\"), TEXT("N"), TEXT("x"), kShort,
          TEXT("\\Acme\\Works\\Help\\N x.lnk"), R::Accepted, P::Subfolder, 0},
         {TEXT("\\\\Help\\"), TEXT("N"), TEXT(""), kShort, TEXT("\\Help\\N .lnk"), R::Accepted,
@@ -137,8 +137,7 @@ TEST_F(ProgramsPaths, BothSidesComposeTheLinkAlikeAndARefusalSaysWhy) {
          P::Subfolder, 2},
         {TEXT("\\A\\..\\"), TEXT("N"), TEXT(""), kShort, nullptr, R::DotsAndBlanksOnly,
          P::Subfolder, 2},
-        {TEXT("A\\"), TEXT("N"), TEXT(""), kShort, nullptr, R::NoLeadingSeparator, P::Subfolder,
-         0},
+        {TEXT("A\\"), TEXT("N"), TEXT(""), kShort, nullptr, R::NoLeadingSeparator, P::Subfolder, 0},
         {TEXT("\\A\\B:c\\"), TEXT("N"), TEXT(""), kShort, nullptr, R::ForbiddenCharacter,
          P::Subfolder, 2},
         {TEXT("\\CON\\"), TEXT("N"), TEXT(""), kShort, nullptr, R::DeviceName, P::Subfolder, 1},
@@ -146,21 +145,20 @@ TEST_F(ProgramsPaths, BothSidesComposeTheLinkAlikeAndARefusalSaysWhy) {
         {TEXT("\\A\\"), TEXT("x\\y"), TEXT(""), kShort, nullptr, R::SeparatorInPiece, P::Name, 0},
         {TEXT("\\A\\"), TEXT("N"), TEXT("x\\y"), kShort, nullptr, R::SeparatorInPiece, P::Suffix,
          0},
-        {TEXT("\\A\\"), TEXT("N"), TEXT("x/y"), kShort, nullptr, R::SeparatorInPiece, P::Suffix,
+        {TEXT("\\A\\"), TEXT("N"), TEXT("x/y"), kShort, nullptr, R::SeparatorInPiece, P::Suffix, 0},
+        {TEXT("\\A\\"), TEXT("N"), TEXT("a|b"), kShort, nullptr, R::ForbiddenCharacter, P::Suffix,
          0},
-        {TEXT("\\A\\"), TEXT("N"), TEXT("a|b"), kShort, nullptr, R::ForbiddenCharacter,
-         P::Suffix, 0},
         // Where the pieces meet: "NUL .lnk" is the device.
         {TEXT("\\A\\"), TEXT("NUL"), TEXT(""), kShort, nullptr, R::DeviceName, P::Link, 1},
         // The folder at the longest path CreateDirectoryW takes, and one character more.
-        {longestFolder.c_str(), TEXT("N"), TEXT(""), kShort, longestFolderLink.c_str(),
-         R::Accepted, P::Subfolder, 0},
+        {longestFolder.c_str(), TEXT("N"), TEXT(""), kShort, longestFolderLink.c_str(), R::Accepted,
+         P::Subfolder, 0},
         {tooLongFolder.c_str(), TEXT("N"), TEXT(""), kShort, nullptr, R::PathTooLong, P::Link, 0},
         // The link at MAX_PATH less the terminator, and one character more.
-        {TEXT("\\A\\"), TEXT("N"), longestSuffix.c_str(), kShort, longestLink.c_str(),
-         R::Accepted, P::Subfolder, 0},
-        {TEXT("\\A\\"), TEXT("N"), tooLongSuffix.c_str(), kShort, nullptr, R::PathTooLong,
-         P::Link, 0},
+        {TEXT("\\A\\"), TEXT("N"), longestSuffix.c_str(), kShort, longestLink.c_str(), R::Accepted,
+         P::Subfolder, 0},
+        {TEXT("\\A\\"), TEXT("N"), tooLongSuffix.c_str(), kShort, nullptr, R::PathTooLong, P::Link,
+         0},
     };
     for (const auto& c : cases) {
         const std::string name = testbed::Narrow(c.subfolder) + "|" + testbed::Narrow(c.name) +
@@ -206,8 +204,7 @@ TEST_F(ProgramsPaths, FoldersAreComposedLikeTheLinksTheyHold) {
     for (const auto& c : cases) {
         RunCase(c.relative ? testbed::Narrow(c.relative) : std::string("(null)"), [&] {
             PathCheck check;
-            OwnedString composed =
-                ComposeFolderBelowPrograms(c.relative, c.programsLength, check);
+            OwnedString composed = ComposeFolderBelowPrograms(c.relative, c.programsLength, check);
             const WCHAR* below = composed.get();
             EXPECT_EQ(below == nullptr, c.below == nullptr);
             if (below && c.below) {

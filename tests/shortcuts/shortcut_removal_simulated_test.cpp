@@ -162,8 +162,7 @@ TEST_F(ShortcutRemovalFaults, AProgramsFolderThatGrowsBetweenQueryAndFillIsNotUs
             sim::fs::Write(longer + kSubfolder + u"N R.lnk", "L");
             sim::fs::MakeDirectories(longer + u"\\Empty");
             sim::fs::MakeDirectories(std::u16string(sim::shell::kUserPrograms) + u"\\Empty");
-            sim::shell::SetSpecialFolder(CSIDL_PROGRAMS,
-                                         std::u16string(sim::shell::kUserPrograms));
+            sim::shell::SetSpecialFolder(CSIDL_PROGRAMS, std::u16string(sim::shell::kUserPrograms));
             int before = sim::Calls("SHGetSpecialFolderPathW");
             sim::BeforeCall("SHGetSpecialFolderPathW", before + 2,
                             [&] { sim::shell::SetSpecialFolder(CSIDL_PROGRAMS, longer); });

@@ -38,7 +38,7 @@ struct DeletionCase {
 
 // Every case lays the same links; each deletion takes exactly the ones it composes.
 TEST_F(ShortcutRemoval, EachVariantDeletesTheLinkItComposesAndNoOther) {
-    const std::vector<WideString> laid = {TEXT("N.lnk"), TEXT("N .lnk"), TEXT("N R.lnk"),
+    const std::vector<WideString> laid = {TEXT("N.lnk"),      TEXT("N .lnk"),   TEXT("N R.lnk"),
                                           TEXT("N 18.1.lnk"), TEXT("N R2.lnk"), TEXT("N L3.lnk"),
                                           TEXT("N R .lnk")};
     const std::string revisionR2 = R"(<r startMenuShortcutAppendRevision="R2"/>)";
@@ -47,20 +47,41 @@ TEST_F(ShortcutRemoval, EachVariantDeletesTheLinkItComposesAndNoOther) {
     const DeletionCase cases[] = {
         {"a suffix", WithSuffixR, "", "", {TEXT("N R.lnk")}},
         {"the empty suffix: no blank", WithEmptySuffix, "", "", {TEXT("N.lnk")}},
-        {"without revision", DeleteProgramsShortcutWithoutRevision, revisionR2, "",
+        {"without revision",
+         DeleteProgramsShortcutWithoutRevision,
+         revisionR2,
+         "",
          {TEXT("N.lnk")}},
-        {"the literal revision", DeleteProgramsShortcutWithLiteralRevision, revisionR2, "",
+        {"the literal revision",
+         DeleteProgramsShortcutWithLiteralRevision,
+         revisionR2,
+         "",
          {TEXT("N 18.1.lnk")}},
-        {"the installation's revision", DeleteProgramsShortcutWithRevision, revisionR2,
-         revisionL3, {TEXT("N R2.lnk")}},
-        {"the local revision", DeleteProgramsShortcutWithLocalRevision, revisionR2, revisionL3,
+        {"the installation's revision",
+         DeleteProgramsShortcutWithRevision,
+         revisionR2,
+         revisionL3,
+         {TEXT("N R2.lnk")}},
+        {"the local revision",
+         DeleteProgramsShortcutWithLocalRevision,
+         revisionR2,
+         revisionL3,
          {TEXT("N L3.lnk")}},
         // The installer writes a link of no revision with a blank before ".lnk": both forms go.
-        {"no installation revision", DeleteProgramsShortcutWithRevision, noRevision, revisionL3,
+        {"no installation revision",
+         DeleteProgramsShortcutWithRevision,
+         noRevision,
+         revisionL3,
          {TEXT("N.lnk"), TEXT("N .lnk")}},
-        {"no local revision", DeleteProgramsShortcutWithLocalRevision, revisionR2, noRevision,
+        {"no local revision",
+         DeleteProgramsShortcutWithLocalRevision,
+         revisionR2,
+         noRevision,
          {TEXT("N.lnk"), TEXT("N .lnk")}},
-        {"no release information at all", DeleteProgramsShortcutWithRevision, "", "",
+        {"no release information at all",
+         DeleteProgramsShortcutWithRevision,
+         "",
+         "",
          {TEXT("N.lnk"), TEXT("N .lnk")}},
     };
     for (const auto& c : cases) {
@@ -98,9 +119,10 @@ TEST_F(ShortcutRemoval, ALinkTheInstallerWroteIsDeletedWithOrWithoutARevision) {
         RunCase(file, [&] {
             WriteInstallationFile(file);
             WideString subfolder = HelpSubfolder();
-            EXPECT_EQ(AddProgramsShortcutWithRevision(
-                          TEXT("C:\\Viewer\\"), TEXT("v.exe"), nullptr, TEXT("C:\\Viewer\\v.ico"),
-                          TEXT("C:\\"), subfolder.c_str(), TEXT("N"), TEXT("d"), SW_SHOWNORMAL),
+            EXPECT_EQ(AddProgramsShortcutWithRevision(TEXT("C:\\Viewer\\"), TEXT("v.exe"), nullptr,
+                                                      TEXT("C:\\Viewer\\v.ico"), TEXT("C:\\"),
+                                                      subfolder.c_str(), TEXT("N"), TEXT("d"),
+                                                      SW_SHOWNORMAL),
                       0);
             ASSERT_EQ(testbed::List(Help()).size(), 1u);
             EXPECT_EQ(DeleteProgramsShortcutWithRevision(subfolder.c_str(), TEXT("N")), 0);
@@ -154,7 +176,7 @@ struct NestedCase {
     const char* description;
     std::vector<WideString> folders;  // laid below the product folder's parent, "Suite"
     std::vector<WideString> files;
-    std::vector<WideString> left;     // in "Suite" afterwards; none: "Suite" is gone
+    std::vector<WideString> left;  // in "Suite" afterwards; none: "Suite" is gone
     bool suiteLeft;
 };
 
@@ -165,12 +187,17 @@ TEST_F(ShortcutRemoval, AFolderNameOfSeveralComponentsIsPrunedFromTheDeepestUp) 
     const WideString name = Product() + TEXT("\\Suite 18");
     const NestedCase cases[] = {
         {"both empty", {TEXT("Suite 18")}, {}, {}, false},
-        {"another product beside it", {TEXT("Suite 18"), TEXT("Suite 19")}, {},
-         {TEXT("Suite 19")}, true},
-        {"a link beside it", {TEXT("Suite 18")}, {TEXT("Readme.lnk")}, {TEXT("Readme.lnk")},
+        {"another product beside it",
+         {TEXT("Suite 18"), TEXT("Suite 19")},
+         {},
+         {TEXT("Suite 19")},
          true},
-        {"a link in it", {TEXT("Suite 18")}, {TEXT("Suite 18\\a.lnk")},
-         {TEXT("Suite 18"), TEXT("Suite 18\\a.lnk")}, true},
+        {"a link beside it", {TEXT("Suite 18")}, {TEXT("Readme.lnk")}, {TEXT("Readme.lnk")}, true},
+        {"a link in it",
+         {TEXT("Suite 18")},
+         {TEXT("Suite 18\\a.lnk")},
+         {TEXT("Suite 18"), TEXT("Suite 18\\a.lnk")},
+         true},
         // Nothing was removed below, so the empty parent is none of this removal's business.
         {"the product folder missing", {}, {}, {}, true},
     };
@@ -201,8 +228,8 @@ TEST_F(ShortcutRemoval, TextsThatTryToLeaveTheProgramsFolderRemoveNothingOutside
     WideString startMenu = Programs();
     StripLastComponent(startMenu.data());
     startMenu.resize(WideString(startMenu.c_str()).size() - 1);  // no trailing backslash
-    const WideString sibling = Programs() + TEXT("Escaped");      // ...\Start Menu\ProgramsEscaped
-    const WideString beside = startMenu + TEXT("\\Escaped");      // ...\Start Menu\Escaped
+    const WideString sibling = Programs() + TEXT("Escaped");     // ...\Start Menu\ProgramsEscaped
+    const WideString beside = startMenu + TEXT("\\Escaped");     // ...\Start Menu\Escaped
     auto path = [](const WCHAR* relativePath) {
         return [relativePath] { return RemoveProgramsPathIfEmpty(relativePath); };
     };
@@ -222,8 +249,7 @@ TEST_F(ShortcutRemoval, TextsThatTryToLeaveTheProgramsFolderRemoveNothingOutside
         {"folder name with a parent, dots and blanks", folder(TEXT(".. .\\Escaped")), beside,
          false},
         {"folder name into a sibling", folder(TEXT("..\\ProgramsEscaped")), sibling, false},
-        {"folder name climbing past a folder", folder(TEXT("x\\..\\..\\Escaped")), beside,
-         false},
+        {"folder name climbing past a folder", folder(TEXT("x\\..\\..\\Escaped")), beside, false},
         {"folder name with forward slashes", folder(TEXT("x/../../Escaped")), beside, false},
         {"subfolder without a leading separator", link(TEXT("Escaped"), TEXT("N"), TEXT("R")),
          sibling + TEXT("\\N R.lnk"), true},

@@ -88,17 +88,29 @@ TEST_F(ShortcutFaults, TheTestRunsItsStepsInOrderAndReleasesInReverse) {
                                "InitializeSecurityDescriptor", "GetLengthSid", "InitializeAcl",
                                "AddAccessAllowedAce", "SetSecurityDescriptorDacl",
                                "SetSecurityDescriptorGroup", "SetSecurityDescriptorOwner",
-                               "IsValidSecurityDescriptor", "AccessCheck", "LocalFree",
-                               "FreeSid", "CloseHandle"}),
-              (std::vector<std::string>{
-                  "OpenThreadToken", "OpenProcessToken", "DuplicateToken",
-                  "AllocateAndInitializeSid", "LocalAlloc", "InitializeSecurityDescriptor",
-                  "GetLengthSid", "LocalAlloc", "InitializeAcl", "AddAccessAllowedAce",
-                  "SetSecurityDescriptorDacl", "SetSecurityDescriptorGroup",
-                  "SetSecurityDescriptorOwner", "IsValidSecurityDescriptor", "AccessCheck",
-                  "LocalFree", "LocalFree", "FreeSid", "CloseHandle", "CloseHandle"}));
-    EXPECT_EQ(sim::tokens::ClosedTokens(),
-              (std::vector<std::string>{"impersonation", "primary"}));
+                               "IsValidSecurityDescriptor", "AccessCheck", "LocalFree", "FreeSid",
+                               "CloseHandle"}),
+              (std::vector<std::string>{"OpenThreadToken",
+                                        "OpenProcessToken",
+                                        "DuplicateToken",
+                                        "AllocateAndInitializeSid",
+                                        "LocalAlloc",
+                                        "InitializeSecurityDescriptor",
+                                        "GetLengthSid",
+                                        "LocalAlloc",
+                                        "InitializeAcl",
+                                        "AddAccessAllowedAce",
+                                        "SetSecurityDescriptorDacl",
+                                        "SetSecurityDescriptorGroup",
+                                        "SetSecurityDescriptorOwner",
+                                        "IsValidSecurityDescriptor",
+                                        "AccessCheck",
+                                        "LocalFree",
+                                        "LocalFree",
+                                        "FreeSid",
+                                        "CloseHandle",
+                                        "CloseHandle"}));
+    EXPECT_EQ(sim::tokens::ClosedTokens(), (std::vector<std::string>{"impersonation", "primary"}));
 }
 
 // What the test builds: BUILTIN\Administrators as owner and group of a descriptor whose one
@@ -112,8 +124,8 @@ TEST_F(ShortcutFaults, TheDescriptorGrantsReadAndWriteToAdministratorsOnly) {
     EXPECT_EQ(check->owner, administrators);
     EXPECT_EQ(check->group, administrators);
     EXPECT_TRUE(check->daclPresent);
-    EXPECT_EQ(check->control, SE_DACL_PRESENT);  // nothing defaulted
-    std::vector<BYTE> list = {2, 0, 32, 0, 1, 0, 0, 0,  // revision 2, 32 bytes, one entry
+    EXPECT_EQ(check->control, SE_DACL_PRESENT);          // nothing defaulted
+    std::vector<BYTE> list = {2, 0, 32, 0, 1, 0, 0, 0,   // revision 2, 32 bytes, one entry
                               0, 0, 24, 0, 3, 0, 0, 0};  // allowed, no flags, 24 bytes, mask 3
     list.insert(list.end(), administrators.begin(), administrators.end());
     EXPECT_EQ(check->dacl, list);
@@ -134,12 +146,20 @@ struct StepFailure {
 // (the fixture checks every account).
 TEST_F(ShortcutFaults, AnyFailingStepGivesZeroAndReleasesWhatWasObtained) {
     const StepFailure steps[] = {
-        {"OpenProcessToken", 1}, {"DuplicateToken", 1}, {"AllocateAndInitializeSid", 1},
-        {"LocalAlloc", 1}, {"InitializeSecurityDescriptor", 1}, {"LocalAlloc", 2},
-        {"InitializeAcl", 1}, {"AddAccessAllowedAce", 1}, {"SetSecurityDescriptorDacl", 1},
-        {"IsValidSecurityDescriptor", 1}, {"AccessCheck", 1},
+        {"OpenProcessToken", 1},
+        {"DuplicateToken", 1},
+        {"AllocateAndInitializeSid", 1},
+        {"LocalAlloc", 1},
+        {"InitializeSecurityDescriptor", 1},
+        {"LocalAlloc", 2},
+        {"InitializeAcl", 1},
+        {"AddAccessAllowedAce", 1},
+        {"SetSecurityDescriptorDacl", 1},
+        {"IsValidSecurityDescriptor", 1},
+        {"AccessCheck", 1},
         // Not examined, but a descriptor without a group or owner fails the check itself.
-        {"SetSecurityDescriptorGroup", 1}, {"SetSecurityDescriptorOwner", 1},
+        {"SetSecurityDescriptorGroup", 1},
+        {"SetSecurityDescriptorOwner", 1},
     };
     for (const auto& step : steps) {
         RunCase(std::string(step.api) + " #" + std::to_string(step.nth), [&] {
@@ -187,8 +207,8 @@ TEST_F(ShortcutFaults, AProgramsFolderThatCannotBeHadIsTheEmptyText) {
     };
     const Way ways[] = {
         {"injected failure", [] { sim::FailCall("SHGetSpecialFolderPathW"); }, true},
-        {"unknown folder",
-         [] { sim::shell::SetSpecialFolder(CSIDL_PROGRAMS, std::nullopt); }, true},
+        {"unknown folder", [] { sim::shell::SetSpecialFolder(CSIDL_PROGRAMS, std::nullopt); },
+         true},
         {"missing on disk", [] { sim::fs::Remove(sim::shell::kUserPrograms); }, false},
     };
     for (const auto& way : ways) {
@@ -273,11 +293,11 @@ TEST_F(ShortcutFaults, CreateShellLinkCallsTheLinkObjectInOrderAndBalancesCom) {
                                "SysFreeString", "CoUninitialize"}),
               // Only the two folders below the Programs folder are created, one by one.
               (std::vector<std::string>{
-                  "CoInitialize", "CreateDirectoryW", "CreateDirectoryW", "CoCreateInstance", "QueryInterface", "IShellLinkW::SetPath",
-                  "IShellLinkW::SetArguments", "IShellLinkW::SetWorkingDirectory",
-                  "IShellLinkW::SetDescription", "IShellLinkW::SetIconLocation",
-                  "IShellLinkW::SetShowCmd", "QueryInterface", "SysAllocString",
-                  "IPersistFile::Save", "SysFreeString", "CoUninitialize"}));
+                  "CoInitialize", "CreateDirectoryW", "CreateDirectoryW", "CoCreateInstance",
+                  "QueryInterface", "IShellLinkW::SetPath", "IShellLinkW::SetArguments",
+                  "IShellLinkW::SetWorkingDirectory", "IShellLinkW::SetDescription",
+                  "IShellLinkW::SetIconLocation", "IShellLinkW::SetShowCmd", "QueryInterface",
+                  "SysAllocString", "IPersistFile::Save", "SysFreeString", "CoUninitialize"}));
     EXPECT_EQ(sim::ComInitializationDepth(), 0);
 }
 
@@ -285,9 +305,9 @@ struct LinkFailure {
     const char* api;
     int nth;
     HRESULT error;
-    int result;        // of CreateShellLink
-    bool written;      // the link file
-    bool uninitialise; // CoUninitialize called
+    int result;         // of CreateShellLink
+    bool written;       // the link file
+    bool uninitialise;  // CoUninitialize called
 };
 
 TEST_F(ShortcutFaults, AFailingLinkObjectWritesNothingAndGivesBackEverything) {

@@ -21,8 +21,13 @@ protected:
     WideString TargetDirectory() const { return Root() + TEXT("\\commonfiles\\help\\Viewer\\"); }
     WideString IconPath() const { return Root() + TEXT("\\commonfiles\\help\\Viewer\\v.ico"); }
     LinkFields HelpLinkFields() const {
-        return {TargetDirectory() + TEXT("Viewer.exe"), TEXT(""), TEXT("%HOMEDRIVE%%HOMEPATH%"),
-                TEXT("Help of the suite"), IconPath(), 0, SW_SHOWNORMAL};
+        return {TargetDirectory() + TEXT("Viewer.exe"),
+                TEXT(""),
+                TEXT("%HOMEDRIVE%%HOMEPATH%"),
+                TEXT("Help of the suite"),
+                IconPath(),
+                0,
+                SW_SHOWNORMAL};
     }
 
     LinkFields Loaded(const WideString& file) {
@@ -35,9 +40,11 @@ protected:
 TEST_F(Shortcuts, TheProgramsFolderFollowsTheSizeQueryConvention) {
     WideString folder = Programs();
     // A fill too small empties the first character and writes nothing else.
-    ExpectSizeQuery([](WCHAR* buffer, int capacity) {
-        return GetProgramsFolder(buffer, static_cast<unsigned>(capacity));
-    }, folder, {false, true});
+    ExpectSizeQuery(
+        [](WCHAR* buffer, int capacity) {
+            return GetProgramsFolder(buffer, static_cast<unsigned>(capacity));
+        },
+        folder, {false, true});
     EXPECT_NE(folder.back(), WCHAR('\\'));
 }
 
@@ -91,8 +98,8 @@ TEST_F(Shortcuts, TheTargetIsDirectoryAndFileAndAnArgumentNullIsNoArgument) {
 TEST_F(Shortcuts, SavingAgainReplacesTheLink) {
     EXPECT_EQ(AddHelpLink(HelpSubfolder().c_str(), TEXT("N"), TEXT("R")), 0);
     EXPECT_EQ(AddProgramsShortcut(TEXT("C:\\Other\\"), TEXT("o.exe"), TEXT("-x"), TEXT("o.ico"),
-                                  TEXT("C:\\"), HelpSubfolder().c_str(), TEXT("N"),
-                                  TEXT("other"), SW_SHOWMAXIMIZED, TEXT("R")),
+                                  TEXT("C:\\"), HelpSubfolder().c_str(), TEXT("N"), TEXT("other"),
+                                  SW_SHOWMAXIMIZED, TEXT("R")),
               0);
     EXPECT_EQ(Loaded(Programs() + HelpSubfolder() + TEXT("N R.lnk")),
               (LinkFields{TEXT("C:\\Other\\o.exe"), TEXT("-x"), TEXT("C:\\"), TEXT("other"),
@@ -110,15 +117,15 @@ TEST_F(Shortcuts, TheRevisionComesFromTheInstallationTheLiteralOrTheFileBesideTh
                                               subfolder.c_str(), TEXT("N"),
                                               TEXT("Help of the suite"), SW_SHOWNORMAL),
               0);
-    EXPECT_EQ(AddProgramsShortcutWithLiteralRevision(
-                  directory.c_str(), TEXT("Viewer.exe"), nullptr, icon.c_str(),
-                  TEXT("%HOMEDRIVE%%HOMEPATH%"), subfolder.c_str(), TEXT("N"),
-                  TEXT("Help of the suite"), SW_SHOWNORMAL),
+    EXPECT_EQ(AddProgramsShortcutWithLiteralRevision(directory.c_str(), TEXT("Viewer.exe"), nullptr,
+                                                     icon.c_str(), TEXT("%HOMEDRIVE%%HOMEPATH%"),
+                                                     subfolder.c_str(), TEXT("N"),
+                                                     TEXT("Help of the suite"), SW_SHOWNORMAL),
               0);
-    EXPECT_EQ(AddProgramsShortcutWithLocalRevision(
-                  directory.c_str(), TEXT("Viewer.exe"), nullptr, icon.c_str(),
-                  TEXT("%HOMEDRIVE%%HOMEPATH%"), subfolder.c_str(), TEXT("N"),
-                  TEXT("Help of the suite"), SW_SHOWNORMAL),
+    EXPECT_EQ(AddProgramsShortcutWithLocalRevision(directory.c_str(), TEXT("Viewer.exe"), nullptr,
+                                                   icon.c_str(), TEXT("%HOMEDRIVE%%HOMEPATH%"),
+                                                   subfolder.c_str(), TEXT("N"),
+                                                   TEXT("Help of the suite"), SW_SHOWNORMAL),
               0);
     EXPECT_EQ(testbed::List(Programs() + subfolder),
               (std::vector<WideString>{TEXT("N 18.1.lnk"), TEXT("N 18.2.lnk"), TEXT("N L3.lnk")}));
@@ -184,17 +191,17 @@ TEST_F(Shortcuts, CreateShellLinkWritesEveryFieldAndTheFoldersOnTheWay) {
                               TEXT("C:\\Work"), TEXT("A tool"), TEXT("C:\\Tools\\tool.ico"), 3,
                               SW_SHOWMINNOACTIVE),
               0);
-    EXPECT_EQ(Loaded(link), (LinkFields{TEXT("C:\\Tools\\tool.exe"), TEXT("--open \"x y\""),
-                                        TEXT("C:\\Work"), TEXT("A tool"),
-                                        TEXT("C:\\Tools\\tool.ico"), 3, SW_SHOWMINNOACTIVE}));
+    EXPECT_EQ(Loaded(link),
+              (LinkFields{TEXT("C:\\Tools\\tool.exe"), TEXT("--open \"x y\""), TEXT("C:\\Work"),
+                          TEXT("A tool"), TEXT("C:\\Tools\\tool.ico"), 3, SW_SHOWMINNOACTIVE}));
 }
 
 // The save's failure comes back as its code.
 TEST_F(Shortcuts, CreateShellLinkWhereAFileBlocksTheFolderWritesNothing) {
     testbed::WriteBytes(testbed::Scratch() + TEXT("\\blocked"), "file");
     WideString link = testbed::Scratch() + TEXT("\\blocked\\Link.lnk");
-    EXPECT_TRUE(FAILED(CreateShellLink(link.c_str(), TEXT("C:\\t.exe"), nullptr, TEXT(""),
-                                       TEXT(""), TEXT(""), 0, SW_SHOWNORMAL)));
+    EXPECT_TRUE(FAILED(CreateShellLink(link.c_str(), TEXT("C:\\t.exe"), nullptr, TEXT(""), TEXT(""),
+                                       TEXT(""), 0, SW_SHOWNORMAL)));
     EXPECT_EQ(testbed::ReadBytes(testbed::Scratch() + TEXT("\\blocked")), "file");
     EXPECT_FALSE(testbed::IsDirectory(testbed::Scratch() + TEXT("\\blocked")));
 }

@@ -167,8 +167,6 @@ int NoCapacity(WCHAR** buffer) {
     return 0;
 }
 
-TEST_F(OwnedText, ALookupOfNoCapacityGivesNoText) {
-    EXPECT_FALSE(TakeTextByReference(NoCapacity));
-}
+TEST_F(OwnedText, ALookupOfNoCapacityGivesNoText) { EXPECT_FALSE(TakeTextByReference(NoCapacity)); }
 
 }  // namespace

@@ -50,7 +50,10 @@ TEST_F(Streams, ACharacterWithoutAByteEndsATextWrite) {
     const Case cases[] = {
         {TEXT("w"), TEXT("%ls"), 0, "a\xe4"},
         {TEXT("w"), TEXT("pre%ls"), 3, "prea\xe4"},
-        {TEXT("wb"), TEXT("%ls"), 5, std::string("a\0\xe4\0\x01\x01" "b\0c\0", 10)},
+        {TEXT("wb"), TEXT("%ls"), 5,
+         std::string("a\0\xe4\0\x01\x01"
+                     "b\0c\0",
+                     10)},
     };
     for (const auto& c : cases) {
         RunCase(Narrow(c.mode) + " " + Narrow(c.format), [&] {
@@ -66,7 +69,9 @@ TEST_F(Streams, ACharacterWithoutAByteEndsATextWrite) {
 
 TEST_F(Streams, TextModeReadsCrLfAsLfAndEndsAtCtrlZ) {
     const WideString path = Scratch() + TEXT("\\f.txt");
-    testbed::WriteBytes(path, "ab\r\ncd\x1a" "ef");
+    testbed::WriteBytes(path,
+                        "ab\r\ncd\x1a"
+                        "ef");
     FILE* file = _wfopen(path.c_str(), TEXT("r"));
     ASSERT_NE(file, nullptr);
     WCHAR first[8] = {}, second[8] = {}, line = 0;
@@ -97,7 +102,8 @@ TEST_F(Streams, BinaryModeReadsUtf16Units) {
     file = _wfopen(path.c_str(), TEXT("rb"));
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(fwscanf(file, TEXT("%2ls%lc"), word, &end), 2);
-    EXPECT_EQ(WideString(word), WideString({static_cast<WCHAR>(0x6261), static_cast<WCHAR>(0x0a0d)}));
+    EXPECT_EQ(WideString(word),
+              WideString({static_cast<WCHAR>(0x6261), static_cast<WCHAR>(0x0a0d)}));
     EXPECT_EQ(end, static_cast<WCHAR>(0x6463));
     fclose(file);
 }

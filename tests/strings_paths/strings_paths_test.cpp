@@ -93,8 +93,7 @@ TEST_F(StringsPaths, CreateDirectoryChainCreatesEveryMissingParent) {
     WideString other = base + TEXT("\\x\\q\\r\\");
     EXPECT_EQ(CreateDirectoryChain(other.c_str()), 0);
     EXPECT_TRUE(testbed::IsDirectory(base + TEXT("\\x\\q\\r")));
-    EXPECT_EQ(testbed::List(base + TEXT("\\x")),
-              (std::vector<WideString>{TEXT("q"), TEXT("y")}));
+    EXPECT_EQ(testbed::List(base + TEXT("\\x")), (std::vector<WideString>{TEXT("q"), TEXT("y")}));
 }
 
 TEST_F(StringsPaths, CreateDirectoryChainIgnoresAFileInTheWay) {
@@ -118,7 +117,7 @@ TEST_F(StringsPaths, FileExistsFollowsTheRuntimesFileStatus) {
         {TEXT("\\f.txt\\"), true, 0},
         {TEXT("\\missing"), true, 0},
         {TEXT("\\missing\\f.txt"), true, 0},
-        {TEXT("C:\\"), false, 1},  // a drive root keeps its backslash
+        {TEXT("C:\\"), false, 1},      // a drive root keeps its backslash
         {TEXT("\\\\f.txt"), true, 1},  // doubled separators count as one
     };
     for (const auto& c : cases) {

@@ -13,8 +13,8 @@ struct DecodeCase {
 };
 
 std::vector<unsigned> Decode(const std::string& bytes) {
-    int needed = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()),
-                                     nullptr, 0);
+    int needed =
+        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::vector<WCHAR> buffer(static_cast<std::size_t>(needed) + 1, WCHAR(0x5A5A));
     int written = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()),
                                       buffer.data(), needed);
@@ -28,7 +28,10 @@ TEST_F(TextConversion, Utf8DecodesAsWindowsDoesInvalidSequencesIncluded) {
         {"ASCII", "abc", {'a', 'b', 'c'}},
         {"two and three bytes", "\xc3\xbc\xe6\x97\xa5", {0xFC, 0x65E5}},
         {"four bytes make a surrogate pair", "\xf0\x9f\x98\x80", {0xD83D, 0xDE00}},
-        {"an invalid byte", "a\xff" "b", {'a', 0xFFFD, 'b'}},
+        {"an invalid byte",
+         "a\xff"
+         "b",
+         {'a', 0xFFFD, 'b'}},
         {"a lone continuation byte", "\x80", {0xFFFD}},
         {"a sequence cut short at the end", "a\xe6\x97", {'a', 0xFFFD}},
         {"a sequence cut short by ASCII", "\xe6\x97z", {0xFFFD, 'z'}},

@@ -34,9 +34,9 @@ TEST_F(TextFilesBranches, AWordThatFillsTheBufferIsWholeOnlyBeforeWhiteSpace) {
         bool whole;
     };
     const Case cases[] = {
-        {" ", true},     {"\t", true},  {"\n", true},  {"\v", true},  {"\f", true},
-        {"\r", true},    {"\r\n", true}, {"\xA0", true}, {"x", false},  {"=", false},
-        {"\x01", false}, {"\xA1", false},
+        {" ", true},  {"\t", true}, {"\n", true},    {"\v", true},
+        {"\f", true}, {"\r", true}, {"\r\n", true},  {"\xA0", true},
+        {"x", false}, {"=", false}, {"\x01", false}, {"\xA1", false},
     };
     for (const auto& c : cases) {
         const unsigned after = static_cast<unsigned char>(c.after[0]);

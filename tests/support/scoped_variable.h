@@ -19,7 +19,9 @@ public:
         }
         Set(value);
     }
-    ~ScopedVariable() { SetEnvironmentVariableW(name_.c_str(), saved_ ? saved_->c_str() : nullptr); }
+    ~ScopedVariable() {
+        SetEnvironmentVariableW(name_.c_str(), saved_ ? saved_->c_str() : nullptr);
+    }
     ScopedVariable(const ScopedVariable&) = delete;
     ScopedVariable& operator=(const ScopedVariable&) = delete;
 

@@ -83,9 +83,9 @@ inline bool LoadLink(const WideString& file, LinkFields& fields) {
             fields.description = text(buffer.data());
             std::fill(buffer.begin(), buffer.end() - 1, WCHAR('#'));
             fields.iconIndex = -1;
-            loaded = SUCCEEDED(link->GetIconLocation(buffer.data(), kCapacity,
-                                                     &fields.iconIndex)) &&
-                     loaded;
+            loaded =
+                SUCCEEDED(link->GetIconLocation(buffer.data(), kCapacity, &fields.iconIndex)) &&
+                loaded;
             fields.iconPath = text(buffer.data());
             fields.showCommand = -1;
             loaded = SUCCEEDED(link->GetShowCmd(&fields.showCommand)) && loaded;
@@ -122,10 +122,9 @@ public:
                                              DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
                                              administrators.put()));
         SID_AND_ATTRIBUTES disabled = {administrators.get(), 0};
-        EXPECT_TRUE(CreateRestrictedToken(process.get(), 0, 1, &disabled, 0, nullptr, 0,
-                                          nullptr, restricted.put()));
-        EXPECT_TRUE(DuplicateToken(restricted.get(), SecurityImpersonation,
-                                   impersonation_.put()));
+        EXPECT_TRUE(CreateRestrictedToken(process.get(), 0, 1, &disabled, 0, nullptr, 0, nullptr,
+                                          restricted.put()));
+        EXPECT_TRUE(DuplicateToken(restricted.get(), SecurityImpersonation, impersonation_.put()));
         EXPECT_TRUE(SetThreadToken(nullptr, impersonation_.get()));
     }
     ~StandardUserThread() { EXPECT_TRUE(RevertToSelf()); }
@@ -225,8 +224,8 @@ inline const std::vector<CompositionCase>& CompositionCases() {
     static const std::vector<CompositionCase> cases = {
         {"subfolder with a trailing backslash", TEXT("\\InstallSupport Test Product\\Help\\"),
          TEXT("N"), TEXT("R"), TEXT("\\InstallSupport Test Product\\Help\\N R.lnk")},
-        {"subfolder without one", TEXT("\\InstallSupport Test Product\\Help"), TEXT("N"),
-         TEXT("R"), TEXT("\\InstallSupport Test Product\\Help\\N R.lnk")},
+        {"subfolder without one", TEXT("\\InstallSupport Test Product\\Help"), TEXT("N"), TEXT("R"),
+         TEXT("\\InstallSupport Test Product\\Help\\N R.lnk")},
         {"no folder name", TEXT("\\\\Help\\"), TEXT("N"), TEXT("R"), TEXT("\\Help\\N R.lnk")},
         {"empty subfolder", TEXT(""), TEXT("N"), TEXT("R"), TEXT("\\N R.lnk")},
         {"folder of two components", TEXT("\\InstallSupport Test Product\\Suite\\Help\\"),
@@ -234,8 +233,8 @@ inline const std::vector<CompositionCase>& CompositionCases() {
         {"non-ASCII", TEXT("\\InstallSupport Test Product\\Gr\u00fc\u00dfe \u65e5\\"),
          TEXT("N\u00e9"), TEXT("\u00df1"),
          TEXT("\\InstallSupport Test Product\\Gr\u00fc\u00dfe \u65e5\\N\u00e9 \u00df1.lnk")},
-        {"revision with dots", TEXT("\\InstallSupport Test Product\\"), TEXT("N"),
-         TEXT("18.1.2"), TEXT("\\InstallSupport Test Product\\N 18.1.2.lnk")},
+        {"revision with dots", TEXT("\\InstallSupport Test Product\\"), TEXT("N"), TEXT("18.1.2"),
+         TEXT("\\InstallSupport Test Product\\N 18.1.2.lnk")},
     };
     return cases;
 }

@@ -22,9 +22,9 @@ WideString Scratch() {
     auto& scratch = CurrentScratch();
     if (scratch.empty()) {
         static int serial = 0;
-        auto path = fs::temp_directory_path() /
-                    (L"is-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                     std::to_wstring(++serial));
+        auto path =
+            fs::temp_directory_path() / (L"is-test-" + std::to_wstring(GetCurrentProcessId()) +
+                                         L"-" + std::to_wstring(++serial));
         fs::remove_all(path);
         fs::create_directories(path);
         scratch = path.wstring();
@@ -214,18 +214,17 @@ void JudgeMachine() {
 
 WideString Wide(std::string_view utf8) {
     if (utf8.empty()) return {};
-    int count = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                    nullptr, 0);
+    int count =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     WideString wide(static_cast<std::size_t>(count), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
-                        count);
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), count);
     return wide;
 }
 
 std::string Narrow(WideStringView wide) {
     if (wide.empty()) return {};
-    int count = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                    nullptr, 0, nullptr, nullptr);
+    int count = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                    0, nullptr, nullptr);
     std::string narrow(static_cast<std::size_t>(count), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), narrow.data(),
                         count, nullptr, nullptr);

@@ -26,9 +26,9 @@ TEST_F(SubkeySearchFaults, EveryIndexIsVisitedAndAFailingOneIsPassedOver) {
         int call;  // the enumeration call that fails
         bool found;
     };
-    for (const Case& c : {Case{"the first enumeration fails", 1, true},
-                          Case{"the matching one fails", 2, false},
-                          Case{"the last one fails", 3, true}}) {
+    for (const Case& c :
+         {Case{"the first enumeration fails", 1, true}, Case{"the matching one fails", 2, false},
+          Case{"the last one fails", 3, true}}) {
         RunCase(c.failing, [&] {
             sim::FailCall("RegEnumKeyExW", c.call);
             EXPECT_EQ(HasSubkeyContaining(kKey, u"hpc", false), c.found);
@@ -51,8 +51,7 @@ TEST_F(SubkeySearchFaults, AKeyThatCannotBeOpenedHasNoMatch) {
     const Case cases[] = {
         {"first opening fails", [] { sim::FailCall("RegCreateKeyExW", 1); }},
         {"second opening fails", [] { sim::FailCall("RegCreateKeyExW", 2); }},
-        {"query refused",
-         [] { sim::registry::Refuse(HKEY_LOCAL_MACHINE, kKey, KEY_QUERY_VALUE); }},
+        {"query refused", [] { sim::registry::Refuse(HKEY_LOCAL_MACHINE, kKey, KEY_QUERY_VALUE); }},
         {"enumeration refused",
          [] { sim::registry::Refuse(HKEY_LOCAL_MACHINE, kKey, KEY_ENUMERATE_SUB_KEYS); }},
     };
@@ -67,8 +66,8 @@ TEST_F(SubkeySearchFaults, AKeyThatCannotBeOpenedHasNoMatch) {
 TEST_F(SubkeySearchFaults, AKeyJustCreatedIsClosedAndNotSearched) {
     EXPECT_FALSE(HasSubkeyContaining(u"SOFTWARE\\Fresh", u"", false));
     EXPECT_TRUE(sim::registry::KeyExists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Fresh"));
-    EXPECT_EQ(sim::CallsAmong({"RegCreateKeyExW", "RegQueryInfoKeyW", "RegEnumKeyExW",
-                               "RegCloseKey"}),
+    EXPECT_EQ(sim::CallsAmong(
+                  {"RegCreateKeyExW", "RegQueryInfoKeyW", "RegEnumKeyExW", "RegCloseKey"}),
               (std::vector<std::string>{"RegCreateKeyExW", "RegCloseKey"}));
     // A parent that refuses new subkeys: the key cannot be made, and there is no match.
     sim::registry::Refuse(HKEY_LOCAL_MACHINE, u"SOFTWARE", KEY_CREATE_SUB_KEY);

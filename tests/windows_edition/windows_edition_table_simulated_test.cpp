@@ -22,10 +22,10 @@ constexpr const char16_t* k32 = u"x86 Family 6 Model 15 Stepping 11, GenuineInte
 struct EditionCase {
     DWORD major, minor;
     BYTE productType;
-    int productInfo;              // a product-info type, kAbsent or kFails
-    const char16_t* subkey;       // below HKLM\SOFTWARE\Microsoft in the 64-bit view, or null
-    const char16_t* subkey32;     // the same in the 32-bit view (WOW6432Node), or null
-    const char16_t* processor;    // PROCESSOR_IDENTIFIER, or null for none
+    int productInfo;            // a product-info type, kAbsent or kFails
+    const char16_t* subkey;     // below HKLM\SOFTWARE\Microsoft in the 64-bit view, or null
+    const char16_t* subkey32;   // the same in the 32-bit view (WOW6432Node), or null
+    const char16_t* processor;  // PROCESSOR_IDENTIFIER, or null for none
     bool program32Bit;
     Edition expected;
     bool searchesRegistry;
@@ -93,8 +93,8 @@ TEST_F(WindowsEditionTable, OneFlagPerKnownEdition) {
             else sim::version::SetProductInfo(c.productInfo == kFails ? 18 : DWORD(c.productInfo));
             if (c.productInfo == kFails) sim::FailCall("GetProductInfo");
             if (c.subkey)
-                sim::registry::CreateKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\" +
-                                                                 std::u16string(c.subkey));
+                sim::registry::CreateKey(HKEY_LOCAL_MACHINE,
+                                         u"SOFTWARE\\Microsoft\\" + std::u16string(c.subkey));
             if (c.subkey32)
                 sim::registry::CreateKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\WOW6432Node\\Microsoft\\" +
                                                                  std::u16string(c.subkey32));
@@ -161,8 +161,8 @@ TEST_F(WindowsEditionTable, AVersionThatCannotBeReadSetsNoFlagAndHasNoServicePac
 
 TEST_F(WindowsEditionTable, ServicePackIsReadAfreshInANewBuffer) {
     const std::u16string longest(127, u'S');
-    for (const std::u16string& text : {std::u16string(u"Service Pack 3"), std::u16string(),
-                                       longest}) {
+    for (const std::u16string& text :
+         {std::u16string(u"Service Pack 3"), std::u16string(), longest}) {
         RunCase(sim::Utf8(text), [&] {
             sim::version::WindowsVersion version;
             version.servicePack = text;

@@ -74,9 +74,7 @@ protected:
         testbed::CreateMachineKey(kKey);
         for (const WCHAR* name : names) testbed::CreateMachineKey(kKey + TEXT("\\") + name);
     }
-    bool Search(const WCHAR* pattern) {
-        return HasSubkeyContaining(kKey.c_str(), pattern, true);
-    }
+    bool Search(const WCHAR* pattern) { return HasSubkeyContaining(kKey.c_str(), pattern, true); }
 };
 
 TEST_F(SubkeySearch, ANameContainingThePatternInAnyCaseIsFound) {

@@ -34,7 +34,7 @@ enum class HelpLinkOwner : unsigned char {
 
 struct HelpLinkCheck {
     HelpLinkOwner owner = HelpLinkOwner::Unread;
-    HRESULT code = S_OK;  // what failed, for NotALink and Unread
+    HRESULT code = S_OK;              // what failed, for NotALink and Unread
     WCHAR target[MAX_PATH + 1] = {};  // for Other: the target it holds
 };
 

@@ -104,18 +104,20 @@ DWORD WINAPI SetEntriesInAclW(ULONG count, PEXPLICIT_ACCESS_W entries, PACL oldL
         if (entry.grfInheritance & ~kInheritanceFlags) return ERROR_INVALID_PARAMETER;
         auto flags = static_cast<BYTE>(entry.grfInheritance);
         switch (entry.grfAccessMode) {
-        case GRANT_ACCESS:
-        case SET_ACCESS:
-            allowed.push_back(MakeAce(ACCESS_ALLOWED_ACE_TYPE, flags, entry.grfAccessPermissions, sid));
-            break;
-        case DENY_ACCESS:
-            denied.push_back(MakeAce(ACCESS_DENIED_ACE_TYPE, flags, entry.grfAccessPermissions, sid));
-            break;
-        case NOT_USED_ACCESS:
-        case REVOKE_ACCESS:
-            break;  // nothing to take away from a list that did not exist
-        default:
-            std::abort();  // audit entries belong in a system list, which is not simulated
+            case GRANT_ACCESS:
+            case SET_ACCESS:
+                allowed.push_back(
+                    MakeAce(ACCESS_ALLOWED_ACE_TYPE, flags, entry.grfAccessPermissions, sid));
+                break;
+            case DENY_ACCESS:
+                denied.push_back(
+                    MakeAce(ACCESS_DENIED_ACE_TYPE, flags, entry.grfAccessPermissions, sid));
+                break;
+            case NOT_USED_ACCESS:
+            case REVOKE_ACCESS:
+                break;  // nothing to take away from a list that did not exist
+            default:
+                std::abort();  // audit entries belong in a system list, which is not simulated
         }
     }
     // Canonical order: entries that deny before those that allow.
@@ -165,7 +167,8 @@ struct KeptList {
 
 const ACL* ListOfNode(const std::shared_ptr<Node>& node) {
     if (!node || !node->security) return nullptr;
-    return reinterpret_cast<const ACL*>(std::static_pointer_cast<KeptList>(node->security)->bytes.data());
+    return reinterpret_cast<const ACL*>(
+        std::static_pointer_cast<KeptList>(node->security)->bytes.data());
 }
 
 // The flags that an entry of the parent's list takes into a new child, or -1 when it does
@@ -213,7 +216,8 @@ bool AcceptsSecurity(const SECURITY_ATTRIBUTES* attributes, bool directory) {
         SetLastError(ERROR_UNKNOWN_REVISION);  // as Wine answers; the documentation is silent
         return false;
     }
-    if ((descriptor->Control & SE_DACL_PRESENT) && descriptor->Dacl && !ListIsSound(descriptor->Dacl)) {
+    if ((descriptor->Control & SE_DACL_PRESENT) && descriptor->Dacl &&
+        !ListIsSound(descriptor->Dacl)) {
         SetLastError(ERROR_INVALID_ACL);
         return false;
     }
@@ -224,8 +228,9 @@ void AssignSecurity(const std::shared_ptr<Node>& node, const SECURITY_ATTRIBUTES
     std::vector<std::vector<BYTE>> aces;
     bool explicitList = false;
     BYTE revision = ACL_REVISION;
-    auto* descriptor = attributes ? static_cast<const SECURITY_DESCRIPTOR*>(attributes->lpSecurityDescriptor)
-                                  : nullptr;
+    auto* descriptor =
+        attributes ? static_cast<const SECURITY_DESCRIPTOR*>(attributes->lpSecurityDescriptor)
+                   : nullptr;
     // A list that is present but null grants everyone everything; it is kept as no list.
     if (descriptor && (descriptor->Control & SE_DACL_PRESENT) && descriptor->Dacl) {
         explicitList = true;

@@ -23,8 +23,8 @@ const std::vector<Message>& Sent() { return Log(); }
 
 LRESULT WINAPI SendMessageTimeoutW(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                    UINT flags, UINT timeout, PDWORD_PTR result) {
-    sim::messages::Message sent{window, message, wParam, std::nullopt, flags, timeout,
-                                result != nullptr};
+    sim::messages::Message sent{window, message, wParam,           std::nullopt,
+                                flags,  timeout, result != nullptr};
     if (message == WM_SETTINGCHANGE && lParam)
         sent.text = std::u16string(reinterpret_cast<LPCWSTR>(lParam));
     sim::messages::Log().push_back(sent);

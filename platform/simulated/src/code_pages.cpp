@@ -105,8 +105,9 @@ constexpr BestFit kBestFit[] = {
 };
 
 int LookAlikeOf(char16_t c) {
-    auto fit = std::lower_bound(std::begin(kBestFit), std::end(kBestFit), c,
-                                [](const BestFit& entry, char16_t key) { return entry.character < key; });
+    auto fit =
+        std::lower_bound(std::begin(kBestFit), std::end(kBestFit), c,
+                         [](const BestFit& entry, char16_t key) { return entry.character < key; });
     return fit != std::end(kBestFit) && fit->character == c ? fit->byte : -1;
 }
 
@@ -133,8 +134,8 @@ int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int cou
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::size_t length = count < 0 ? std::char_traits<char16_t>::length(text) + 1
-                                   : static_cast<std::size_t>(count);
+    std::size_t length =
+        count < 0 ? std::char_traits<char16_t>::length(text) + 1 : static_cast<std::size_t>(count);
     char fallback = defaultChar ? *defaultChar : '?';
     std::string out;
     bool used = false;

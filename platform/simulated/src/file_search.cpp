@@ -17,7 +17,7 @@ using sim::fs::Node;
 // One listing: the entries still to give, first to last.
 struct Listing {
     std::shared_ptr<Node> directory;
-    std::vector<std::u16string> dots;           // "." and "..", given first
+    std::vector<std::u16string> dots;  // "." and "..", given first
     std::vector<std::shared_ptr<Node>> entries;
     std::size_t next = 0;
 };
@@ -49,8 +49,7 @@ std::u16string FullPath(const sim::fs::Path& path) {
     return full;
 }
 
-void Fill(const std::u16string& name, DWORD attributes, std::size_t size,
-          LPWIN32_FIND_DATAW data) {
+void Fill(const std::u16string& name, DWORD attributes, std::size_t size, LPWIN32_FIND_DATAW data) {
     *data = WIN32_FIND_DATAW{};
     data->dwFileAttributes = attributes;
     data->nFileSizeLow = static_cast<DWORD>(size);

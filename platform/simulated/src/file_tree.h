@@ -29,7 +29,7 @@ struct Node {
 // A Windows path taken apart: drive, components ("." and ".." resolved, empty components
 // from doubled separators dropped), and whether it ended in a separator.
 struct Path {
-    bool valid = false;      // false: a character Windows forbids, or no usable form
+    bool valid = false;  // false: a character Windows forbids, or no usable form
     char16_t drive = 0;
     std::vector<std::u16string> parts;
     bool trailingSeparator = false;
@@ -47,8 +47,8 @@ std::u16string Fold(std::u16string_view name);  // case folding for comparisons
 // last component (Find), or every one but the last (FindEntry: the link itself, as
 // FILE_FLAG_OPEN_REPARSE_POINT, GetFileAttributesW, DeleteFileW and RemoveDirectoryW see it).
 // A link that leads nowhere, or through more links than Windows follows, resolves to null.
-std::shared_ptr<Node> Find(const Path& path);        // the node, or null
-std::shared_ptr<Node> FindEntry(const Path& path);   // the last component unfollowed, or null
+std::shared_ptr<Node> Find(const Path& path);       // the node, or null
+std::shared_ptr<Node> FindEntry(const Path& path);  // the last component unfollowed, or null
 // Where a file created at the path lands: the path itself, or for a link that leads nowhere
 // (Windows creates its target) the path it leads to.
 Path CreationPath(const Path& path);

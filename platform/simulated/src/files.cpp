@@ -453,8 +453,10 @@ HANDLE WINAPI CreateFileW(LPCWSTR text, DWORD access, DWORD share, LPSECURITY_AT
             SetLastError(ERROR_FILE_EXISTS);
             return INVALID_HANDLE_VALUE;
         }
-        if (disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING) node->contents.clear();
-        if (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) error = ERROR_ALREADY_EXISTS;
+        if (disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING)
+            node->contents.clear();
+        if (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS)
+            error = ERROR_ALREADY_EXISTS;
     }
     auto open = std::make_shared<OpenFile>();
     open->node = node;

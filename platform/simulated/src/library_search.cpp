@@ -6,9 +6,8 @@
 namespace sim::library_search {
 namespace {
 
-constexpr DWORD kKnownFlags = LOAD_LIBRARY_SEARCH_APPLICATION_DIR |
-                              LOAD_LIBRARY_SEARCH_USER_DIRS | LOAD_LIBRARY_SEARCH_SYSTEM32 |
-                              LOAD_LIBRARY_SEARCH_DEFAULT_DIRS;
+constexpr DWORD kKnownFlags = LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_USER_DIRS |
+                              LOAD_LIBRARY_SEARCH_SYSTEM32 | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS;
 
 struct State {
     bool exported = true;

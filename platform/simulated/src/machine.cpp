@@ -86,10 +86,10 @@ RuleHandle AddRule(const char* kind, Rule rule) {
 }
 
 std::string Describe(const Rule& rule) {
-    std::string text = std::string(rule.fail ? "FailCall" : "BeforeCall") + "(\"" + rule.api + "\", " +
-                       std::to_string(rule.nth) + ")";
-    return text + " never fired: " + rule.api + " was called " +
-           std::to_string(Calls(rule.api)) + " time(s)";
+    std::string text = std::string(rule.fail ? "FailCall" : "BeforeCall") + "(\"" + rule.api +
+                       "\", " + std::to_string(rule.nth) + ")";
+    return text + " never fired: " + rule.api + " was called " + std::to_string(Calls(rule.api)) +
+           " time(s)";
 }
 
 }  // namespace

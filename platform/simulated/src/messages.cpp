@@ -47,8 +47,8 @@ void SetUserDefaultLanguage(LANGID language) { State().userDefault = language; }
 DWORD WINAPI FormatMessageW(DWORD flags, LPCVOID, DWORD code, DWORD language, LPWSTR buffer,
                             DWORD size, void*) {
     if (sim::Enter("FormatMessageW")) return 0;
-    const DWORD simulated = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
-                            FORMAT_MESSAGE_ALLOCATE_BUFFER;
+    const DWORD simulated =
+        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER;
     if (!buffer || (flags & ~simulated) || !(flags & FORMAT_MESSAGE_FROM_SYSTEM) ||
         !(flags & FORMAT_MESSAGE_IGNORE_INSERTS)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -57,9 +57,8 @@ DWORD WINAPI FormatMessageW(DWORD flags, LPCVOID, DWORD code, DWORD language, LP
     bool allocate = (flags & FORMAT_MESSAGE_ALLOCATE_BUFFER) != 0;
     if (allocate) *reinterpret_cast<LPWSTR*>(buffer) = nullptr;
     auto& state = sim::messages::State();
-    LANGID wanted = language == 0 || language == LANG_USER_DEFAULT
-                        ? state.userDefault
-                        : static_cast<LANGID>(language);
+    LANGID wanted = language == 0 || language == LANG_USER_DEFAULT ? state.userDefault
+                                                                   : static_cast<LANGID>(language);
     auto found = state.texts.find({code, wanted});
     if (found == state.texts.end()) {
         bool anyLanguage = false;

@@ -54,7 +54,7 @@ std::u16string FileNameOf(std::u16string_view path) {
 }
 
 std::shared_ptr<Record> NewProcess(DWORD id, std::u16string_view image, std::u16string exeFile,
-                                    const Behaviour& behaviour) {
+                                   const Behaviour& behaviour) {
     auto process = std::make_shared<Record>();
     process->id = id;
     process->image = std::u16string(image);
@@ -160,7 +160,8 @@ std::vector<std::u16string> CommandLineCandidates(std::u16string_view commandLin
     auto text = commandLine.substr(at);
     if (text[0] == u'"') {
         auto close = text.find(u'"', 1);
-        candidates.emplace_back(text.substr(1, close == std::u16string_view::npos ? close : close - 1));
+        candidates.emplace_back(
+            text.substr(1, close == std::u16string_view::npos ? close : close - 1));
     } else {
         for (std::size_t i = 0; i <= text.size(); ++i)
             if (i == text.size() || text[i] == u' ' || text[i] == u'\t')
@@ -242,7 +243,7 @@ std::optional<ProcessState> Process(DWORD processId) {
     if (!process) return std::nullopt;
     std::optional<ULONGLONG> endedAt;
     if (!process->Running()) endedAt = process->endsAt;
-    return ProcessState{process->image,     process->Running(), process->ExitCode(),
+    return ProcessState{process->image,      process->Running(), process->ExitCode(),
                         process->terminated, process->startedAt, endedAt};
 }
 
@@ -417,8 +418,8 @@ BOOL WINAPI CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine,
 BOOL WINAPI GetExitCodeProcess(HANDLE handle, LPDWORD exitCode) {
     if (sim::Enter("GetExitCodeProcess")) return FALSE;
     DWORD error = 0;
-    auto process = ProcessOf(handle, PROCESS_QUERY_INFORMATION | PROCESS_QUERY_LIMITED_INFORMATION,
-                             &error);
+    auto process =
+        ProcessOf(handle, PROCESS_QUERY_INFORMATION | PROCESS_QUERY_LIMITED_INFORMATION, &error);
     if (!process || !exitCode) {
         SetLastError(process ? ERROR_INVALID_PARAMETER : error);
         return FALSE;
@@ -445,8 +446,9 @@ DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
     if (!process->Running()) return WAIT_OBJECT_0;
     if (!process->endsAt) {
         if (milliseconds == INFINITE) {
-            std::fprintf(stderr, "simulated WaitForSingleObject: waits forever for a process "
-                                 "that never ends\n");
+            std::fprintf(stderr,
+                         "simulated WaitForSingleObject: waits forever for a process "
+                         "that never ends\n");
             std::abort();
         }
         sim::clock::Advance(milliseconds);

@@ -13,7 +13,7 @@ namespace {
 
 struct Key {
     std::u16string name;
-    std::map<std::u16string, std::shared_ptr<Key>> subkeys;  // by folded name
+    std::map<std::u16string, std::shared_ptr<Key>> subkeys;             // by folded name
     std::map<std::u16string, std::pair<std::u16string, Value>> values;  // by folded name
     REGSAM refused = 0;
     bool deleted = false;
@@ -51,7 +51,8 @@ void Fresh() {
     for (HKEY root : {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS})
         State().roots[root] = std::make_shared<Key>();
     CreateKey(HKEY_CURRENT_USER, u"Environment");
-    CreateKey(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Session Manager\\Environment");
+    CreateKey(HKEY_LOCAL_MACHINE,
+              u"System\\CurrentControlSet\\Control\\Session Manager\\Environment");
     CreateKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft");
     CreateKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\WOW6432Node\\Microsoft");
 }
@@ -78,8 +79,8 @@ std::shared_ptr<Key> Base(HKEY key, REGSAM* access = nullptr) {
 // The path as the view of the access rights sees it.
 std::vector<std::u16string> InView(HKEY key, std::u16string_view path, REGSAM access) {
     auto parts = Split(path);
-    bool wants32 = (access & KEY_WOW64_32KEY) ||
-                   (State().program32Bit && !(access & KEY_WOW64_64KEY));
+    bool wants32 =
+        (access & KEY_WOW64_32KEY) || (State().program32Bit && !(access & KEY_WOW64_64KEY));
     if (key == HKEY_LOCAL_MACHINE && wants32 && !parts.empty() &&
         fs::Fold(parts[0]) == u"SOFTWARE" &&
         (parts.size() < 2 || fs::Fold(parts[1]) != u"WOW6432NODE"))
@@ -123,7 +124,9 @@ std::u16string NameOf(LPCWSTR name) { return name ? std::u16string(name) : std::
 
 }  // namespace
 
-void CreateKey(HKEY root, std::u16string_view path) { Walk(State().roots.at(root), Split(path), true); }
+void CreateKey(HKEY root, std::u16string_view path) {
+    Walk(State().roots.at(root), Split(path), true);
+}
 bool KeyExists(HKEY root, std::u16string_view path) { return Lookup(root, path) != nullptr; }
 
 void DeleteKey(HKEY root, std::u16string_view path) {
@@ -182,8 +185,8 @@ namespace {
 
 constexpr REGSAM kViewFlags = KEY_WOW64_32KEY | KEY_WOW64_64KEY;
 
-LSTATUS OpenKey(const char* api, HKEY key, LPCWSTR subkey, REGSAM access, PHKEY result,
-                bool create, LPDWORD disposition) {
+LSTATUS OpenKey(const char* api, HKEY key, LPCWSTR subkey, REGSAM access, PHKEY result, bool create,
+                LPDWORD disposition) {
     if (!result) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     if (sim::Enter(api)) return static_cast<LSTATUS>(GetLastError());

@@ -208,8 +208,8 @@ BOOL WINAPI SetSecurityDescriptorDacl(PSECURITY_DESCRIPTOR descriptor, BOOL pres
 
 namespace {
 
-BOOL SetDescriptorSid(const char* api, PSECURITY_DESCRIPTOR descriptor, PSID sid,
-                      BOOL defaulted, bool owner) {
+BOOL SetDescriptorSid(const char* api, PSECURITY_DESCRIPTOR descriptor, PSID sid, BOOL defaulted,
+                      bool owner) {
     if (sim::Enter(api)) return FALSE;
     auto* sd = static_cast<SECURITY_DESCRIPTOR*>(descriptor);
     if (!sd || sd->Revision != SECURITY_DESCRIPTOR_REVISION) {

@@ -63,7 +63,8 @@ BOOL WINAPI ShellExecuteExW(LPSHELLEXECUTEINFOW info) {
     }
     if (!node) {
         bool noPath = parsed.valid && sim::fs::MissingError(parsed) == ERROR_PATH_NOT_FOUND;
-        return noPath ? fail(ERROR_PATH_NOT_FOUND, SE_ERR_PNF) : fail(ERROR_FILE_NOT_FOUND, SE_ERR_FNF);
+        return noPath ? fail(ERROR_PATH_NOT_FOUND, SE_ERR_PNF)
+                      : fail(ERROR_FILE_NOT_FOUND, SE_ERR_FNF);
     }
     info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<ULONG_PTR>(33));  // above 32: done
     DWORD why = 0;

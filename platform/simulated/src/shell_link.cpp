@@ -22,10 +22,10 @@ const IID& sim::IidOf<IPersistFile>() {
 namespace sim::shell {
 
 bool Link::operator==(const Link& other) const {
-    return path == other.path && pathAsGiven == other.pathAsGiven &&
-           arguments == other.arguments && workingDirectory == other.workingDirectory &&
-           description == other.description && iconPath == other.iconPath &&
-           iconIndex == other.iconIndex && showCommand == other.showCommand;
+    return path == other.path && pathAsGiven == other.pathAsGiven && arguments == other.arguments &&
+           workingDirectory == other.workingDirectory && description == other.description &&
+           iconPath == other.iconPath && iconIndex == other.iconIndex &&
+           showCommand == other.showCommand;
 }
 
 namespace {

@@ -32,11 +32,17 @@ const CLSID CLSID_ShellDesktop = {0x00021400, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0,
 namespace sim {
 
 template <>
-const IID& IidOf<IMalloc>() { return IID_IMalloc; }
+const IID& IidOf<IMalloc>() {
+    return IID_IMalloc;
+}
 template <>
-const IID& IidOf<IEnumIDList>() { return IID_IEnumIDList; }
+const IID& IidOf<IEnumIDList>() {
+    return IID_IEnumIDList;
+}
 template <>
-const IID& IidOf<IShellFolder>() { return IID_IShellFolder; }
+const IID& IidOf<IShellFolder>() {
+    return IID_IShellFolder;
+}
 
 namespace {
 
@@ -221,7 +227,8 @@ private:
 class Folder : public Logged<IShellFolder> {
 public:
     // path: the directory, or "" for the desktop.
-    Folder(std::u16string path, std::string label) : Logged(std::move(label)), path_(std::move(path)) {}
+    Folder(std::u16string path, std::string label)
+        : Logged(std::move(label)), path_(std::move(path)) {}
 
     // CoCreateInstance hands out what the object's query gives; an object that answers S_OK
     // and gives nothing stands for the desktop object by class handed out empty.

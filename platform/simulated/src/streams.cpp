@@ -97,8 +97,7 @@ int CloseStream(void* cookie) {
 // ones and U+00A0, the no-break space (measured under Wine 8.0; U+0085 and U+001C to U+001F
 // are not).
 bool IsWhiteSpace(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' ||
-           c == 0xA0;
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == 0xA0;
 }
 
 // The next unit of the stream: a byte of a text stream, two bytes (little-endian) of a

@@ -42,10 +42,10 @@ const bool registered = [] {
     OnReset([] { Current() = State{}; });
     // Through void (*)(): a cast between unrelated function types, as GetProcAddress's
     // callers make it.
-    sim::loader::Export(
-        u"kernel32.dll", "GetProductInfo",
-        reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&SimulatedGetProductInfo)),
-        [] { return Current().productInfo.has_value(); });
+    sim::loader::Export(u"kernel32.dll", "GetProductInfo",
+                        reinterpret_cast<FARPROC>(
+                            reinterpret_cast<void (*)()>(&SimulatedGetProductInfo)),
+                        [] { return Current().productInfo.has_value(); });
     return true;
 }();
 

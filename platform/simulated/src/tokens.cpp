@@ -58,7 +58,7 @@ std::shared_ptr<Token> MakeToken(Rights rights) {
     auto token = std::make_shared<Token>();
     token->user = MakeSid(5, {21, 1004336348, 1177238915, 682003330, 1001});
     const DWORD enabled = SE_GROUP_MANDATORY | SE_GROUP_ENABLED_BY_DEFAULT | SE_GROUP_ENABLED;
-    token->groups.push_back({MakeSid(1, {0}), enabled});                                // Everyone
+    token->groups.push_back({MakeSid(1, {0}), enabled});                                 // Everyone
     token->groups.push_back({MakeSid(5, {SECURITY_BUILTIN_DOMAIN_RID, 545}), enabled});  // Users
     token->groups.push_back({MakeSid(5, {11}), enabled});  // Authenticated Users
     SidBytes administrators = MakeSid(5, {SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS});

@@ -59,8 +59,8 @@ int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style) {
         return 0;
     }
     // A null caption is shown as "Error" on Windows.
-    State().boxes.push_back(sim::ui::ShownBox{owner, text ? text : u"", caption ? caption : u"Error",
-                                              style});
+    State().boxes.push_back(
+        sim::ui::ShownBox{owner, text ? text : u"", caption ? caption : u"Error", style});
     return State().choice;
 }
 

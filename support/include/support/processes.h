@@ -18,8 +18,8 @@ int TerminateProcessesByName(const WCHAR* text);
 // Starts the program (application name and/or command line) with the show state. Unless the
 // no-wait flag is exactly 1 it then reads the exit code once a second; a program still
 // running at the 30th reading is terminated with exit code 0. Always 0.
-int RunProgramWithTimeout(const WCHAR* applicationName, const WCHAR* commandLine,
-                          WORD showState, int noWait);
+int RunProgramWithTimeout(const WCHAR* applicationName, const WCHAR* commandLine, WORD showState,
+                          int noWait);
 
 // Has the shell open the file with its default verb and waits, without a time limit, for
 // the process it started, if any. The result of ShellExecuteExW: nonzero when it succeeded.

@@ -29,8 +29,8 @@ int GetProgramsFolder(WCHAR* buffer, unsigned int capacity);
 // Writes a link through the shell's link object. 0, or the failure code of the request for
 // its IPersistFile or of its Save (E_OUTOFMEMORY when the path's string copy cannot be had).
 int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arguments,
-                    const WCHAR* workingDirectory, const WCHAR* description,
-                    const WCHAR* iconPath, int iconIndex, int showCommand);
+                    const WCHAR* workingDirectory, const WCHAR* description, const WCHAR* iconPath,
+                    int iconIndex, int showCommand);
 
 // Places the link Programs\subfolder\name suffix.lnk to "targetDirectory targetFile". 0.
 int AddProgramsShortcut(const WCHAR* targetDirectory, const WCHAR* targetFile,
@@ -42,13 +42,12 @@ int AddProgramsShortcut(const WCHAR* targetDirectory, const WCHAR* targetFile,
 int AddProgramsShortcutWithRevision(const WCHAR* targetDirectory, const WCHAR* targetFile,
                                     const WCHAR* arguments, const WCHAR* iconPath,
                                     const WCHAR* workingDirectory, const WCHAR* subfolder,
-                                    const WCHAR* name, const WCHAR* description,
-                                    int showCommand);
+                                    const WCHAR* name, const WCHAR* description, int showCommand);
 int AddProgramsShortcutWithLiteralRevision(const WCHAR* targetDirectory, const WCHAR* targetFile,
                                            const WCHAR* arguments, const WCHAR* iconPath,
-                                           const WCHAR* workingDirectory,
-                                           const WCHAR* subfolder, const WCHAR* name,
-                                           const WCHAR* description, int showCommand);
+                                           const WCHAR* workingDirectory, const WCHAR* subfolder,
+                                           const WCHAR* name, const WCHAR* description,
+                                           int showCommand);
 int AddProgramsShortcutWithLocalRevision(const WCHAR* targetDirectory, const WCHAR* targetFile,
                                          const WCHAR* arguments, const WCHAR* iconPath,
                                          const WCHAR* workingDirectory, const WCHAR* subfolder,
@@ -71,8 +70,7 @@ int DeleteProgramsShortcut(const WCHAR* subfolder, const WCHAR* name, const WCHA
 // empty suffix "name .lnk", with the blank). S_OK when the deletion was tried; S_FALSE when the creating side would refuse
 // the composition or the Programs folder cannot be had (nothing was deleted: the creating
 // side wrote nothing there either).
-int DeleteProgramsShortcutAsCreated(const WCHAR* subfolder, const WCHAR* name,
-                                    const WCHAR* suffix);
+int DeleteProgramsShortcutAsCreated(const WCHAR* subfolder, const WCHAR* name, const WCHAR* suffix);
 // The same with the suffix from the installation's release information, the literal
 // revision, none, or the release information beside the program. When the revision read is
 // empty, the two reading variants also delete "name .lnk", the name a link of no revision is

@@ -10,15 +10,15 @@ class WindowsEdition {
 public:
     WindowsEdition();
 
-    bool IsWindows2000() const { return windows2000; }              // 5.0
-    bool IsWindowsXP() const { return windowsXP; }                  // 5.1; 5.2 workstation
-    bool IsWindowsServer2003() const { return windowsServer2003; }  // 5.2 server
-    bool IsWindowsVista() const { return windowsVista; }            // 6.0 workstation
-    bool IsWindowsServer2008() const { return windowsServer2008; }  // 6.0 server, not HPC
+    bool IsWindows2000() const { return windows2000; }                  // 5.0
+    bool IsWindowsXP() const { return windowsXP; }                      // 5.1; 5.2 workstation
+    bool IsWindowsServer2003() const { return windowsServer2003; }      // 5.2 server
+    bool IsWindowsVista() const { return windowsVista; }                // 6.0 workstation
+    bool IsWindowsServer2008() const { return windowsServer2008; }      // 6.0 server, not HPC
     bool IsWindowsServer2008R2() const { return windowsServer2008R2; }  // 6.1 server, not HPC
-    bool IsWindowsHpcServer() const { return windowsHpcServer; }    // 6.0 or 6.1 HPC server
-    bool IsWindows7() const { return windows7; }                    // 6.1 workstation
-    bool IsWindows8() const { return windows8; }                    // 6.2 workstation
+    bool IsWindowsHpcServer() const { return windowsHpcServer; }        // 6.0 or 6.1 HPC server
+    bool IsWindows7() const { return windows7; }                        // 6.1 workstation
+    bool IsWindows8() const { return windows8; }                        // 6.2 workstation
 
     // A new buffer holding the service pack text of the running Windows (empty when there is
     // none, or when the version cannot be read), stored in *text. The caller releases it with

@@ -59,8 +59,7 @@ using PEXPLICIT_ACCESS_W = EXPLICIT_ACCESS_W*;
 
 // A new list, in a LocalAlloc block, of the entries granted or set for trustees given by
 // their SID (the forms the library uses); no old list. Result: 0, or an error code.
-DWORD WINAPI SetEntriesInAclW(ULONG count, PEXPLICIT_ACCESS_W entries, PACL oldList,
-                              PACL* newList);
+DWORD WINAPI SetEntriesInAclW(ULONG count, PEXPLICIT_ACCESS_W entries, PACL oldList, PACL* newList);
 
 enum SE_OBJECT_TYPE { SE_UNKNOWN_OBJECT_TYPE = 0, SE_FILE_OBJECT };
 using SECURITY_INFORMATION = DWORD;

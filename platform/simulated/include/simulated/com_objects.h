@@ -15,7 +15,9 @@ namespace sim {
 template <class Interface>
 const IID& IidOf();
 template <>
-inline const IID& IidOf<IUnknown>() { return IID_IUnknown; }
+inline const IID& IidOf<IUnknown>() {
+    return IID_IUnknown;
+}
 
 // The result a failure injected into a COM call gives: an HRESULT as it was injected, a
 // Win32 error code turned into one.
@@ -39,7 +41,8 @@ public:
             *object = static_cast<IUnknown*>(
                 static_cast<std::tuple_element_t<0, std::tuple<Interfaces...>>*>(this));
         } else {
-            ((iid == IidOf<Interfaces>() ? (void)(*object = static_cast<Interfaces*>(this)) : (void)0),
+            ((iid == IidOf<Interfaces>() ? (void)(*object = static_cast<Interfaces*>(this))
+                                         : (void)0),
              ...);
         }
         if (!*object) return E_NOINTERFACE;

@@ -14,7 +14,8 @@
 #define FORMAT_MESSAGE_MAX_WIDTH_MASK 0x000000FF
 
 using LANGID = WORD;
-#define MAKELANGID(primary, sub) (static_cast<WORD>((static_cast<WORD>(sub) << 10) | static_cast<WORD>(primary)))
+#define MAKELANGID(primary, sub) \
+    (static_cast<WORD>((static_cast<WORD>(sub) << 10) | static_cast<WORD>(primary)))
 #define LANG_NEUTRAL 0x00
 #define LANG_ENGLISH 0x09
 #define LANG_GERMAN 0x07
@@ -29,8 +30,8 @@ using LANGID = WORD;
 // into the caller's buffer or, with FORMAT_MESSAGE_ALLOCATE_BUFFER, into a LocalAlloc block
 // whose address is stored where `buffer` points (null there when the call fails).
 // Language 0 and LANG_USER_DEFAULT both mean the user's default language.
-DWORD WINAPI FormatMessageW(DWORD flags, LPCVOID source, DWORD code, DWORD language,
-                            LPWSTR buffer, DWORD size, void* arguments);
+DWORD WINAPI FormatMessageW(DWORD flags, LPCVOID source, DWORD code, DWORD language, LPWSTR buffer,
+                            DWORD size, void* arguments);
 
 namespace sim::messages {
 

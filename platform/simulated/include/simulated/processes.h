@@ -137,7 +137,7 @@ void RefuseTerminate(DWORD processId);
 struct ProcessState {
     std::u16string image;
     bool running;
-    DWORD exitCode;  // STILL_ACTIVE while running
+    DWORD exitCode;   // STILL_ACTIVE while running
     bool terminated;  // ended by TerminateProcess
     ULONGLONG startedAt;
     std::optional<ULONGLONG> endedAt;

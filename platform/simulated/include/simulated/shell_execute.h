@@ -53,7 +53,7 @@ struct Execution {
     std::optional<std::u16string> parameters;
     std::optional<std::u16string> directory;
     int show = 0;
-    DWORD processId = 0;       // a program started, else 0
+    DWORD processId = 0;      // a program started, else 0
     bool handedBack = false;  // its handle given to the caller
 };
 const std::vector<Execution>& Executions();

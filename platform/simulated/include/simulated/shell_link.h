@@ -65,7 +65,7 @@ namespace sim::shell {
 
 // What a link object holds, and what its saved file records.
 struct Link {
-    std::u16string path;        // the target as the object keeps it: outer quotes removed
+    std::u16string path;         // the target as the object keeps it: outer quotes removed
     std::u16string pathAsGiven;  // the text SetPath received
     std::optional<std::u16string> arguments;  // none: never set, or set to null
     std::u16string workingDirectory;

@@ -96,9 +96,9 @@ using HWND = HWND__*;
 #define E_ACCESSDENIED (static_cast<HRESULT>(0x80070005u))
 #define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
 #define FAILED(hr) (static_cast<HRESULT>(hr) < 0)
-#define HRESULT_FROM_WIN32(x) \
+#define HRESULT_FROM_WIN32(x)                               \
     (static_cast<HRESULT>(x) <= 0 ? static_cast<HRESULT>(x) \
-                                  : static_cast<HRESULT>(((x) & 0x0000FFFFu) | 0x80070000u))
+                                  : static_cast<HRESULT>(((x)&0x0000FFFFu) | 0x80070000u))
 
 DWORD WINAPI GetLastError();
 void WINAPI SetLastError(DWORD error);

@@ -72,9 +72,7 @@ OperationObserver CurrentOperationObserver();
 
 // For the library's operations.
 void ReportOperation(const OperationReport& report);
-inline void ReportPath(OperationEvent event, const WCHAR* path) {
-    ReportOperation({event, path});
-}
+inline void ReportPath(OperationEvent event, const WCHAR* path) { ReportOperation({event, path}); }
 // A folder's event, its path shown without a trailing separator (the copy is made only for
 // an observer); code as OperationReport's.
 void ReportFolder(OperationEvent event, const WCHAR* path, unsigned long code = 0,

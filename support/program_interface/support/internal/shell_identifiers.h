@@ -6,15 +6,25 @@
 #include "platform/win32.h"
 
 // The shell link object, and its two interfaces the library uses.
-inline constexpr CLSID kShellLinkClass = {0x00021401, 0x0000, 0x0000,
+inline constexpr CLSID kShellLinkClass = {0x00021401,
+                                          0x0000,
+                                          0x0000,
                                           {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-inline constexpr IID kShellLinkInterface = {0x000214F9, 0x0000, 0x0000,
+inline constexpr IID kShellLinkInterface = {0x000214F9,
+                                            0x0000,
+                                            0x0000,
                                             {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-inline constexpr IID kPersistFileInterface = {0x0000010B, 0x0000, 0x0000,
+inline constexpr IID kPersistFileInterface = {0x0000010B,
+                                              0x0000,
+                                              0x0000,
                                               {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 // The shell's desktop and its folder interface.
-inline constexpr CLSID kShellDesktop = {0x00021400, 0x0000, 0x0000,
+inline constexpr CLSID kShellDesktop = {0x00021400,
+                                        0x0000,
+                                        0x0000,
                                         {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-inline constexpr IID kShellFolder = {0x000214E6, 0x0000, 0x0000,
+inline constexpr IID kShellFolder = {0x000214E6,
+                                     0x0000,
+                                     0x0000,
                                      {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
