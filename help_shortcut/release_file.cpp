@@ -3,6 +3,7 @@
 #include "help_shortcut/help_shortcut.h"
 #include "help_shortcut/program_run.h"
 #include "support/internal/file_reading.h"
+#include "support/internal/owned_text.h"
 #include "support/internal/release_values.h"
 #include "support/internal/reparse_points.h"
 #include "support/strings_paths.h"
@@ -51,8 +52,8 @@ int LookUpInInstallation(const char* attribute, WCHAR** buffer) {
 
 }  // namespace
 
-WCHAR* ComposeReleaseFilePath(const WCHAR* root) {
-    return JoinStrings(2, root, TEXT("\\commonfiles\\globalsettings\\relinfo.xml"));
+OwnedString ComposeReleaseFilePath(const WCHAR* root) {
+    return JoinTexts({root, kReleaseFileBelowRoot});
 }
 
 ReleaseRead ReadReleaseFile(const WCHAR* root, OwnedBytes& contents) {

@@ -89,7 +89,7 @@ std::size_t FindWholeName(std::string_view text, std::string_view name) {
 OwnedString InstallationReleaseFile() {
     OwnedString root(TakeText(GetInstallRoot));
     if (TextLength(root.get()) == 0) return OwnedString();
-    return JoinTexts({root, TEXT("\\commonfiles\\globalsettings\\relinfo.xml")});
+    return JoinTexts({root, kReleaseFileBelowRoot});
 }
 
 // The relinfo.xml beside the running program, or none when its path is not available.

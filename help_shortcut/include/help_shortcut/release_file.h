@@ -25,8 +25,8 @@ enum class ReleaseRead : unsigned char {
                    // the retries)
 };
 
-// root\commonfiles\globalsettings\relinfo.xml, a new buffer for the caller to release.
-WCHAR* ComposeReleaseFilePath(const WCHAR* root);
+// root\commonfiles\globalsettings\relinfo.xml.
+OwnedString ComposeReleaseFilePath(const WCHAR* root);
 
 // Reads the release information file below root whole into contents (its bytes and a zero
 // byte), through no reparse point below root (OpenFileBelow), trying again while another

@@ -10,6 +10,10 @@
 inline constexpr char kStartMenuFolderNameAttribute[] = "startMenuFolderName";
 inline constexpr char kShortcutRevisionAttribute[] = "startMenuShortcutAppendRevision";
 
+// Where an installation keeps its release information, below its root.
+inline constexpr const WCHAR* kReleaseFileBelowRoot =
+    TEXT("\\commonfiles\\globalsettings\\relinfo.xml");
+
 // The value of attribute in contents (a release information file's bytes and a zero byte
 // after them) as the lookups of release_info.h find it, under their convention: the capacity
 // it needs (1 when absent), and when the address of a buffer is given, the value filled in.
