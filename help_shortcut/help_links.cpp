@@ -10,6 +10,7 @@
 #include "support/internal/programs_folder.h"
 #include "support/internal/programs_paths.h"
 #include "support/internal/shell_identifiers.h"
+#include "support/internal/system_folders.h"
 #include "support/internal/text.h"
 #include "support/shortcuts.h"
 #include "support/strings_paths.h"
@@ -313,5 +314,7 @@ void RemoveHelpLinksBelow(const WCHAR* programs, const WCHAR* viewer, const WCHA
         .Text(TEXT(" for links to "))
         .Value(viewer)
         .Emit();
+    // The folders each deletion leaves empty are judged against the system's own, asked once.
+    HeldSystemFolders systemFolders;
     Search(programs, viewer, done, bounds).Run();
 }

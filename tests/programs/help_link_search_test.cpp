@@ -84,17 +84,16 @@ TEST_P(SearchBoundTest, TheSearchStopsAtItsBoundsAndNotBefore) {
     EXPECT_EQ(Left(TEXT(".txt")), 400u) << "the plain files stay";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bounds, SearchBoundTest,
-    ::testing::Values(
-        // The product folder, then one branch and its Help folder each.
-        BoundCase{"exactly enough of both", {7, 3}, 0},
-        BoundCase{"folders for two branches", {5, 3}, 1},
-        BoundCase{"folders for one branch", {3, 3}, 2},
-        BoundCase{"the product folder alone", {1, 3}, 3},
-        BoundCase{"loads for two links", {7, 2}, 1},
-        BoundCase{"no load at all", {7, 0}, 3},
-        BoundCase{"the default bounds", kLongestHelpLinkSearch, 0}),
-    DescriptionName());
+INSTANTIATE_TEST_SUITE_P(Bounds, SearchBoundTest,
+                         ::testing::Values(
+                             // The product folder, then one branch and its Help folder each.
+                             BoundCase{"exactly enough of both", {7, 3}, 0},
+                             BoundCase{"folders for two branches", {5, 3}, 1},
+                             BoundCase{"folders for one branch", {3, 3}, 2},
+                             BoundCase{"the product folder alone", {1, 3}, 3},
+                             BoundCase{"loads for two links", {7, 2}, 1},
+                             BoundCase{"no load at all", {7, 0}, 3},
+                             BoundCase{"the default bounds", kLongestHelpLinkSearch, 0}),
+                         DescriptionName());
 
 }  // namespace
