@@ -10,14 +10,14 @@
 
 // Whether the file was read whole.
 static bool LeastReadRelease() {
-    HANDLE file = CreateFileW(BENCH_ROOT L"\\commonfiles\\globalsettings\\relinfo.xml",
-                              GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(BENCH_ROOT L"\\commonfiles\\globalsettings\\relinfo.xml", GENERIC_READ,
+                    FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     char bytes[4096];
     DWORD size = GetFileSize(file, nullptr), read = 0;
-    const bool whole = size < sizeof(bytes) && ReadFile(file, bytes, size, &read, nullptr) &&
-                       read == size;
+    const bool whole =
+        size < sizeof(bytes) && ReadFile(file, bytes, size, &read, nullptr) && read == size;
     CloseHandle(file);
     return whole;
 }

@@ -145,6 +145,14 @@ TEST_F(HelpShortcutTrace, TheLineThatExplainsTheOutcomeIsThereAndTheShellHearsOf
          Remove,
          u"RemoveHelpShortcut: no release information: no file at \"" + relinfo + u"\"",
          {}},
+        // Whose Programs folder it is cannot be told: the link is not put in the user's own
+        // folder for an elevated installation, where its remover would not look.
+        {"an administrator test that fails (installation)",
+         kRelease,
+         [] { sim::FailCall("AccessCheck"); },
+         Install,
+         u"AddHelpShortcut: no Programs folder could be had: nothing is written or deleted",
+         {}},
         {"no Programs folder (removal)",
          kRelease,
          [] { sim::FailCall("SHGetSpecialFolderPathW"); },
