@@ -14,6 +14,9 @@
 // How much one search may do before it stops and says so, so that a huge Start Menu cannot
 // hold up an uninstallation: what costs is opening a folder to list it and loading a link to
 // read its target. The names a listing gives cost next to nothing each and are not counted.
+// Under Wine a folder costs about 0.2 ms and a link about 0.35 ms (bench/programs/
+// MEASUREMENTS.md): these bounds hold a search to some 2.5 s and 0.4 s, twice the folders of
+// the largest Start Menu measured (5,000 folders, 100,000 entries).
 struct HelpLinkSearchBounds {
     std::size_t folders;  // folders listed, the Programs folder among them
     std::size_t links;    // links loaded to read their targets
