@@ -10,6 +10,7 @@
 #include "support/internal/programs_folder.h"
 #include "support/internal/programs_paths.h"
 #include "support/internal/shell_identifiers.h"
+#include "support/internal/system_folders.h"
 #include "support/internal/text.h"
 #include "support/shortcuts.h"
 #include "support/strings_paths.h"
@@ -107,8 +108,9 @@ using OwnedFind = UniqueOwner<FindTraits>;
 // One search below the Programs folder, its folder path growing and shrinking in one buffer.
 class Search {
 public:
-    Search(const WCHAR* programs, const WCHAR* viewer, const WCHAR* done)
-        : programs_(programs), viewer_(viewer), done_(done) {}
+    Search(const WCHAR* programs, const WCHAR* viewer, const WCHAR* done,
+           HelpLinkSearchBounds bounds)
+        : programs_(programs), viewer_(viewer), done_(done), bounds_(bounds) {}
 
     // Searches the Programs folder.
     void Run() {
@@ -117,18 +119,27 @@ public:
         if (!MayHoldHelpFolders(length_)) return;
         CopyText(path_, programs);
         Folder(false);
-        if (stopped_) {
-            ProgramLine()
-                .Text(TEXT("stopped the search after "))
-                .Number(kLongestHelpLinkSearch)
-                .Text(TEXT(" entries: links of this installation past them are left"))
-                .Emit();
+        if (stopped_ == Stop::None) return;
+        TraceLine line = ProgramLine();
+        line.Text(TEXT("stopped the search after "));
+        if (stopped_ == Stop::Folders) {
+            line.Text(TEXT("listing ")).Number(static_cast<unsigned long>(listed_));
+            line.Text(TEXT(" folders"));
+        } else {
+            line.Text(TEXT("loading ")).Number(static_cast<unsigned long>(loaded_));
+            line.Text(TEXT(" links"));
         }
+        line.Text(TEXT(": links of this installation past them are left")).Emit();
     }
 
 private:
     // Lists the folder at path_; true when something in it was deleted or removed.
     bool Folder(bool isHelp) {
+        if (listed_ == bounds_.folders) {
+            stopped_ = Stop::Folders;
+            return false;
+        }
+        ++listed_;
         const std::size_t length = length_;
         Append(TEXT("*"));
         WIN32_FIND_DATAW entry;
@@ -141,10 +152,6 @@ private:
         }
         bool changed = false;
         do {
-            if (++visited_ > kLongestHelpLinkSearch) {
-                stopped_ = true;
-                break;
-            }
             const WideView name(entry.cFileName);
             if (name == TEXT(".") || name == TEXT("..")) continue;
             // Neither entered nor deleted in: what lies behind is somewhere else, maybe
@@ -162,8 +169,8 @@ private:
                 if (Link()) changed = true;
                 Cut(length);
             }
-        } while (!stopped_ && FindNextFileW(find.get(), &entry));
-        if (!stopped_ && GetLastError() != ERROR_NO_MORE_FILES)
+        } while (stopped_ == Stop::None && FindNextFileW(find.get(), &entry));
+        if (stopped_ == Stop::None && GetLastError() != ERROR_NO_MORE_FILES)
             ReportLastError("FindNextFileW", path_);
         return changed;
     }
@@ -171,6 +178,11 @@ private:
     // Judges the link at path_: true when it was deleted.
     bool Link() {
         if (done_ && SameText(path_, done_)) return false;
+        if (loaded_ == bounds_.links) {
+            stopped_ = Stop::Links;
+            return false;
+        }
+        ++loaded_;
         const HelpLinkCheck check = CheckHelpLink(path_, viewer_);
         if (check.owner == HelpLinkOwner::Absent) return false;  // gone since it was listed
         if (check.owner != HelpLinkOwner::ThisInstallation) {
@@ -201,8 +213,11 @@ private:
     const WCHAR* programs_;
     const WCHAR* viewer_;
     const WCHAR* done_;
-    std::size_t visited_ = 0;
-    bool stopped_ = false;
+    HelpLinkSearchBounds bounds_;
+    std::size_t listed_ = 0;                                   // folders opened to be listed
+    std::size_t loaded_ = 0;                                   // links loaded to be judged
+    enum class Stop : unsigned char { None, Folders, Links };  // what ended the search
+    Stop stopped_ = Stop::None;
     WCHAR path_[kLongestLinkPath + MAX_PATH + 2];
     std::size_t length_ = 0;
 };
@@ -290,7 +305,8 @@ OwnedString DeleteComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder
     return link;
 }
 
-void RemoveHelpLinksBelow(const WCHAR* programs, const WCHAR* viewer, const WCHAR* done) {
+void RemoveHelpLinksBelow(const WCHAR* programs, const WCHAR* viewer, const WCHAR* done,
+                          HelpLinkSearchBounds bounds) {
     if (!programs || !programs[0] || !viewer) return;
     ProgramLine()
         .Text(TEXT("searching "))
@@ -298,5 +314,7 @@ void RemoveHelpLinksBelow(const WCHAR* programs, const WCHAR* viewer, const WCHA
         .Text(TEXT(" for links to "))
         .Value(viewer)
         .Emit();
-    Search(programs, viewer, done).Run();
+    // The folders each deletion leaves empty are judged against the system's own, asked once.
+    HeldSystemFolders systemFolders;
+    Search(programs, viewer, done, bounds).Run();
 }

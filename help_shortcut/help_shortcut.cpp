@@ -4,6 +4,7 @@
 #include "help_shortcut/release_file.h"
 #include "support/internal/holders.h"
 #include "support/internal/owned_text.h"
+#include "support/internal/release_values.h"
 #include "support/internal/text.h"
 #include "support/strings_paths.h"
 
@@ -16,8 +17,6 @@ OwnedString TakeInstallRoot() {
     if (root && root.get()[0] == 0) root.reset();
     return root;
 }
-
-OwnedString TakeSettledValue(int (*lookup)(WCHAR**)) { return TakeTextByReference(lookup); }
 
 namespace {
 
@@ -63,6 +62,29 @@ ReleaseInformation StateOf(ReleaseRead read) {
     return ReleaseInformation::Unreadable;
 }
 
+// A value from the bytes of one read, as the library's lookups find it, said in the trace by
+// its attribute's name; null when it cannot be had (its bytes do not decode), and then
+// neither value is used.
+OwnedString TracedValue(const char* contents, const char* attribute, const WCHAR* name) {
+    OwnedString value = TakeText([contents, attribute](WCHAR* buffer, int capacity) {
+        const int needed = buffer ? FindReleaseValue(contents, attribute, &buffer)
+                                  : FindReleaseValue(contents, attribute, nullptr);
+        return buffer && needed == capacity ? 0 : needed;
+    });
+    if (!value) {
+        ProgramLine()
+            .Text(name)
+            .Text(TEXT(" could not be read from the release information; its values are not "
+                       "used"))
+            .Emit();
+    } else if (value.get()[0] == 0) {
+        ProgramLine().Text(name).Text(TEXT(" is absent or empty")).Emit();
+    } else {
+        Say(name, value.get());
+    }
+    return value;
+}
+
 }  // namespace
 
 bool IsVolumeRoot(const WCHAR* root) {
@@ -77,38 +99,6 @@ bool IsVolumeRoot(const WCHAR* root) {
         return text.find_first_not_of(WCHAR('\\'), 2) == WideView::npos;
     if (StartsWith(text, TEXT("\\\\"))) return IsShareRoot(After(text, 2));
     return false;
-}
-
-ReleaseInformation CheckReleaseInformation() {
-    OwnedString root(TakeInstallRoot());
-    if (!root.get()) return ReleaseInformation::Unreadable;
-    OwnedBytes contents;
-    return StateOf(ReadReleaseFile(root.get(), contents));
-}
-
-ReleaseInformation CheckTracedReleaseInformation() {
-    OwnedString root(TakeInstallRoot());
-    if (!root.get()) {
-        Say(
-            TEXT("the release information cannot be told there or not, and its values are not "
-                 "used: the program's own path is not available"));
-        return ReleaseInformation::Unreadable;
-    }
-    OwnedBytes contents;
-    const ReleaseRead read = ReadReleaseFile(root.get(), contents);
-    if (read == ReleaseRead::Missing) {
-        OwnedString file(ComposeReleaseFilePath(root.get()));
-        Say(TEXT("no release information: no file at"), file.get());
-    } else if (read == ReleaseRead::ReparsePoint) {
-        OwnedString file(ComposeReleaseFilePath(root.get()));
-        ProgramLine()
-            .Text(TEXT("no release information: "))
-            .Value(file.get())
-            .Text(TEXT(" is not read through a reparse point, and the program acts as without "
-                       "it"))
-            .Emit();
-    }
-    return StateOf(read);
 }
 
 OwnedString TakeTracedInstallRoot() {
@@ -130,18 +120,38 @@ OwnedString TakeTracedInstallRoot() {
     return root;
 }
 
-OwnedString TakeTracedValue(int (*lookup)(WCHAR**), const WCHAR* attribute) {
-    OwnedString value(TakeSettledValue(lookup));
-    if (!value) {
-        ProgramLine()
-            .Text(attribute)
-            .Text(TEXT(" did not settle: the release information changed or could not be "
-                       "read while it was read; its values are not used"))
-            .Emit();
-    } else if (value.get()[0] == 0) {
-        ProgramLine().Text(attribute).Text(TEXT(" is absent or empty")).Emit();
-    } else {
-        Say(attribute, value.get());
+ReleaseValues ReadTracedReleaseValues(const WCHAR* root) {
+    ReleaseValues values;
+    if (!root) {
+        Say(
+            TEXT("the release information cannot be told there or not, and its values are not "
+                 "used: the program's own path is not available"));
+        return values;
     }
-    return value;
+    OwnedBytes contents;
+    const ReleaseRead read = ReadReleaseFile(root, contents);
+    values.state = StateOf(read);
+    if (read == ReleaseRead::Missing) {
+        OwnedString file(ComposeReleaseFilePath(root));
+        Say(TEXT("no release information: no file at"), file.get());
+    } else if (read == ReleaseRead::ReparsePoint) {
+        OwnedString file(ComposeReleaseFilePath(root));
+        ProgramLine()
+            .Text(TEXT("no release information: "))
+            .Value(file.get())
+            .Text(TEXT(" is not read through a reparse point, and the program acts as without "
+                       "it"))
+            .Emit();
+    }
+    if (values.state == ReleaseInformation::Missing) {
+        values.folder = JoinTexts({});
+        values.revision = JoinTexts({});
+    } else if (values.state == ReleaseInformation::Present) {
+        values.folder =
+            TracedValue(contents.get(), kStartMenuFolderNameAttribute, HelpFolderAttribute);
+        if (values.folder)
+            values.revision =
+                TracedValue(contents.get(), kShortcutRevisionAttribute, HelpRevisionAttribute);
+    }
+    return values;
 }

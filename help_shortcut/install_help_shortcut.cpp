@@ -25,81 +25,61 @@ bool IsAbsoluteRoot(const WCHAR* root) {
     return root[0] == '\\' && root[1] == '\\' && root[2] != 0 && root[2] != '\\';
 }
 
-// The link AddProgramsShortcut has just composed in programs, composed again without a word
-// in the trace (it has told of the composition already), or null when it was refused.
-OwnedString ComposedAgain(const WCHAR* programs, const WCHAR* subfolder, const WCHAR* revision) {
-    const std::size_t programsLength = TextLength(programs);
-    if (programsLength == 0) return OwnedString();
-    const OperationObserver observer = SetOperationObserver({});
-    PathCheck rule;
-    OwnedString below(
-        ComposeLinkBelowPrograms(subfolder, HelpLinkName, revision, true, programsLength, rule));
-    SetOperationObserver(observer);
-    return below ? JoinTexts({programs, below}) : OwnedString();
-}
-
-// A value as the installer acts on it: read when the release information is there, the empty
-// text (as a lookup gives for a missing attribute) when it is missing, and none when it
-// cannot be told, or the value did not settle: nothing is written then.
-OwnedString TakeValue(ReleaseInformation state, int (*lookup)(WCHAR**), const WCHAR* attribute) {
-    switch (state) {
-        case ReleaseInformation::Present:
-            return TakeTracedValue(lookup, attribute);
-        case ReleaseInformation::Missing:
-            return JoinTexts({});
-        case ReleaseInformation::Unreadable:
-            break;
-    }
-    return OwnedString();
-}
-
-OwnedString TakeRevision() {
-    return TakeValue(CheckReleaseInformation(), ReadShortcutRevision, HelpRevisionAttribute);
-}
-
 }  // namespace
 
-int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder) {
+int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder, const WCHAR* revision) {
+    if (!folder) return 0;
     if (!IsAbsoluteRoot(root)) {
         Say(TEXT("refused the installation root, which is not an absolute path; nothing is "
                  "written:"),
             root);
         return 0;
     }
-    OwnedString revision(TakeRevision());
-    if (!revision.get()) return 0;
+    if (!revision) return 0;
     // Held across the save and the search, which then do not each start and end it.
     ComInitialization com(CoInitialize(nullptr));
+
+    // Taken once, for the link and the search: each asking anew would repeat the access check.
+    OwnedString programs(TakeProgramsFolderOfKnownRights());
+    const std::size_t programsLength = TextLength(programs.get());
+    if (programsLength == 0) {
+        ReportOperation({OperationEvent::NoProgramsFolder});
+        return 0;
+    }
+    ReportPath(OperationEvent::ProgramsFolder, programs.get());
+    // The same composition as the removing side's, which takes away only what it composes.
+    OwnedString subfolder(ComposeHelpSubfolder(folder));
+    PathCheck rule;
+    OwnedString below(ComposeLinkBelowPrograms(subfolder.get(), HelpLinkName, revision, true,
+                                               programsLength, rule));
+    if (!below.get()) return 0;
+    OwnedString link(JoinTexts({programs, below}));
+    ReportPath(OperationEvent::LinkComposed, link.get());
 
     // A root with a trailing backslash (a drive root, C:\) loses it before the directory is
     // joined on, unless it is the drive root itself, which keeps it.
     OwnedString trimmedRoot(JoinTexts({root}));
     PathRemoveBackslashW(trimmedRoot.get());
-    OwnedString targetDirectory(JoinTexts({trimmedRoot, HelpViewerDirectory}));
+    OwnedString target(
+        JoinTexts({TEXT("\""), trimmedRoot, HelpViewerDirectory, HelpViewerFile, TEXT("\"")}));
     trimmedRoot.reset();
-
     OwnedString iconPath(JoinTexts({root, HelpViewerIcon}));
-    OwnedString subfolder(ComposeHelpSubfolder(folder));
-    AddProgramsShortcut(targetDirectory.get(), HelpViewerFile, nullptr, iconPath.get(),
-                        HelpWorkingDirectory, subfolder.get(), HelpLinkName, HelpLinkDescription,
-                        SW_SHOWNORMAL, revision.get());
+    CreateShellLinkIn(programs.get(), link.get(), target.get(), nullptr, HelpWorkingDirectory,
+                      HelpLinkDescription, iconPath.get(), 0, SW_SHOWNORMAL);
 
     // Once this installation's link is there, its others go (an earlier revision or folder
     // name, left by a repair or an update that ran with other release information): after any
     // sequence of installs, one is left. Before that, they stay: a link that failed to save
     // leaves the earlier one to open the help.
-    OwnedString programs(TakeProgramsFolder());
-    OwnedString saved(ComposedAgain(programs.get(), subfolder.get(), revision.get()));
-    if (!saved.get()) return 0;
     OwnedString viewer(ComposeHelpViewerPath(root));
     if (!viewer.get()) return 0;
-    if (CheckHelpLink(saved.get(), viewer.get()).owner != HelpLinkOwner::ThisInstallation) {
+    if (CheckHelpLink(link.get(), viewer.get()).owner != HelpLinkOwner::ThisInstallation) {
         Say(TEXT("no link of this installation after the save, so its other help links are "
                  "kept; none at"),
-            saved.get());
+            link.get());
         return 0;
     }
-    RemoveHelpLinksBelow(programs.get(), viewer.get(), saved.get());
+    RemoveHelpLinksBelow(programs.get(), viewer.get(), link.get());
     return 0;
 }
 
@@ -108,9 +88,7 @@ int AddHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     // Without the program's path there is no installation to make a shortcut for.
     OwnedString root(TakeTracedInstallRoot());
     if (!root.get()) return 0;
-    OwnedString folder(
-        TakeValue(CheckTracedReleaseInformation(), ReadStartMenuFolderName, HelpFolderAttribute));
-    if (!folder.get()) return 0;
-    InstallHelpShortcut(root.get(), folder.get());
+    const ReleaseValues values = ReadTracedReleaseValues(root.get());
+    InstallHelpShortcut(root.get(), values.folder.get(), values.revision.get());
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "help_shortcut/remove_help_shortcut.h"
 
+#include <utility>
+
 #include "help_shortcut/help_links.h"
 #include "help_shortcut/help_shortcut.h"
 #include "help_shortcut/program_run.h"
@@ -7,6 +9,7 @@
 #include "support/internal/holders.h"
 #include "support/internal/operation_events.h"
 #include "support/internal/programs_folder.h"
+#include "support/internal/system_folders.h"
 #include "support/shortcuts.h"
 #include "support/strings_paths.h"
 
@@ -18,10 +21,11 @@ int RemoveHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     if (!root.get()) return 0;
     // The values as they are now, when they can be had: the link they compose is taken first,
     // as the installer wrote it unless the release information changed since.
+    ReleaseValues values = ReadTracedReleaseValues(root.get());
     OwnedString folder, revision;
-    if (CheckTracedReleaseInformation() == ReleaseInformation::Present) {
-        folder = TakeTracedValue(ReadStartMenuFolderName, HelpFolderAttribute);
-        if (folder) revision = TakeTracedValue(ReadShortcutRevision, HelpRevisionAttribute);
+    if (values.state == ReleaseInformation::Present) {
+        folder = std::move(values.folder);
+        revision = std::move(values.revision);
     }
     // Taken once for every step: each asking anew would repeat the access check. COM is held
     // for the run, so that the link checks and the folder checks do not each start and end it.
@@ -34,6 +38,7 @@ int RemoveHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     OwnedString viewer(ComposeHelpViewerPath(root.get()));
     if (!viewer.get()) return 0;
     ComInitialization com(CoInitialize(nullptr));
+    HeldSystemFolders systemFolders;  // asked once for every folder the run would remove
 
     // The order matters: the Help folder is looked at once the link is gone, and the product
     // folder once the Help folder had its turn. A link the installer would not have composed

@@ -2,16 +2,17 @@
 // only administrators pass.
 #include "support/administrator_check.h"
 
+#include "support/internal/administrator_test.h"
+
 #include "support/internal/holders.h"
 #include "support/internal/operation_events.h"
 
 namespace {
 
-// A step of the administrator test failed: the caller counts as no administrator, and an
-// observer hears which call failed and why.
+// A step of the administrator test failed: an observer hears which call failed and why.
 int Refused(const char* call) {
     ReportLastError(call);
-    return 0;
+    return -1;
 }
 
 // The access the administrator test asks for and the rights its descriptor grants.
@@ -20,7 +21,10 @@ constexpr DWORD kReadWriteAccess = 3;
 
 }  // namespace
 
-int IsUserAdmin() {
+// A test that could not be made counts as no administrator.
+int IsUserAdmin() { return TestUserAdmin() == 1 ? 1 : 0; }
+
+int TestUserAdmin() {
     const DWORD tokenAccess = TOKEN_QUERY | TOKEN_DUPLICATE;
     OwnedHandle token;
     if (!OpenThreadToken(GetCurrentThread(), tokenAccess, TRUE, token.put())) {

@@ -47,7 +47,14 @@ DWORD ReadOpenFile(HANDLE file, char*& contents, const char*& call) {
         call = "SetFilePointer";
         size = 0;
     }
-    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+    // A failed return to the start would leave the reads at the end: the file would read as
+    // empty, a file of no values, rather than as the failed read it is.
+    if (SetFilePointer(file, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
+        error == ERROR_SUCCESS) {
+        error = GetLastError();
+        call = "SetFilePointer";
+        size = 0;
+    }
 
     contents = AllocateBytes(static_cast<std::size_t>(size) + 1);
     DWORD got = 0;

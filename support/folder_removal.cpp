@@ -8,6 +8,7 @@
 #include "support/internal/programs_paths.h"
 #include "support/internal/reparse_points.h"
 #include "support/internal/shell_listing.h"
+#include "support/internal/system_folders.h"
 #include "support/internal/text.h"
 #include "support/shortcuts.h"
 #include "support/strings_paths.h"
@@ -19,28 +20,15 @@ void Kept(const WCHAR* path, unsigned long reason, CodeKind kind) {
     ReportFolder(OperationEvent::FolderKept, path, reason, kind);
 }
 
-// The folders the system itself keeps in the Start Menu, by the shell's own paths for them.
-// A folder name may happen to be one of theirs; they are not the installation's to remove,
-// even when empty (on Windows a hidden desktop.ini usually keeps them, under Wine nothing).
-constexpr int kSystemFolders[] = {CSIDL_PROGRAMS,   CSIDL_COMMON_PROGRAMS,
-                                  CSIDL_STARTUP,    CSIDL_COMMON_STARTUP,
-                                  CSIDL_ADMINTOOLS, CSIDL_COMMON_ADMINTOOLS};
-
+// One of the system's own folders is kept even when empty: by the answers a run holds, or
+// by asking the shell now.
 bool IsSystemFolder(const WCHAR* folder) {
-    OwnedString compared(JoinTexts({folder}));
-    PathRemoveBackslashW(compared.get());
-    WCHAR known[MAX_PATH + 1];
-    for (int csidl : kSystemFolders) {
-        known[0] = 0;
-        // A folder the shell cannot give is not there, and so not the folder at hand.
-        if (!SHGetSpecialFolderPathW(nullptr, known, csidl, FALSE)) continue;
-        known[MAX_PATH] = 0;
-        if (CompareStringOrdinal(known, -1, compared.get(), -1, TRUE) == CSTR_EQUAL) {
-            ReportFolder(OperationEvent::SystemFolderKept, folder);
-            return true;
-        }
-    }
-    return false;
+    const SystemFolders* held = HeldSystemFolders::Current();
+    SystemFolders now;
+    if (!held) now.Ask();
+    const bool system = (held ? *held : now).Contains(folder);
+    if (system) ReportFolder(OperationEvent::SystemFolderKept, folder);
+    return system;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "support/internal/programs_folder.h"
 
 #include "support/administrator_check.h"
+#include "support/internal/administrator_test.h"
 #include "support/internal/holders.h"
 #include "support/internal/operation_events.h"
 #include "support/internal/owned_text.h"
@@ -15,8 +16,11 @@ constexpr std::size_t kProgramsFolderCapacity = MAX_PATH + 1;
 
 }  // namespace
 
-OwnedString TakeProgramsFolder() {
-    int csidl = IsUserAdmin() ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS;
+namespace {
+
+// The Programs folder of the kind given (CSIDL_COMMON_PROGRAMS or CSIDL_PROGRAMS), from one
+// request to the shell.
+OwnedString ProgramsFolderOf(int csidl) {
     OwnedString folder(AllocateString(kProgramsFolderCapacity));
     // On failure the buffer holds nothing defined. An empty text would have every
     // composition start at the drive's root; the shell does not report success with one, and
@@ -29,6 +33,18 @@ OwnedString TakeProgramsFolder() {
     }
     if (folder.get()[0] == 0) return OwnedString();
     return folder;
+}
+
+}  // namespace
+
+OwnedString TakeProgramsFolder() {
+    return ProgramsFolderOf(IsUserAdmin() ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS);
+}
+
+OwnedString TakeProgramsFolderOfKnownRights() {
+    const int administrator = TestUserAdmin();
+    if (administrator < 0) return OwnedString();
+    return ProgramsFolderOf(administrator ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS);
 }
 
 OwnedString QueryProgramsFolder() {

@@ -5,6 +5,10 @@
 # the whole run; then their code and data sizes against the least programs'. Prints ratios.
 #
 #   tools/bench-programs.sh [--rounds N] [--warmup N] [--variant installer|remover=EXE]...
+#   tools/bench-programs.sh --scale [--scale-rounds N]
+#
+# --scale measures instead the shipped remover's search over large Start Menus
+# (bench/programs/search_scale.py).
 #
 # The prefix lives in build/windows/bench-programs and is removed afterwards (BENCH_KEEP=1
 # keeps it); its server is ended on every way out.
@@ -39,7 +43,12 @@ rm -rf "$bench"
 tools/wine-run --new-prefix "$bench"
 # One server for every run: without it each run would start and end a server of its own.
 wineserver -p
-"$python" bench/programs/bench_programs.py --prefix-dir "$bench" --build "$build" "$@" &
+measure=bench/programs/bench_programs.py
+if [ "${1:-}" = --scale ]; then
+    measure=bench/programs/search_scale.py
+    shift
+fi
+"$python" "$measure" --prefix-dir "$bench" --build "$build" "$@" &
 measurer=$!
 status=0
 wait "$measurer" || status=$?

@@ -2,13 +2,14 @@
 // benchmark: the all-users Programs folder, the product and Help folders, one shell link
 // object with the same fields, saved, loaded back and the search for the installation's other
 // links made (least_search.h); the shell told of each new folder and the link, and a debug
-// line for each of the shipped program's. No rights check, no release information, no
-// checks of the values: the platform work alone.
+// line for each of the shipped program's. The release information read once
+// (least_release.h); no rights check, no checks of the values: the platform work alone.
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
 
 #include "layout.h"
+#include "least_release.h"
 #include "least_search.h"
 #include "least_trace.h"
 
@@ -30,6 +31,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     lstrcpyW(path, help);
     lstrcatW(path, L"\\TALVO Help " BENCH_REVISION L".lnk");
     SayTheStart(L"LeastInstaller: version 0.1.0 starts", path);
+    if (!LeastReadRelease()) return 1;
     WCHAR* folders[] = {product, help};
     for (WCHAR* folder : folders) {
         if (CreateDirectoryW(folder, nullptr)) {

@@ -2,14 +2,15 @@
 // benchmark: the help link once it loads as the installation's, then the Help folder and the
 // product folder, each removed only when the shell lists no file in it, then the search for
 // the installation's other links (least_search.h); the shell told of each change, and a
-// debug line for each of the shipped program's. No rights check, no release information, no checks of the values:
-// the platform work alone.
+// debug line for each of the shipped program's. The release information read once
+// (least_release.h); no rights check, no checks of the values: the platform work alone.
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include <direct.h>
 
 #include "layout.h"
+#include "least_release.h"
 #include "least_search.h"
 #include "least_trace.h"
 
@@ -53,6 +54,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     lstrcatW(link, L"\\TALVO Help " BENCH_REVISION L".lnk");
 
     SayTheStart(L"LeastRemover: version 0.1.0 starts", link);
+    if (!LeastReadRelease()) return 1;
     int status = 1;
     const bool com = SUCCEEDED(CoInitialize(nullptr));
     if (com && IsOwnLink(link) && DeleteFileW(link)) {

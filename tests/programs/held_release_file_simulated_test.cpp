@@ -172,19 +172,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {Line(kInstaller,
                        u"cannot be read (CreateFileW: error 5), and its values are not used")}},
-        // The fill of the folder name is the fifth open: the file is judged first, and each
-        // read opens it and the installation root. The value then does not settle.
-        HeldCase{"held from the folder name's fill on: the installer writes nothing",
+        // The run's one read is made (it opens the installation root and the file); a
+        // holder from then on is not met: the values of that read are acted on.
+        HeldCase{"held once the run has read it: the installer writes its link",
                  [](Holder& holder) {
-                     sim::BeforeCall("CreateFileW", sim::Calls("CreateFileW") + 5,
+                     sim::BeforeCall("CreateFileW", sim::Calls("CreateFileW") + 3,
                                      [&holder] { holder.Hold(); });
                  },
                  Install,
-                 false,
-                 Waits(kReleaseRetries),
-                 {kInstaller + u": startMenuFolderName did not settle: the release information "
-                               u"changed or could not be read while it was read; its values "
-                               u"are not used"}},
+                 true,
+                 {},
+                 {kInstaller + u": saved link \"" + kLink + u"\""}},
         HeldCase{"held for the whole run: the remover composes nothing and searches",
                  [](Holder& holder) {
                      LayEarlierInstallAndHalfWrittenLink();

@@ -29,29 +29,26 @@ protected:
     }
 };
 
-// The release information judged, the folder name (query and fill), the revision (query and
-// fill), each read opening the file and the installation root to compare where they lie; the
-// link plain and in quotes, then the Help folder, then the product folder (and whether it
-// went). Each of the three is first opened as itself, and the Programs folder with it, to see
-// where it lies.
+// The release information read once for both values, opening the file and the installation
+// root to compare where they lie; the link plain and in quotes, then the Help folder, then the
+// product folder (and whether it went). Each of the three is first opened as itself, and the
+// Programs folder with it, to see where it lies.
 TEST_F(HelpShortcutRemovalFaults, TheStepsComeInTheirOrder) {
     sim::fs::Write(Link(sim::shell::kUserPrograms), "L");
     EXPECT_EQ(Remove(), 0);
-    EXPECT_EQ(
-        sim::CallsAmong({"CreateFileW", "DeleteFileW", "PathFileExistsW", "_wrmdir"}),
-        (std::vector<std::string>{
-            "CreateFileW",    "CreateFileW",                                    // judged
-            "CreateFileW",    "CreateFileW", "CreateFileW",     "CreateFileW",  // the folder name
-            "CreateFileW",    "CreateFileW", "CreateFileW",     "CreateFileW",  // the revision
-            "CreateFileW",    "CreateFileW", "DeleteFileW",     "DeleteFileW",  // the link
-            "CreateFileW",    "CreateFileW", "PathFileExistsW", "_wrmdir",      // Help
-            "CreateFileW",    "CreateFileW", "PathFileExistsW", "_wrmdir",      // the product
-            "PathFileExistsW"}));
+    EXPECT_EQ(sim::CallsAmong({"CreateFileW", "DeleteFileW", "PathFileExistsW", "_wrmdir"}),
+              (std::vector<std::string>{
+                  "CreateFileW", "CreateFileW",                                // both values
+                  "CreateFileW", "CreateFileW", "DeleteFileW", "DeleteFileW",  // the link
+                  "CreateFileW", "CreateFileW", "PathFileExistsW", "_wrmdir",  // Help
+                  "CreateFileW", "CreateFileW", "PathFileExistsW", "_wrmdir",  // the product
+                  "PathFileExistsW"}));
     EXPECT_FALSE(sim::fs::Exists(Product(sim::shell::kUserPrograms)));
 }
 
 // The link and both folders go in one run that runs the administrator test and asks the
-// shell for the Programs folder once, for every kind of rights.
+// shell for the Programs folder once, and for the system's folders once, for every kind of
+// rights.
 TEST_F(HelpShortcutRemovalFaults, OneRunAsksForTheProgramsFolderOnce) {
     for (Rights rights : {Rights::ElevatedAdministrator, Rights::StandardUser}) {
         RunCase(rights == Rights::StandardUser ? "standard user" : "elevated", [&] {
@@ -64,9 +61,9 @@ TEST_F(HelpShortcutRemovalFaults, OneRunAsksForTheProgramsFolderOnce) {
             EXPECT_EQ(Remove(), 0);
             EXPECT_FALSE(sim::fs::Exists(Product(programs)));
             EXPECT_EQ(sim::Calls("AccessCheck") - checks, 1);
-            // The Programs folder once; and for each of the two folders the system's six, which
-            // are never removed.
-            EXPECT_EQ(sim::Calls("SHGetSpecialFolderPathW") - folders, 1 + 2 * 6);
+            // The Programs folder once; and the system's six, which are never removed, once for
+            // both folders.
+            EXPECT_EQ(sim::Calls("SHGetSpecialFolderPathW") - folders, 1 + 6);
         });
     }
 }

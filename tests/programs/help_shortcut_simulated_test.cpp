@@ -24,16 +24,19 @@ protected:
     }
 };
 
-// Each value is queried and filled, and before each the file is judged by a read of its own.
-// A read opens the file and the installation root, whose final paths it compares.
-TEST_F(HelpProgramFaults, OneRunReadsTheReleaseInformationSixTimes) {
+// One read gives both values: it opens the file and the installation root, whose final paths
+// it compares. The Programs folder is asked for once, for the link and the search, and the
+// system's folders not at all: the search removes none.
+TEST_F(HelpProgramFaults, OneRunReadsTheReleaseInformationOnceAndAsksForTheProgramsFolderOnce) {
     WCHAR line[] = u"AddHelpShortcut.exe";
     EXPECT_EQ(AddHelpShortcutMain(nullptr, nullptr, line, SW_SHOWNORMAL), 0);
     EXPECT_TRUE(sim::shell::ReadLink(std::u16string(sim::shell::kUserPrograms) +
                                      u"\\S\\Help\\TALVO Help R.lnk"));
-    EXPECT_EQ(sim::Calls("ReadFile"), 6);
+    EXPECT_EQ(sim::Calls("ReadFile"), 1);
     // And the new link's name tried once before the save.
-    EXPECT_EQ(sim::Calls("CreateFileW"), 6 * 2 + 1);
+    EXPECT_EQ(sim::Calls("CreateFileW"), 2 + 1);
+    EXPECT_EQ(sim::Calls("AccessCheck"), 1);
+    EXPECT_EQ(sim::Calls("SHGetSpecialFolderPathW"), 1);
 }
 
 // Whatever fails, the program ends with 0, gives back everything it obtained and writes

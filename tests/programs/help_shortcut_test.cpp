@@ -45,8 +45,7 @@ protected:
 };
 
 TEST_F(HelpShortcut, InstallHelpShortcutComposesTheHelpViewerLink) {
-    WriteInstallationFile(Release(nullptr, "R"));
-    EXPECT_EQ(InstallHelpShortcut(Root().c_str(), Product().c_str()), 0);
+    EXPECT_EQ(InstallHelpShortcut(Root().c_str(), Product().c_str(), TEXT("R")), 0);
     WideString link = Programs() + TEXT("\\") + Product() + TEXT("\\Help\\TALVO Help R.lnk");
     LinkFields fields;
     ASSERT_TRUE(LoadLink(link, fields));
@@ -78,8 +77,7 @@ TEST_F(HelpShortcut, ARootsTrailingBackslashIsDroppedFromTheTargetOnly) {
     WideString link = Programs() + TEXT("\\") + Product() + TEXT("\\Help\\TALVO Help R.lnk");
     for (const auto& c : cases) {
         RunCase(c.description, [&] {
-            WriteInstallationFile(Release(nullptr, "R"));
-            EXPECT_EQ(InstallHelpShortcut(c.root, Product().c_str()), 0);
+            EXPECT_EQ(InstallHelpShortcut(c.root, Product().c_str(), TEXT("R")), 0);
             LinkFields fields;
             ASSERT_TRUE(LoadLink(link, fields));
             EXPECT_EQ(fields.path, c.target);
@@ -95,8 +93,7 @@ TEST_F(HelpShortcut, ARootThatIsNotAbsoluteWritesNothing) {
                                   TEXT("\\\\"),  TEXT("\\\\\\server"), nullptr};
     for (const WCHAR* root : roots) {
         RunCase(root ? testbed::Narrow(root) : std::string("(null)"), [&] {
-            WriteInstallationFile(Release(nullptr, "R"));
-            EXPECT_EQ(InstallHelpShortcut(root, Product().c_str()), 0);
+            EXPECT_EQ(InstallHelpShortcut(root, Product().c_str(), TEXT("R")), 0);
             EXPECT_FALSE(testbed::Exists(Programs() + TEXT("\\") + Product()));
         });
     }

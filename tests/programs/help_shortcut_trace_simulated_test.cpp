@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "case_names.h"
+#include "help_shortcut/help_links.h"
 #include "help_shortcut/help_shortcut.h"
 #include "help_shortcut/install_help_shortcut.h"
 #include "help_shortcut/remove_help_shortcut.h"
@@ -144,6 +145,14 @@ TEST_F(HelpShortcutTrace, TheLineThatExplainsTheOutcomeIsThereAndTheShellHearsOf
          Remove,
          u"RemoveHelpShortcut: no release information: no file at \"" + relinfo + u"\"",
          {}},
+        // Whose Programs folder it is cannot be told: the link is not put in the user's own
+        // folder for an elevated installation, where its remover would not look.
+        {"an administrator test that fails (installation)",
+         kRelease,
+         [] { sim::FailCall("AccessCheck"); },
+         Install,
+         u"AddHelpShortcut: no Programs folder could be had: nothing is written or deleted",
+         {}},
         {"no Programs folder (removal)",
          kRelease,
          [] { sim::FailCall("SHGetSpecialFolderPathW"); },
@@ -229,8 +238,15 @@ void LayLink(const std::u16string& file, const std::u16string& target) {
     ASSERT_TRUE(sim::shell::WriteLink(file, link));
 }
 
-void Release(const char* text) {
-    sim::fs::Write(u"C:\\Talvo Suite\\root\\commonfiles\\globalsettings\\relinfo.xml", text);
+const std::u16string kRelinfo = u"C:\\Talvo Suite\\root\\commonfiles\\globalsettings\\relinfo.xml";
+
+void Release(const char* text) { sim::fs::Write(kRelinfo, text); }
+
+std::u16string Number(std::size_t number) { return sim::Utf16(std::to_string(number)); }
+
+// Files that are no links, and whose names are none: listed by the search, never loaded.
+void LayFiles(const std::u16string& folder, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) sim::fs::Write(folder + u"\\" + Number(i), "");
 }
 
 struct SearchCase {
@@ -296,19 +312,48 @@ INSTANTIATE_TEST_SUITE_P(
                        u"(0x80004005)",
                    {},
                    kPrograms + u"\\Tools\\Help\\TALVO Help 1.lnk"},
-        // The folder listed first holds more entries than a search looks at: this
-        // installation's link after it is not reached.
-        SearchCase{"a Start Menu past the search's limit",
+        // The folder listed first holds more files than the search lists folders and loads
+        // links together: this installation's link after it is still reached.
+        SearchCase{"a folder of many files before the installation's own",
                    [] {
-                       for (int i = 0; i <= 10000; ++i)
-                           sim::fs::Write(kPrograms + u"\\Aaa\\" + sim::Utf16(std::to_string(i)),
-                                          "");
                        Install();
-                       Release(kRevision183);
+                       LayFiles(kPrograms + u"\\Aaa",
+                                kLongestHelpLinkSearch.folders + kLongestHelpLinkSearch.links + 1);
+                       sim::fs::Remove(kRelinfo);
                    },
                    Remove,
-                   u"RemoveHelpShortcut: stopped the search after 10000 entries: links of this "
-                   u"installation past them are left",
+                   u"RemoveHelpShortcut: deleted link \"" + kLink + u"\"",
+                   {{SHCNE_DELETE, kLink},
+                    {SHCNE_RMDIR, kPrograms + u"\\Acme\\Help"},
+                    {SHCNE_RMDIR, kPrograms + u"\\Acme"}},
+                   u""},
+        // More folders listed first than the search lists: the link after them is left.
+        SearchCase{"more folders than the search lists before the installation's own",
+                   [] {
+                       Install();
+                       for (std::size_t i = 0; i < kLongestHelpLinkSearch.folders; ++i)
+                           sim::fs::MakeDirectories(kPrograms + u"\\Aaa\\" + Number(i));
+                       sim::fs::Remove(kRelinfo);
+                   },
+                   Remove,
+                   u"RemoveHelpShortcut: stopped the search after listing " +
+                       Number(kLongestHelpLinkSearch.folders) +
+                       u" folders: links of this installation past them are left",
+                   {},
+                   kLink},
+        // More links of another installation before this one's than the search loads.
+        SearchCase{"more links to load than the search loads before the installation's own",
+                   [] {
+                       Install();
+                       for (std::size_t i = 0; i < kLongestHelpLinkSearch.links; ++i)
+                           LayLink(kPrograms + u"\\Aaa\\Help\\TALVO Help " + Number(i) + u".lnk",
+                                   kOtherViewer);
+                       sim::fs::Remove(kRelinfo);
+                   },
+                   Remove,
+                   u"RemoveHelpShortcut: stopped the search after loading " +
+                       Number(kLongestHelpLinkSearch.links) +
+                       u" links: links of this installation past them are left",
                    {},
                    kLink},
         SearchCase{"the installer after an install of an earlier revision",

@@ -1,7 +1,6 @@
 // How the two programs take their installation and its release information where only the
-// simulation can change them under way: a value that changes between its query and its fill
-// is asked for again, one that never settles is acted on not at all, and without the
-// program's own path there is no installation to act for.
+// simulation can change them under way: both values come from one read, whatever the file
+// becomes, and without the program's own path there is no installation to act for.
 #include "help_shortcut/install_help_shortcut.h"
 #include "help_shortcut/remove_help_shortcut.h"
 #include "shortcut_fixture.h"
@@ -16,56 +15,39 @@ protected:
     static std::string Release(const std::string& folder) {
         return "<r startMenuFolderName=\"" + folder + "\" startMenuShortcutAppendRevision=\"R\"/>";
     }
-    std::u16string Link(const std::u16string& folder) const {
-        return Programs() + u"\\" + folder + u"\\Help\\TALVO Help R.lnk";
-    }
-    std::vector<WideString> Leftovers() const override {
-        return {u"Short", u"Much longer", u"Help"};
-    }
+    std::vector<WideString> Leftovers() const override { return {u"Short", u"Help"}; }
 };
 
-// The file is replaced right before the fill of the folder name (the fifth open: the file
-// is judged first, then queried, and each read opens it and the installation root): the fill
-// reports another capacity than the buffer's, and the name is asked for again, from the file
-// as it now is.
-TEST_F(HelpShortcutValues, AValueThatChangesBeforeItsFillIsAskedForAgain) {
-    for (const char* after : {"Much longer", "Short"}) {
-        RunCase(after, [&] {
-            const std::string before = std::string(after) == "Short" ? "Much longer" : "Short";
-            WriteInstallationFile(Release(before));
-            sim::BeforeCall("CreateFileW", sim::Calls("CreateFileW") + 5,
-                            [this, after] { WriteInstallationFile(Release(after)); });
-            EXPECT_EQ(Install(), 0);
-            EXPECT_TRUE(sim::fs::Exists(Link(sim::Utf16(after))));
-            EXPECT_FALSE(sim::fs::Exists(Programs() + u"\\" + sim::Utf16(before)));
-
-            // The remover, the same way, reads the name that is there at its fill.
-            WriteInstallationFile(Release(before));
-            sim::BeforeCall("CreateFileW", sim::Calls("CreateFileW") + 5,
-                            [this, after] { WriteInstallationFile(Release(after)); });
-            EXPECT_EQ(Remove(), 0);
-            EXPECT_FALSE(sim::fs::Exists(Programs() + u"\\" + sim::Utf16(after)));
-        });
-    }
-}
-
-// A file that changes at every open never settles: the installer writes nothing, and the
-// remover composes nothing, its search alone finding the link by its target.
-TEST_F(HelpShortcutValues, AValueThatNeverSettlesIsNotActedOn) {
-    WriteInstallationFile(Release("Short"));
-    EXPECT_EQ(Install(), 0);
-    ASSERT_TRUE(sim::fs::Exists(Link(u"Short")));
-    std::string folder = "Short";
-    sim::BeforeCall("CreateFileW", 0, [this, &folder] {
-        folder += "x";
-        WriteInstallationFile(Release(folder));
+// A file that changes at every open (each version with a folder name and a revision of its
+// own) is read once by each program: both values come from that one version, never the folder
+// name of one and the revision of another, and the file is not read again.
+TEST_F(HelpShortcutValues, BothValuesComeFromTheOneReadOfAFileThatChangesAtEveryOpen) {
+    auto release = [](int version) {
+        const std::string number = std::to_string(version);
+        return "<r startMenuFolderName=\"V" + number + "\" startMenuShortcutAppendRevision=\"" +
+               number + "\"/>";
+    };
+    int version = 0;
+    WriteInstallationFile(release(version));
+    sim::BeforeCall("CreateFileW", 0, [&] {
+        if (sim::fs::Exists(InstallationFile())) WriteInstallationFile(release(++version));
     });
-    EXPECT_EQ(Remove(), 0);
-    EXPECT_FALSE(sim::fs::Exists(Programs() + u"\\Short"));
-    EXPECT_EQ(sim::Calls("DeleteFileW"), 2);  // the link found, plain and in quotes
-    const auto tree = sim::fs::List(Programs());
+    const int reads = sim::Calls("ReadFile");
     EXPECT_EQ(Install(), 0);
-    EXPECT_EQ(sim::fs::List(Programs()), tree);
+    EXPECT_EQ(sim::Calls("ReadFile") - reads, 1);
+    const std::vector<std::u16string> folders = sim::fs::List(Programs());
+    std::u16string written;
+    for (const std::u16string& name : folders)
+        if (name.size() > 1 && name[0] == u'V') written = name;
+    ASSERT_FALSE(written.empty()) << "the installer wrote no link";
+    EXPECT_EQ(sim::fs::List(Programs() + u"\\" + written + u"\\Help"),
+              std::vector<std::u16string>{u"TALVO Help " + written.substr(1) + u".lnk"});
+
+    // The remover reads a later version, whose link is not there: its search takes the one
+    // written, and nothing of it is left.
+    EXPECT_EQ(Remove(), 0);
+    EXPECT_EQ(sim::Calls("ReadFile") - reads, 2);
+    EXPECT_FALSE(sim::fs::Exists(Programs() + u"\\" + written));
 }
 
 // A program path past the room the programs take it into (or none at all) gives no

@@ -172,13 +172,20 @@ TEST_F(ReleaseInfoFaults, AMissingFileInAFolderThatRefusesWritesYieldsNoValue) {
     EXPECT_FALSE(testbed::Exists(InstallationFile()));
 }
 
-TEST_F(ReleaseInfoFaults, AFileWhoseSizeCannotBeTakenReadsAsAFailedReadOfNothing) {
-    testbed::WriteBytes(u"C:\\f.bin", "data");
-    sim::FailCall("SetFilePointer", 1, ERROR_INVALID_PARAMETER);
-    OwnedBytes contents;
-    EXPECT_EQ(ReadFileWhole(u"C:\\f.bin", *contents.put()), 0);
-    ASSERT_NE(contents.get(), nullptr);
-    EXPECT_EQ(contents.get()[0], 0);
+// The size taken at the end (the first move) or the return to the start (the second): either
+// failing is a failed read of nothing, never a read of an empty file.
+TEST_F(ReleaseInfoFaults, AFileWhoseSizeOrStartCannotBeTakenReadsAsAFailedReadOfNothing) {
+    for (int move : {1, 2}) {
+        RunCase(move == 1 ? "the size" : "the start", [&] {
+            testbed::WriteBytes(u"C:\\f.bin", "data");
+            sim::FailCall("SetFilePointer", sim::Calls("SetFilePointer") + move,
+                          ERROR_INVALID_PARAMETER);
+            OwnedBytes contents;
+            EXPECT_EQ(ReadFileWhole(u"C:\\f.bin", *contents.put()), 0);
+            ASSERT_NE(contents.get(), nullptr);
+            EXPECT_EQ(contents.get()[0], 0);
+        });
+    }
 }
 
 TEST_F(ReleaseInfoFaults, EachLookupReadsTheFileOncePerCall) {

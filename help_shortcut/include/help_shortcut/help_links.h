@@ -11,10 +11,17 @@
 #include "platform/win32.h"
 #include "support/internal/holders.h"
 
-// The most entries (files and folders) one search looks at. A Start Menu holds some hundreds;
-// past this the search stops and says so, so that a huge Start Menu cannot hold up an
-// uninstallation.
-inline constexpr std::size_t kLongestHelpLinkSearch = 10000;
+// How much one search may do before it stops and says so, so that a huge Start Menu cannot
+// hold up an uninstallation: what costs is opening a folder to list it and loading a link to
+// read its target. The names a listing gives cost next to nothing each and are not counted.
+// Under Wine a folder costs about 0.2 ms and a link about 0.35 ms (bench/programs/
+// MEASUREMENTS.md): these bounds hold a search to some 2.5 s and 0.4 s, twice the folders of
+// the largest Start Menu measured (5,000 folders, 100,000 entries).
+struct HelpLinkSearchBounds {
+    std::size_t folders;  // folders listed, the Programs folder among them
+    std::size_t links;    // links loaded to read their targets
+};
+inline constexpr HelpLinkSearchBounds kLongestHelpLinkSearch = {10000, 1000};
 
 // The help viewer's path as a link to it holds it: the root less one trailing backslash, the
 // viewer's folder and file, as a full path (GetFullPathNameW), or null when the path cannot be
@@ -60,7 +67,8 @@ OwnedString DeleteComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder
 // but done (a link already dealt with, or null), then removes the folders each deletion
 // leaves empty for the shell, deepest first, never the Programs folder itself. Only folders
 // that a link path of the composition's greatest length can reach are entered; no reparse
-// point (a junction, a mount point, a symbolic link) is entered or deleted through; past
-// kLongestHelpLinkSearch entries the search stops. Each link found is traced, deleted or kept
-// and why. COM is initialised.
-void RemoveHelpLinksBelow(const WCHAR* programs, const WCHAR* viewer, const WCHAR* done);
+// point (a junction, a mount point, a symbolic link) is entered or deleted through; once it
+// has listed bounds.folders folders or loaded bounds.links links it stops, and says so. Each
+// link found is traced, deleted or kept and why. COM is initialised.
+void RemoveHelpLinksBelow(const WCHAR* programs, const WCHAR* viewer, const WCHAR* done,
+                          HelpLinkSearchBounds bounds = kLongestHelpLinkSearch);

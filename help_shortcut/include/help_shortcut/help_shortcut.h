@@ -36,35 +36,33 @@ OwnedString ComposeHelpSubfolder(const WCHAR* folder);
 // path is not available.
 OwnedString TakeInstallRoot();
 
-// A release information value by one of the programs' lookups (release_file.h), or null when
-// it did not settle: the lookup is asked again while its fill reports another capacity than
-// the buffer's (the file changed in between), at most kSizeQueryFills times (owned_text.h),
-// and a lookup that gives 0 (the file could not be read that time) ends it. A value read
-// while the file changed is neither version of it, and the programs act on none.
-OwnedString TakeSettledValue(int (*lookup)(WCHAR**));
-
 // The root of a drive ("C:\", "C:") or of a share ("\\server\share", also in the
 // "\\?\" forms): what GetInstallRoot gives for a program fewer than four folders below it.
 bool IsVolumeRoot(const WCHAR* root);
-// Whether the installation's release information (relinfo.xml below the running program's
-// installation root) is there to be read, judged by a read of it as the programs' lookups
-// read it (release_file.h): through no reparse point, never creating it, a holder waited for.
-// The programs ask this first and look up no value unless it is Present.
+// What one read of the installation's release information (relinfo.xml below root, read as
+// release_file.h reads it: through no reparse point, never creating it, a holder waited for)
+// gives a run: whether it is there, and both values taken from those same bytes, as the
+// library's lookups find them. Each run reads it once, so both values are of one version of
+// the file.
+// - Present: read; each value is the attribute's text, the empty text when it is absent.
 // - Missing: no file there, a folder of that name, or one reached through a reparse point
-//   (relinfo.xml, globalsettings or commonfiles one), which is not read. The programs act
-//   without values.
+//   (relinfo.xml, globalsettings or commonfiles one), which is not read. Both values are the
+//   empty text: the installer writes the link of no values, the remover only searches.
 // - Unreadable: it is there but cannot be read (a holder outlasted the retries, or the open
-//   or the read failed), or whether it is there cannot be told (the program's path or the
-//   file's attributes cannot be had). The installer writes nothing; the remover only
+//   or the read failed), or whether it is there cannot be told (no root, or the file's
+//   attributes cannot be had). No values: the installer writes nothing; the remover only
 //   searches.
 enum class ReleaseInformation : unsigned char { Present, Missing, Unreadable };
-ReleaseInformation CheckReleaseInformation();
-// The same, saying in the program's trace why it is not Present (the read itself says what
-// it waited for and why a file that is there cannot be read).
-ReleaseInformation CheckTracedReleaseInformation();
+struct ReleaseValues {
+    ReleaseInformation state = ReleaseInformation::Unreadable;
+    OwnedString folder;    // startMenuFolderName; null when none is to be used
+    OwnedString revision;  // startMenuShortcutAppendRevision; null when none is to be used
+};
+// The read, saying in the program's trace why the file is not Present (the read itself says
+// what it waited for and why a file that is there cannot be read) and each value it gives;
+// a value whose bytes do not decode is said and leaves both null.
+ReleaseValues ReadTracedReleaseValues(const WCHAR* root);
 
-// TakeInstallRoot and TakeSettledValue that say in the program's trace what they found:
-// the root or that there is none (a drive's or a share's root counts as none: null), the
-// value by its attribute's name or that it did not settle.
+// TakeInstallRoot that says in the program's trace what it found: the root or that there is
+// none (a drive's or a share's root counts as none: null).
 OwnedString TakeTracedInstallRoot();
-OwnedString TakeTracedValue(int (*lookup)(WCHAR**), const WCHAR* attribute);

@@ -33,10 +33,3 @@ OwnedString ComposeReleaseFilePath(const WCHAR* root);
 // process holds it. Says in the program's trace when it waits, when it reads after waiting,
 // and why it gives up on a file that is there.
 ReleaseRead ReadReleaseFile(const WCHAR* root, OwnedBytes& contents);
-
-// The lookups of release_info.h as the programs make them, on ReadReleaseFile of the running
-// program's installation: the capacity under the lookups' convention, or 0 when the file
-// cannot be read now (missing, a reparse point, unreadable), which no value's capacity is and
-// which TakeSettledValue takes for a value that did not settle.
-int ReadStartMenuFolderName(WCHAR** buffer = nullptr);
-int ReadShortcutRevision(WCHAR** buffer = nullptr);

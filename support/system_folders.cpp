@@ -1,0 +1,56 @@
+// The system's own Start Menu folders, asked of the shell once and compared by path.
+#include "support/internal/system_folders.h"
+
+#include <iterator>
+
+#include "support/internal/owned_text.h"
+#include "support/internal/text.h"
+#include "support/strings_paths.h"
+
+namespace {
+
+constexpr int kSystemFolders[] = {CSIDL_PROGRAMS,   CSIDL_COMMON_PROGRAMS,
+                                  CSIDL_STARTUP,    CSIDL_COMMON_STARTUP,
+                                  CSIDL_ADMINTOOLS, CSIDL_COMMON_ADMINTOOLS};
+
+HeldSystemFolders* held = nullptr;
+
+}  // namespace
+
+void SystemFolders::Ask() {
+    static_assert(std::size(kSystemFolders) == kCount, "one path for each folder");
+    for (std::size_t i = 0; i < kCount; ++i) {
+        WCHAR* path = paths_[i];
+        path[0] = 0;
+        // On failure the buffer holds nothing defined: the folder counts as not there.
+        if (!SHGetSpecialFolderPathW(nullptr, path, kSystemFolders[i], FALSE)) path[0] = 0;
+        path[MAX_PATH] = 0;
+    }
+}
+
+bool SystemFolders::Contains(const WCHAR* folder) const {
+    OwnedString compared(JoinTexts({folder}));
+    PathRemoveBackslashW(compared.get());
+    for (const WCHAR* path : paths_) {
+        if (path[0] && CompareStringOrdinal(path, -1, compared.get(), -1, TRUE) == CSTR_EQUAL)
+            return true;
+    }
+    return false;
+}
+
+HeldSystemFolders::HeldSystemFolders() : outermost_(!held) {
+    if (outermost_) held = this;
+}
+
+HeldSystemFolders::~HeldSystemFolders() {
+    if (outermost_) held = nullptr;
+}
+
+const SystemFolders* HeldSystemFolders::Current() {
+    if (!held) return nullptr;
+    if (!held->asked_) {
+        held->folders_.Ask();
+        held->asked_ = true;
+    }
+    return &held->folders_;
+}
