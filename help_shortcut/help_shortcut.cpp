@@ -17,35 +17,17 @@ OwnedString TakeInstallRoot() {
     return root;
 }
 
-OwnedString TakeSettledValue(int (*lookup)(WCHAR**)) { return TakeTextByReference(lookup); }
+OwnedString TakeSettledValue(const WCHAR* root, ReleaseAttribute attribute) {
+    // The lookups' convention (release_file.h) in the buffer-and-capacity form TakeText asks.
+    return TakeText([root, attribute](WCHAR* buffer, int capacity) {
+        const int needed = buffer ? LookUpReleaseValue(root, attribute.name, &buffer)
+                                  : LookUpReleaseValue(root, attribute.name, nullptr);
+        if (needed <= 0) return -1;
+        return buffer && needed == capacity ? 0 : needed;
+    });
+}
 
 namespace {
-
-// Not substr, whose range check throws and would bring the C++ runtime's exception
-// machinery into the programs.
-bool StartsWith(WideView text, WideView head) {
-    return text.size() >= head.size() && WideView(text.data(), head.size()) == head;
-}
-
-WideView After(WideView text, std::size_t count) {
-    text.remove_prefix(count < text.size() ? count : text.size());
-    return text;
-}
-
-// A share's root: at most the server and the share's name, in any spelling of separators.
-bool IsShareRoot(WideView rest) {
-    int components = 0;
-    bool inComponent = false;
-    for (WCHAR c : rest) {
-        if (c == '\\') {
-            inComponent = false;
-        } else if (!inComponent) {
-            inComponent = true;
-            ++components;
-        }
-    }
-    return components <= 2;
-}
 
 // The one judgement of whether the release information is there, by a read of it as the
 // values are read: a file known not to be there is missing, and so is one that is not read
@@ -65,42 +47,26 @@ ReleaseInformation StateOf(ReleaseRead read) {
 
 }  // namespace
 
-bool IsVolumeRoot(const WCHAR* root) {
-    WideView text(root ? root : TEXT(""));
-    if (StartsWith(text, TEXT("\\\\?\\"))) {
-        text.remove_prefix(4);
-        if (text.size() >= 4 && (text[0] | 0x20) == 'u' && (text[1] | 0x20) == 'n' &&
-            (text[2] | 0x20) == 'c' && text[3] == '\\')
-            return IsShareRoot(After(text, 4));
-    }
-    if (text.size() >= 2 && text[1] == ':')
-        return text.find_first_not_of(WCHAR('\\'), 2) == WideView::npos;
-    if (StartsWith(text, TEXT("\\\\"))) return IsShareRoot(After(text, 2));
-    return false;
-}
-
-ReleaseInformation CheckReleaseInformation() {
-    OwnedString root(TakeInstallRoot());
-    if (!root.get()) return ReleaseInformation::Unreadable;
+ReleaseInformation CheckReleaseInformation(const WCHAR* root) {
+    if (!root) return ReleaseInformation::Unreadable;
     OwnedBytes contents;
-    return StateOf(ReadReleaseFile(root.get(), contents));
+    return StateOf(ReadReleaseFile(root, contents));
 }
 
-ReleaseInformation CheckTracedReleaseInformation() {
-    OwnedString root(TakeInstallRoot());
-    if (!root.get()) {
+ReleaseInformation CheckTracedReleaseInformation(const WCHAR* root) {
+    if (!root) {
         Say(
             TEXT("the release information cannot be told there or not, and its values are not "
                  "used: the program's own path is not available"));
         return ReleaseInformation::Unreadable;
     }
     OwnedBytes contents;
-    const ReleaseRead read = ReadReleaseFile(root.get(), contents);
+    const ReleaseRead read = ReadReleaseFile(root, contents);
     if (read == ReleaseRead::Missing) {
-        OwnedString file(ComposeReleaseFilePath(root.get()));
+        OwnedString file(ComposeReleaseFilePath(root));
         Say(TEXT("no release information: no file at"), file.get());
     } else if (read == ReleaseRead::ReparsePoint) {
-        OwnedString file(ComposeReleaseFilePath(root.get()));
+        OwnedString file(ComposeReleaseFilePath(root));
         ProgramLine()
             .Text(TEXT("no release information: "))
             .Value(file.get())
@@ -111,37 +77,18 @@ ReleaseInformation CheckTracedReleaseInformation() {
     return StateOf(read);
 }
 
-OwnedString TakeTracedInstallRoot() {
-    OwnedString root(TakeInstallRoot());
-    if (root && IsVolumeRoot(root.get())) {
-        // The program lies fewer than four folders below a drive's or a share's root. What is
-        // found there is no installation's: any user may make folders in a drive's root.
-        Say(TEXT("no installation root: the program lies too close to the root of its drive "
-                 "or share, which is no installation; nothing is done:"),
-            root.get());
-        root.reset();
-    } else if (root) {
-        Say(TEXT("installation root"), root.get());
-    } else {
-        Say(
-            TEXT("no installation root: the program's own path is not available; nothing is "
-                 "done"));
-    }
-    return root;
-}
-
-OwnedString TakeTracedValue(int (*lookup)(WCHAR**), const WCHAR* attribute) {
-    OwnedString value(TakeSettledValue(lookup));
+OwnedString TakeTracedValue(const WCHAR* root, ReleaseAttribute attribute) {
+    OwnedString value(TakeSettledValue(root, attribute));
     if (!value) {
         ProgramLine()
-            .Text(attribute)
+            .Text(attribute.traceName)
             .Text(TEXT(" did not settle: the release information changed or could not be "
                        "read while it was read; its values are not used"))
             .Emit();
     } else if (value.get()[0] == 0) {
-        ProgramLine().Text(attribute).Text(TEXT(" is absent or empty")).Emit();
+        ProgramLine().Text(attribute.traceName).Text(TEXT(" is absent or empty")).Emit();
     } else {
-        Say(attribute, value.get());
+        Say(attribute.traceName, value.get());
     }
     return value;
 }

@@ -2,6 +2,7 @@
 
 #include "help_shortcut/help_links.h"
 #include "help_shortcut/help_shortcut.h"
+#include "help_shortcut/install_root.h"
 #include "help_shortcut/program_run.h"
 #include "help_shortcut/release_file.h"
 #include "support/internal/holders.h"
@@ -14,16 +15,6 @@
 #include "support/strings_paths.h"
 
 namespace {
-
-// A drive's absolute path (X:\...) or a network one (\\server\share...). Anything else would
-// have the link target a place relative to the current drive or directory, which any user
-// may be able to create.
-bool IsAbsoluteRoot(const WCHAR* root) {
-    if (!root) return false;
-    const auto letter = static_cast<WCHAR>(root[0] | 0x20);
-    if (letter >= 'a' && letter <= 'z' && root[1] == ':' && root[2] == '\\') return true;
-    return root[0] == '\\' && root[1] == '\\' && root[2] != 0 && root[2] != '\\';
-}
 
 // The link AddProgramsShortcut has just composed in programs, composed again without a word
 // in the trace (it has told of the composition already), or null when it was refused.
@@ -41,10 +32,10 @@ OwnedString ComposedAgain(const WCHAR* programs, const WCHAR* subfolder, const W
 // A value as the installer acts on it: read when the release information is there, the empty
 // text (as a lookup gives for a missing attribute) when it is missing, and none when it
 // cannot be told, or the value did not settle: nothing is written then.
-OwnedString TakeValue(ReleaseInformation state, int (*lookup)(WCHAR**), const WCHAR* attribute) {
+OwnedString TakeValue(const WCHAR* root, ReleaseInformation state, ReleaseAttribute attribute) {
     switch (state) {
         case ReleaseInformation::Present:
-            return TakeTracedValue(lookup, attribute);
+            return TakeTracedValue(root, attribute);
         case ReleaseInformation::Missing:
             return JoinTexts({});
         case ReleaseInformation::Unreadable:
@@ -53,21 +44,23 @@ OwnedString TakeValue(ReleaseInformation state, int (*lookup)(WCHAR**), const WC
     return OwnedString();
 }
 
-OwnedString TakeRevision() {
-    return TakeValue(CheckReleaseInformation(), ReadShortcutRevision, HelpRevisionAttribute);
+// The revision of the release information below releaseRoot, as InstallHelpShortcutWith
+// takes it.
+OwnedString TakeRevision(const WCHAR* releaseRoot) {
+    return TakeValue(releaseRoot, CheckReleaseInformation(releaseRoot), HelpRevisionAttribute);
 }
 
-}  // namespace
-
-int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder) {
-    if (!IsAbsoluteRoot(root)) {
+// InstallHelpShortcut with the release information that gives the revision read below
+// releaseRoot.
+void InstallHelpShortcutWith(const WCHAR* root, const WCHAR* folder, const WCHAR* releaseRoot) {
+    if (ClassifyInstallRoot(root) == RootKind::NotAbsolute) {
         Say(TEXT("refused the installation root, which is not an absolute path; nothing is "
                  "written:"),
             root);
-        return 0;
+        return;
     }
-    OwnedString revision(TakeRevision());
-    if (!revision.get()) return 0;
+    OwnedString revision(TakeRevision(releaseRoot));
+    if (!revision.get()) return;
     // Held across the save and the search, which then do not each start and end it.
     ComInitialization com(CoInitialize(nullptr));
 
@@ -90,27 +83,39 @@ int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder) {
     // leaves the earlier one to open the help.
     OwnedString programs(TakeProgramsFolder());
     OwnedString saved(ComposedAgain(programs.get(), subfolder.get(), revision.get()));
-    if (!saved.get()) return 0;
+    if (!saved.get()) return;
     OwnedString viewer(ComposeHelpViewerPath(root));
-    if (!viewer.get()) return 0;
+    if (!viewer.get()) return;
     if (CheckHelpLink(saved.get(), viewer.get()).owner != HelpLinkOwner::ThisInstallation) {
         Say(TEXT("no link of this installation after the save, so its other help links are "
                  "kept; none at"),
             saved.get());
-        return 0;
+        return;
     }
     RemoveHelpLinksBelow(programs.get(), viewer.get(), saved.get());
+}
+
+}  // namespace
+
+int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder) {
+    OwnedString programRoot(TakeInstallRoot());
+    InstallHelpShortcutWith(root, folder, programRoot.get());
     return 0;
 }
 
-int AddHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
-    ProgramRun run(TEXT("AddHelpShortcut"));
-    // Without the program's path there is no installation to make a shortcut for.
-    OwnedString root(TakeTracedInstallRoot());
-    if (!root.get()) return 0;
+void AddHelpShortcutFor(const WCHAR* given, RootSource source, TraceSink sink) {
+    ProgramRun run(TEXT("AddHelpShortcut"), sink);
+    // Without a root there is no installation to make a shortcut for.
+    OwnedString root(AcceptInstallRoot(given, source));
+    if (!root.get()) return;
     OwnedString folder(
-        TakeValue(CheckTracedReleaseInformation(), ReadStartMenuFolderName, HelpFolderAttribute));
-    if (!folder.get()) return 0;
-    InstallHelpShortcut(root.get(), folder.get());
+        TakeValue(root.get(), CheckTracedReleaseInformation(root.get()), HelpFolderAttribute));
+    if (!folder.get()) return;
+    InstallHelpShortcutWith(root.get(), folder.get(), root.get());
+}
+
+int AddHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    OwnedString root(TakeInstallRoot());
+    AddHelpShortcutFor(root.get(), RootSource::ProgramPath, {});
     return 0;
 }

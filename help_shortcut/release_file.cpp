@@ -41,15 +41,6 @@ void SayUnreadable(const WCHAR* file, const char* call, DWORD error, int retries
     line.Text(TEXT(", and its values are not used: ")).Value(file).Emit();
 }
 
-int LookUpInInstallation(const char* attribute, WCHAR** buffer) {
-    if (buffer && *buffer) (*buffer)[0] = 0;
-    OwnedString root(TakeInstallRoot());
-    if (!root.get()) return 0;
-    OwnedBytes contents;
-    if (ReadReleaseFile(root.get(), contents) != ReleaseRead::Read) return 0;
-    return FindReleaseValue(contents.get(), attribute, buffer);
-}
-
 }  // namespace
 
 OwnedString ComposeReleaseFilePath(const WCHAR* root) {
@@ -106,10 +97,10 @@ ReleaseRead ReadReleaseFile(const WCHAR* root, OwnedBytes& contents) {
     }
 }
 
-int ReadStartMenuFolderName(WCHAR** buffer) {
-    return LookUpInInstallation(kStartMenuFolderNameAttribute, buffer);
-}
-
-int ReadShortcutRevision(WCHAR** buffer) {
-    return LookUpInInstallation(kShortcutRevisionAttribute, buffer);
+int LookUpReleaseValue(const WCHAR* root, const char* attribute, WCHAR** buffer) {
+    if (buffer && *buffer) (*buffer)[0] = 0;
+    if (!root) return 0;
+    OwnedBytes contents;
+    if (ReadReleaseFile(root, contents) != ReleaseRead::Read) return 0;
+    return FindReleaseValue(contents.get(), attribute, buffer);
 }

@@ -2,6 +2,7 @@
 
 #include "help_shortcut/help_links.h"
 #include "help_shortcut/help_shortcut.h"
+#include "help_shortcut/install_root.h"
 #include "help_shortcut/program_run.h"
 #include "help_shortcut/release_file.h"
 #include "support/internal/holders.h"
@@ -10,29 +11,28 @@
 #include "support/shortcuts.h"
 #include "support/strings_paths.h"
 
-int RemoveHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
-    ProgramRun run(TEXT("RemoveHelpShortcut"));
-    // Without the program's path there is no installation, and no help viewer to know its
-    // links by.
-    OwnedString root(TakeTracedInstallRoot());
-    if (!root.get()) return 0;
+void RemoveHelpShortcutFor(const WCHAR* given, RootSource source, TraceSink sink) {
+    ProgramRun run(TEXT("RemoveHelpShortcut"), sink);
+    // Without a root there is no installation, and no help viewer to know its links by.
+    OwnedString root(AcceptInstallRoot(given, source));
+    if (!root.get()) return;
     // The values as they are now, when they can be had: the link they compose is taken first,
     // as the installer wrote it unless the release information changed since.
     OwnedString folder, revision;
-    if (CheckTracedReleaseInformation() == ReleaseInformation::Present) {
-        folder = TakeTracedValue(ReadStartMenuFolderName, HelpFolderAttribute);
-        if (folder) revision = TakeTracedValue(ReadShortcutRevision, HelpRevisionAttribute);
+    if (CheckTracedReleaseInformation(root.get()) == ReleaseInformation::Present) {
+        folder = TakeTracedValue(root.get(), HelpFolderAttribute);
+        if (folder) revision = TakeTracedValue(root.get(), HelpRevisionAttribute);
     }
     // Taken once for every step: each asking anew would repeat the access check. COM is held
     // for the run, so that the link checks and the folder checks do not each start and end it.
     OwnedString programs(TakeProgramsFolder());
     if (!programs) {
         ReportOperation({OperationEvent::NoProgramsFolder});
-        return 0;
+        return;
     }
     ReportPath(OperationEvent::ProgramsFolder, programs.get());
     OwnedString viewer(ComposeHelpViewerPath(root.get()));
-    if (!viewer.get()) return 0;
+    if (!viewer.get()) return;
     ComInitialization com(CoInitialize(nullptr));
 
     // The order matters: the Help folder is looked at once the link is gone, and the product
@@ -53,5 +53,10 @@ int RemoveHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     // Then whatever the installer wrote under other values: an earlier revision or folder
     // name, or all of it when the values could not be had.
     RemoveHelpLinksBelow(programs.get(), viewer.get(), composed.get());
+}
+
+int RemoveHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    OwnedString root(TakeInstallRoot());
+    RemoveHelpShortcutFor(root.get(), RootSource::ProgramPath, {});
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "help_shortcut_version.h"
 #include "platform/win32.h"
 #include "support/internal/holders.h"
+#include "support/internal/release_values.h"
 
 // The programs' version, the project's, as their trace gives it (the wide form of the
 // configured text: TEXT pastes its argument, so the macro is expanded one level up).
@@ -24,9 +25,16 @@ inline constexpr const WCHAR* HelpLinkDescription = TEXT("TALVO Help");
 // Stored as it stands, to be expanded when the link is opened.
 inline constexpr const WCHAR* HelpWorkingDirectory = TEXT("%HOMEDRIVE%%HOMEPATH%");
 
-// The release information's attributes the programs read, by name, for their trace.
-inline constexpr const WCHAR* HelpFolderAttribute = TEXT("startMenuFolderName");
-inline constexpr const WCHAR* HelpRevisionAttribute = TEXT("startMenuShortcutAppendRevision");
+// The release information's attributes the programs read: by the name the file spells, and
+// by the name their trace gives.
+struct ReleaseAttribute {
+    const char* name;
+    const WCHAR* traceName;
+};
+inline constexpr ReleaseAttribute HelpFolderAttribute{kStartMenuFolderNameAttribute,
+                                                      TEXT("startMenuFolderName")};
+inline constexpr ReleaseAttribute HelpRevisionAttribute{kShortcutRevisionAttribute,
+                                                        TEXT("startMenuShortcutAppendRevision")};
 
 // "\", the Start Menu folder name, "\Help\": the subfolder of the Programs folder that holds
 // the link (with no folder name, "\\Help\", which the platform takes as \Help).
@@ -36,35 +44,29 @@ OwnedString ComposeHelpSubfolder(const WCHAR* folder);
 // path is not available.
 OwnedString TakeInstallRoot();
 
-// A release information value by one of the programs' lookups (release_file.h), or null when
-// it did not settle: the lookup is asked again while its fill reports another capacity than
-// the buffer's (the file changed in between), at most kSizeQueryFills times (owned_text.h),
-// and a lookup that gives 0 (the file could not be read that time) ends it. A value read
-// while the file changed is neither version of it, and the programs act on none.
-OwnedString TakeSettledValue(int (*lookup)(WCHAR**));
+// A value of the release information below root, or null when it did not settle: the file is
+// read again while a fill reports another capacity than the buffer's (the file changed in
+// between), at most kSizeQueryFills times (owned_text.h), and a read that fails (the file
+// could not be read that time) ends it. A value read while the file changed is neither
+// version of it, and the programs act on none.
+OwnedString TakeSettledValue(const WCHAR* root, ReleaseAttribute attribute);
 
-// The root of a drive ("C:\", "C:") or of a share ("\\server\share", also in the
-// "\\?\" forms): what GetInstallRoot gives for a program fewer than four folders below it.
-bool IsVolumeRoot(const WCHAR* root);
-// Whether the installation's release information (relinfo.xml below the running program's
-// installation root) is there to be read, judged by a read of it as the programs' lookups
-// read it (release_file.h): through no reparse point, never creating it, a holder waited for.
-// The programs ask this first and look up no value unless it is Present.
+// Whether the installation's release information (relinfo.xml below root) is there to be
+// read, judged by a read of it as the programs' lookups read it (release_file.h): through no
+// reparse point, never creating it, a holder waited for. The programs ask this first and look
+// up no value unless it is Present.
 // - Missing: no file there, a folder of that name, or one reached through a reparse point
 //   (relinfo.xml, globalsettings or commonfiles one), which is not read. The programs act
 //   without values.
 // - Unreadable: it is there but cannot be read (a holder outlasted the retries, or the open
-//   or the read failed), or whether it is there cannot be told (the program's path or the
-//   file's attributes cannot be had). The installer writes nothing; the remover only
-//   searches.
+//   or the read failed), or whether it is there cannot be told (no root, or the file's
+//   attributes cannot be had). The installer writes nothing; the remover only searches.
 enum class ReleaseInformation : unsigned char { Present, Missing, Unreadable };
-ReleaseInformation CheckReleaseInformation();
-// The same, saying in the program's trace why it is not Present (the read itself says what
-// it waited for and why a file that is there cannot be read).
-ReleaseInformation CheckTracedReleaseInformation();
+ReleaseInformation CheckReleaseInformation(const WCHAR* root);
+// The same, saying in the run's trace why it is not Present (the read itself says what it
+// waited for and why a file that is there cannot be read).
+ReleaseInformation CheckTracedReleaseInformation(const WCHAR* root);
 
-// TakeInstallRoot and TakeSettledValue that say in the program's trace what they found:
-// the root or that there is none (a drive's or a share's root counts as none: null), the
-// value by its attribute's name or that it did not settle.
-OwnedString TakeTracedInstallRoot();
-OwnedString TakeTracedValue(int (*lookup)(WCHAR**), const WCHAR* attribute);
+// TakeSettledValue that says in the run's trace what it found: the value by its attribute's
+// name, that it is absent or empty, or that it did not settle.
+OwnedString TakeTracedValue(const WCHAR* root, ReleaseAttribute attribute);

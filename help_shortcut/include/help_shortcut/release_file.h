@@ -34,9 +34,8 @@ OwnedString ComposeReleaseFilePath(const WCHAR* root);
 // and why it gives up on a file that is there.
 ReleaseRead ReadReleaseFile(const WCHAR* root, OwnedBytes& contents);
 
-// The lookups of release_info.h as the programs make them, on ReadReleaseFile of the running
-// program's installation: the capacity under the lookups' convention, or 0 when the file
-// cannot be read now (missing, a reparse point, unreadable), which no value's capacity is and
-// which TakeSettledValue takes for a value that did not settle.
-int ReadStartMenuFolderName(WCHAR** buffer = nullptr);
-int ReadShortcutRevision(WCHAR** buffer = nullptr);
+// A lookup of release_info.h as the programs make it, on ReadReleaseFile of the installation
+// at root: the capacity of attribute's value under the lookups' convention, or 0 when the
+// file cannot be read now (no root, missing, a reparse point, unreadable), which no value's
+// capacity is and which TakeSettledValue takes for a value that did not settle.
+int LookUpReleaseValue(const WCHAR* root, const char* attribute, WCHAR** buffer);
