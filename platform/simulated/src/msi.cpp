@@ -1,0 +1,132 @@
+// Installer sessions, records and the installer's log.
+#include "simulated/msi.h"
+
+#include <optional>
+
+#include "simulated/machine.h"
+
+namespace sim::msi {
+namespace {
+
+struct Session {
+    std::map<std::u16string, std::u16string> properties;
+};
+using Record = std::vector<std::optional<std::u16string>>;
+
+// Handles of both kinds from one counter, so that a record's handle is never a session's.
+struct Handles {
+    MSIHANDLE next = 1;
+    std::map<MSIHANDLE, Session> sessions;
+    std::map<MSIHANDLE, Record> records;
+    std::vector<LoggedMessage> log;
+};
+
+Handles& State() {
+    static Handles state;
+    return state;
+}
+
+const bool registered = [] {
+    OnReset([] { State() = Handles(); });
+    return true;
+}();
+
+std::u16string Format(const Record& record) {
+    std::u16string text;
+    if (!record[0] || record[0]->empty()) {
+        for (std::size_t field = 1; field < record.size(); ++field) {
+            if (!record[field]) continue;
+            text += Utf16(std::to_string(field)) + u": " + *record[field] + u" ";
+        }
+        return text;
+    }
+    const std::u16string& pattern = *record[0];
+    for (std::size_t at = 0; at < pattern.size();) {
+        const std::size_t close = pattern[at] == u'[' ? pattern.find(u']', at) : std::u16string::npos;
+        std::size_t field = 0;
+        bool number = close != std::u16string::npos && close > at + 1;
+        for (std::size_t i = at + 1; number && i < close; ++i) {
+            number = pattern[i] >= u'0' && pattern[i] <= u'9';
+            field = field * 10 + static_cast<std::size_t>(pattern[i] - u'0');
+        }
+        if (!number) {
+            text += pattern[at++];
+            continue;
+        }
+        if (field < record.size() && record[field]) text += *record[field];
+        at = close + 1;
+    }
+    return text;
+}
+
+}  // namespace
+
+MSIHANDLE OpenSession(std::map<std::u16string, std::u16string> properties) {
+    const MSIHANDLE handle = State().next++;
+    State().sessions[handle] = Session{std::move(properties)};
+    return handle;
+}
+
+void CloseSession(MSIHANDLE session) { State().sessions.erase(session); }
+
+const std::vector<LoggedMessage>& Log() { return State().log; }
+
+}  // namespace sim::msi
+
+UINT WINAPI MsiGetPropertyW(MSIHANDLE install, LPCWSTR name, LPWSTR value, DWORD* size) {
+    if (sim::Enter("MsiGetPropertyW")) return GetLastError();
+    auto& sessions = sim::msi::State().sessions;
+    const auto session = sessions.find(install);
+    if (session == sessions.end()) return ERROR_INVALID_HANDLE;
+    if (!name || (value && !size)) return ERROR_INVALID_PARAMETER;
+    const auto property = session->second.properties.find(name);
+    const std::u16string text =
+        property == session->second.properties.end() ? u"" : property->second;
+    const auto length = static_cast<DWORD>(text.size());
+    if (!value) {
+        if (size) *size = length;
+        return ERROR_SUCCESS;
+    }
+    const DWORD capacity = *size;
+    *size = length;
+    if (capacity == 0) return ERROR_MORE_DATA;
+    const DWORD copied = length < capacity ? length : capacity - 1;
+    text.copy(value, copied);
+    value[copied] = 0;
+    return length < capacity ? ERROR_SUCCESS : ERROR_MORE_DATA;
+}
+
+MSIHANDLE WINAPI MsiCreateRecord(UINT fields) {
+    if (sim::Enter("MsiCreateRecord")) return 0;
+    const MSIHANDLE handle = sim::msi::State().next++;
+    sim::msi::State().records[handle] = sim::msi::Record(fields + 1);
+    sim::Account("msi_record", +1);
+    return handle;
+}
+
+UINT WINAPI MsiRecordSetStringW(MSIHANDLE record, UINT field, LPCWSTR value) {
+    if (sim::Enter("MsiRecordSetStringW")) return GetLastError();
+    auto& records = sim::msi::State().records;
+    const auto found = records.find(record);
+    if (found == records.end()) return ERROR_INVALID_HANDLE;
+    if (field >= found->second.size()) return ERROR_INVALID_PARAMETER;
+    found->second[field] = value ? std::optional<std::u16string>(value) : std::nullopt;
+    return ERROR_SUCCESS;
+}
+
+int WINAPI MsiProcessMessage(MSIHANDLE install, INSTALLMESSAGE type, MSIHANDLE record) {
+    if (sim::Enter("MsiProcessMessage")) return -1;
+    auto& state = sim::msi::State();
+    const auto found = state.records.find(record);
+    if (!state.sessions.count(install) || found == state.records.end()) return -1;
+    state.log.push_back({install, type, sim::msi::Format(found->second)});
+    return 1;
+}
+
+UINT WINAPI MsiCloseHandle(MSIHANDLE handle) {
+    if (sim::Enter("MsiCloseHandle")) return GetLastError();
+    if (handle == 0) return ERROR_SUCCESS;
+    if (sim::msi::State().records.erase(handle) == 0) return ERROR_INVALID_HANDLE;
+    sim::Account("msi_record", -1);
+    return ERROR_SUCCESS;
+}
