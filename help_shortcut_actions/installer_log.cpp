@@ -19,8 +19,7 @@ OwnedString TakeCustomActionData(MSIHANDLE install) {
     // MsiGetPropertyW counts without the terminator; the fill convention with it.
     return TakeText([install](WCHAR* buffer, int capacity) {
         DWORD size = buffer ? static_cast<DWORD>(capacity) : 0;
-        const UINT result = MsiGetPropertyW(install, TEXT("CustomActionData"), buffer,
-                                            &size);
+        const UINT result = MsiGetPropertyW(install, TEXT("CustomActionData"), buffer, &size);
         if (result == ERROR_SUCCESS) return buffer ? 0 : static_cast<int>(size) + 1;
         if (result == ERROR_MORE_DATA) return static_cast<int>(size) + 1;
         return -1;

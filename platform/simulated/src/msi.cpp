@@ -42,7 +42,8 @@ std::u16string Format(const Record& record) {
     }
     const std::u16string& pattern = *record[0];
     for (std::size_t at = 0; at < pattern.size();) {
-        const std::size_t close = pattern[at] == u'[' ? pattern.find(u']', at) : std::u16string::npos;
+        const std::size_t close =
+            pattern[at] == u'[' ? pattern.find(u']', at) : std::u16string::npos;
         std::size_t field = 0;
         bool number = close != std::u16string::npos && close > at + 1;
         for (std::size_t i = at + 1; number && i < close; ++i) {
