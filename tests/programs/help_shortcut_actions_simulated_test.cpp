@@ -146,9 +146,10 @@ TEST_F(HelpShortcutActions, CustomActionDataThatCannotBeReadChangesNothing) {
         sim::FailCall("MsiGetPropertyW", 0, ERROR_INVALID_HANDLE);
         const Heard heard = Call(entry, kRoot);
         EXPECT_EQ(heard.result, static_cast<UINT>(ERROR_SUCCESS));
-        EXPECT_TRUE(Holds(heard.log, (entry == AddHelpShortcut ? u"AddHelpShortcut" : u"RemoveHelpShortcut") +
-                                         std::u16string(u": no installation root: CustomActionData "
-                                                        u"could not be read; nothing is done")))
+        EXPECT_TRUE(Holds(heard.log,
+                          (entry == AddHelpShortcut ? u"AddHelpShortcut" : u"RemoveHelpShortcut") +
+                              std::u16string(u": no installation root: CustomActionData "
+                                             u"could not be read; nothing is done")))
             << Transcript(heard.log);
     }
     EXPECT_EQ(sim::fs::Snapshot(u"C:\\"), before);
@@ -159,9 +160,10 @@ TEST_F(HelpShortcutActions, CustomActionDataThatCannotBeReadChangesNothing) {
 // that every record made is closed.
 TEST_F(HelpShortcutActions, ALogThatFailsLosesLinesButNotTheWork) {
     // The call of the second line's record: each line sets two fields.
-    const std::pair<const char*, int> calls[] = {
-        {"MsiCreateRecord", 2}, {"MsiRecordSetStringW", 3}, {"MsiRecordSetStringW", 4},
-        {"MsiProcessMessage", 2}};
+    const std::pair<const char*, int> calls[] = {{"MsiCreateRecord", 2},
+                                                 {"MsiRecordSetStringW", 3},
+                                                 {"MsiRecordSetStringW", 4},
+                                                 {"MsiProcessMessage", 2}};
     for (const auto& [call, nth] : calls) {
         RunCase(std::string(call) + " " + std::to_string(nth), [&] {
             sim::FailCall(call, nth);
