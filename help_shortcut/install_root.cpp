@@ -66,55 +66,35 @@ void SayNone(const WCHAR* why, const WCHAR* root) {
     line.Emit();
 }
 
-OwnedString AcceptProgramRoot(const WCHAR* root) {
-    if (!root) {
-        SayNone(TEXT("the program's own path is not available"), nullptr);
-        return OwnedString();
-    }
-    switch (ClassifyInstallRoot(root)) {
-        case RootKind::VolumeRoot:
-            // The program lies fewer than four folders below a drive's or a share's root.
-            Say(TEXT("no installation root: the program lies too close to the root of its "
-                     "drive or share, which is no installation; nothing is done:"),
-                root);
-            return OwnedString();
+// Why a root of that kind is none, in the words of where it came from; null for a usable one.
+const WCHAR* WhyNone(RootKind kind, RootSource source) {
+    const bool program = source == RootSource::ProgramPath;
+    switch (kind) {
         case RootKind::NotAbsolute:
-            SayNone(TEXT("the program's path gives one that is not absolute (a drive letter "
-                         "and a backslash, or a network share), which would be taken relative "
-                         "to the current folder"),
-                    root);
-            return OwnedString();
+            return program ? TEXT(
+                                 "the program's path gives one that is not absolute (a drive "
+                                 "letter and a backslash, or a network share), which would "
+                                 "be taken relative to the current folder")
+                           : TEXT(
+                                 "CustomActionData is not an absolute path (a drive letter "
+                                 "and a backslash, or a network share)");
+        case RootKind::VolumeRoot:
+            // A program that lies fewer than four folders below a drive's or a share's root.
+            return program ? TEXT(
+                                 "the program lies too close to the root of its drive or "
+                                 "share, which is no installation")
+                           : TEXT(
+                                 "CustomActionData names the root of a drive or share, which "
+                                 "is no installation");
         case RootKind::Usable:
             break;
     }
-    Say(TEXT("installation root"), root);
-    return JoinTexts({root});
+    return nullptr;
 }
 
-OwnedString AcceptCustomActionRoot(const WCHAR* given) {
-    if (!given) {
-        SayNone(TEXT("CustomActionData could not be read"), nullptr);
-        return OwnedString();
-    }
-    if (!given[0]) {
-        SayNone(TEXT("CustomActionData is empty"), nullptr);
-        return OwnedString();
-    }
-    switch (ClassifyInstallRoot(given)) {
-        case RootKind::NotAbsolute:
-            SayNone(TEXT("CustomActionData is not an absolute path (a drive letter and a "
-                         "backslash, or a network share)"),
-                    given);
-            return OwnedString();
-        case RootKind::VolumeRoot:
-            SayNone(TEXT("CustomActionData names the root of a drive or share, which is no "
-                         "installation"),
-                    given);
-            return OwnedString();
-        case RootKind::Usable:
-            break;
-    }
-    // A usable root has a name after its last separators: they go, as the programs' own root
+// The installer's directory properties end in a backslash; the folder must be there.
+OwnedString CheckedCustomActionRoot(const WCHAR* given) {
+    // A usable root has a name after its last separators: they go, as a program's own root
     // has none.
     OwnedString root(JoinTexts({given}));
     for (std::size_t length = TextLength(root.get()); root.get()[length - 1] == '\\';)
@@ -135,7 +115,6 @@ OwnedString AcceptCustomActionRoot(const WCHAR* given) {
         SayNone(TEXT("CustomActionData names a file, not a folder"), root.get());
         return OwnedString();
     }
-    Say(TEXT("installation root"), root.get());
     return root;
 }
 
@@ -154,6 +133,22 @@ RootKind ClassifyInstallRoot(const WCHAR* root) {
 }
 
 OwnedString AcceptInstallRoot(const WCHAR* root, RootSource source) {
-    return source == RootSource::ProgramPath ? AcceptProgramRoot(root)
-                                             : AcceptCustomActionRoot(root);
+    const bool program = source == RootSource::ProgramPath;
+    if (!root) {
+        SayNone(program ? TEXT("the program's own path is not available")
+                        : TEXT("CustomActionData could not be read"),
+                nullptr);
+        return OwnedString();
+    }
+    if (!program && !root[0]) {
+        SayNone(TEXT("CustomActionData is empty"), nullptr);
+        return OwnedString();
+    }
+    if (const WCHAR* why = WhyNone(ClassifyInstallRoot(root), source)) {
+        SayNone(why, root);
+        return OwnedString();
+    }
+    OwnedString accepted(program ? JoinTexts({root}) : CheckedCustomActionRoot(root));
+    if (accepted) Say(TEXT("installation root"), accepted.get());
+    return accepted;
 }

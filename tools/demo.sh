@@ -4,7 +4,7 @@
 # and after and the Start Menu link it wrote, with its fields; then run RemoveHelpShortcut.exe
 # and show that the link and its folders are gone again.
 #
-# Only the programs are built (not the tests), with one line on screen per step and the
+# Only the shipped files are built (not the tests), with one line on screen per step and the
 # build's output in build/windows/demo-build.log. The installation gets a small stand-in for
 # the suite's help viewer at the link's target, and the program icon at the link's icon path.
 # The prefix lives in build/windows/demo/prefix (kept after the run, so that it can be looked
@@ -32,8 +32,9 @@ step "Installing what is missing (tools/setup.sh; its output in $build/demo-buil
 logged tools/setup.sh
 step "Configuring the windows preset"
 logged cmake --preset windows
-step "Building AddHelpShortcut.exe and RemoveHelpShortcut.exe"
-logged cmake --build --preset windows --target AddHelpShortcut RemoveHelpShortcut
+step "Building AddHelpShortcut.exe, RemoveHelpShortcut.exe and HelpShortcutActions.dll"
+logged cmake --build --preset windows --target AddHelpShortcut RemoveHelpShortcut \
+    HelpShortcutActions
 
 export WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
 export WINEPREFIX=$demo/prefix HOME=$demo/home
