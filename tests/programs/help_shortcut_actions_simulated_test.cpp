@@ -91,6 +91,18 @@ TEST_F(HelpShortcutActions, TheyWorkOnTheRootOfCustomActionDataAndLogEveryTraceL
     EXPECT_EQ(removed.log.back(), u"RemoveHelpShortcut: ends");
 }
 
+// The installer formats a message's template, where [name] stands for a property: a line
+// that holds one is logged as it stands.
+TEST_F(HelpShortcutActions, BracketsInALineAreLoggedAsTheyStand) {
+    sim::fs::Write(kRoot + u"\\commonfiles\\globalsettings\\relinfo.xml",
+                   R"(<r startMenuFolderName="[CustomActionData] [1]"/>)");
+    const Heard added = Call(AddHelpShortcut, kRoot);
+    EXPECT_TRUE(
+        Holds(added.log, u"AddHelpShortcut: startMenuFolderName \"[CustomActionData] [1]\""))
+        << Transcript(added.log);
+    EXPECT_EQ(added.log, added.trace);
+}
+
 struct RefusedRoot {
     const char* situation;
     std::u16string data;  // CustomActionData

@@ -222,6 +222,18 @@ class SuiteInstallerWithCustomActions(SuiteInstallerTest):
         self.msiexec("/x", package)
         self.assert_start_menu([])
 
+    def test_brackets_in_a_line_are_logged_as_they_stand(self):
+        # The log formats a message's template, where [name] stands for a property; a line is
+        # a field of its own, which the template shows unformatted.
+        folder = "[INSTALLROOT] [1] Suite"
+        package = self.package("9.1.0", release_info(folder, "9.1"))
+        log = self.msiexec("/i", package)
+        self.assert_start_menu([f"{folder}/Help/TALVO Help 9.1.lnk"])
+        self.assert_logged(log, f'AddHelpShortcut: startMenuFolderName "{folder}"')
+        log = self.msiexec("/x", package)
+        self.assert_start_menu([])
+        self.assert_logged(log, f'RemoveHelpShortcut: startMenuFolderName "{folder}"')
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -31,7 +31,9 @@ const bool registered = [] {
     return true;
 }();
 
-std::u16string Format(const Record& record) {
+// As the installer formats a message: [n] is field n, [name] the session's property of that
+// name (empty when it is not set); the fields' own texts are not formatted again.
+std::u16string Format(const Record& record, const Session& session) {
     std::u16string text;
     if (!record[0] || record[0]->empty()) {
         for (std::size_t field = 1; field < record.size(); ++field) {
@@ -44,17 +46,18 @@ std::u16string Format(const Record& record) {
     for (std::size_t at = 0; at < pattern.size();) {
         const std::size_t close =
             pattern[at] == u'[' ? pattern.find(u']', at) : std::u16string::npos;
-        std::size_t field = 0;
-        bool number = close != std::u16string::npos && close > at + 1;
-        for (std::size_t i = at + 1; number && i < close; ++i) {
-            number = pattern[i] >= u'0' && pattern[i] <= u'9';
-            field = field * 10 + static_cast<std::size_t>(pattern[i] - u'0');
-        }
-        if (!number) {
+        if (close == std::u16string::npos || close == at + 1) {
             text += pattern[at++];
             continue;
         }
-        if (field < record.size() && record[field]) text += *record[field];
+        const std::u16string name = pattern.substr(at + 1, close - at - 1);
+        if (name.find_first_not_of(u"0123456789") == std::u16string::npos) {
+            const std::size_t field = std::stoul(Utf8(name));
+            if (field < record.size() && record[field]) text += *record[field];
+        } else if (const auto property = session.properties.find(name);
+                   property != session.properties.end()) {
+            text += property->second;
+        }
         at = close + 1;
     }
     return text;
@@ -119,8 +122,9 @@ int WINAPI MsiProcessMessage(MSIHANDLE install, INSTALLMESSAGE type, MSIHANDLE r
     if (sim::Enter("MsiProcessMessage")) return -1;
     auto& state = sim::msi::State();
     const auto found = state.records.find(record);
-    if (!state.sessions.count(install) || found == state.records.end()) return -1;
-    state.log.push_back({install, type, sim::msi::Format(found->second)});
+    const auto session = state.sessions.find(install);
+    if (session == state.sessions.end() || found == state.records.end()) return -1;
+    state.log.push_back({install, type, sim::msi::Format(found->second, session->second)});
     return 1;
 }
 

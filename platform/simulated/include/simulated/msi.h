@@ -30,8 +30,9 @@ UINT WINAPI MsiGetPropertyW(MSIHANDLE install, LPCWSTR name, LPWSTR value, DWORD
 MSIHANDLE WINAPI MsiCreateRecord(UINT fields);
 UINT WINAPI MsiRecordSetStringW(MSIHANDLE record, UINT field, LPCWSTR value);
 // The record formatted as the installer formats a message (field 0 the template, in which
-// [n] stands for field n; with no template, "n: value " for each field that is set) and
-// logged: 1 (IDOK) for a logged message, -1 for a handle that is no session or no record.
+// [n] stands for field n and [name] for the session's property; with no template, "n: value "
+// for each field that is set) and logged: 1 (IDOK) for a logged message, -1 for a handle that
+// is no session or no record.
 int WINAPI MsiProcessMessage(MSIHANDLE install, INSTALLMESSAGE type, MSIHANDLE record);
 UINT WINAPI MsiCloseHandle(MSIHANDLE handle);
 
