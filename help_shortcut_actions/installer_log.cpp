@@ -28,10 +28,24 @@ OwnedString TakeCustomActionData(MSIHANDLE install) {
 
 void InstallerLog::Write(void* context, const WCHAR* line) {
     const auto& log = *static_cast<const InstallerLog*>(context);
-    OwnedRecord record(MsiCreateRecord(1));
-    if (!record.get()) return;
-    if (MsiRecordSetStringW(record.get(), 0, TEXT("[1]")) != ERROR_SUCCESS ||
-        MsiRecordSetStringW(record.get(), 1, line) != ERROR_SUCCESS)
-        return;
+    // The installer formats a message's text, field values included: [name] would show a
+    // property's value and {...} may vanish. Each of the four characters is written as its
+    // escape, [\c], which shows the character itself.
+    WCHAR text[kTraceLineCapacity * 4];
+    std::size_t length = 0;
+    for (const WCHAR* at = line; *at && length + 5 <= sizeof text / sizeof text[0]; ++at) {
+        const WCHAR c = *at;
+        if (c == '[' || c == ']' || c == '{' || c == '}') {
+            text[length++] = '[';
+            text[length++] = '\\';
+            text[length++] = c;
+            text[length++] = ']';
+        } else {
+            text[length++] = c;
+        }
+    }
+    text[length] = 0;
+    OwnedRecord record(MsiCreateRecord(0));
+    if (!record.get() || MsiRecordSetStringW(record.get(), 0, text) != ERROR_SUCCESS) return;
     MsiProcessMessage(log.install_, INSTALLMESSAGE_INFO, record.get());
 }

@@ -91,14 +91,14 @@ TEST_F(HelpShortcutActions, TheyWorkOnTheRootOfCustomActionDataAndLogEveryTraceL
     EXPECT_EQ(removed.log.back(), u"RemoveHelpShortcut: ends");
 }
 
-// The installer formats a message's template, where [name] stands for a property: a line
-// that holds one is logged as it stands.
+// The installer formats a message's text, where [name] stands for a property and [\c] for
+// the character c: a line that holds them is logged as it stands.
 TEST_F(HelpShortcutActions, BracketsInALineAreLoggedAsTheyStand) {
     sim::fs::Write(kRoot + u"\\commonfiles\\globalsettings\\relinfo.xml",
-                   R"(<r startMenuFolderName="[CustomActionData] [1]"/>)");
+                   R"(<r startMenuFolderName="[CustomActionData] [1] [\[] {x}"/>)");
     const Heard added = Call(AddHelpShortcut, kRoot);
-    EXPECT_TRUE(
-        Holds(added.log, u"AddHelpShortcut: startMenuFolderName \"[CustomActionData] [1]\""))
+    EXPECT_TRUE(Holds(added.log,
+                      u"AddHelpShortcut: startMenuFolderName \"[CustomActionData] [1] [\\[] {x}\""))
         << Transcript(added.log);
     EXPECT_EQ(added.log, added.trace);
 }
@@ -171,10 +171,9 @@ TEST_F(HelpShortcutActions, CustomActionDataThatCannotBeReadChangesNothing) {
 // there (the debug output still has it), and the work goes on. The fixture's accounts show
 // that every record made is closed.
 TEST_F(HelpShortcutActions, ALogThatFailsLosesLinesButNotTheWork) {
-    // The call of the second line's record: each line sets two fields.
+    // The call of the second line's record.
     const std::pair<const char*, int> calls[] = {{"MsiCreateRecord", 2},
-                                                 {"MsiRecordSetStringW", 3},
-                                                 {"MsiRecordSetStringW", 4},
+                                                 {"MsiRecordSetStringW", 2},
                                                  {"MsiProcessMessage", 2}};
     for (const auto& [call, nth] : calls) {
         RunCase(std::string(call) + " " + std::to_string(nth), [&] {

@@ -223,9 +223,9 @@ class SuiteInstallerWithCustomActions(SuiteInstallerTest):
         self.assert_start_menu([])
 
     def test_brackets_in_a_line_are_logged_as_they_stand(self):
-        # The log formats a message's template, where [name] stands for a property; a line is
-        # a field of its own, which the template shows unformatted.
-        folder = "[INSTALLROOT] [1] Suite"
+        # The installer formats a message's text, where [name] stands for a property and {...}
+        # may vanish: each line is logged as it stands.
+        folder = "[INSTALLROOT] [1] {x} {[ProductCode]} Suite"
         package = self.package("9.1.0", release_info(folder, "9.1"))
         log = self.msiexec("/i", package)
         self.assert_start_menu([f"{folder}/Help/TALVO Help 9.1.lnk"])

@@ -12,9 +12,9 @@
 // it cannot be read.
 OwnedString TakeCustomActionData(MSIHANDLE install);
 
-// Each line as an INSTALLMESSAGE_INFO record of the session: its one field the line as it
-// stands, field 0 the template "[1]", so that brackets in a path stay text rather than being
-// formatted as property names.
+// Each line as an INSTALLMESSAGE_INFO message of the session: a record whose template is the
+// line with its brackets and braces escaped, so that the log shows it as it stands (a path
+// may hold "[name]", which the installer would format as a property).
 class InstallerLog {
 public:
     explicit InstallerLog(MSIHANDLE install) : install_(install) {}

@@ -31,36 +31,48 @@ const bool registered = [] {
     return true;
 }();
 
-// As the installer formats a message: [n] is field n, [name] the session's property of that
-// name (empty when it is not set); the fields' own texts are not formatted again.
+// As the installer formats a message: the template's [n] are replaced by the fields' texts
+// first, then the resulting string's [\c] by the character c and its [name] by the session's
+// property of that name (nothing when it is not set). Curly braces stay as they are.
 std::u16string Format(const Record& record, const Session& session) {
-    std::u16string text;
     if (!record[0] || record[0]->empty()) {
+        std::u16string text;
         for (std::size_t field = 1; field < record.size(); ++field) {
             if (!record[field]) continue;
             text += Utf16(std::to_string(field)) + u": " + *record[field] + u" ";
         }
         return text;
     }
-    const std::u16string& pattern = *record[0];
-    for (std::size_t at = 0; at < pattern.size();) {
-        const std::size_t close =
-            pattern[at] == u'[' ? pattern.find(u']', at) : std::u16string::npos;
-        if (close == std::u16string::npos || close == at + 1) {
-            text += pattern[at++];
-            continue;
+    // One pass over text: replace gives what a bracketed name stands for, or nothing when the
+    // brackets are kept as they stand.
+    const auto substitute = [](const std::u16string& text, const auto& replace) {
+        std::u16string result;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t close =
+                text[at] == u'[' ? text.find(u']', at + 2) : std::u16string::npos;
+            const std::optional<std::u16string> by =
+                close == std::u16string::npos ? std::nullopt
+                                              : replace(text.substr(at + 1, close - at - 1));
+            if (!by) {
+                result += text[at++];
+                continue;
+            }
+            result += *by;
+            at = close + 1;
         }
-        const std::u16string name = pattern.substr(at + 1, close - at - 1);
-        if (name.find_first_not_of(u"0123456789") == std::u16string::npos) {
+        return result;
+    };
+    const std::u16string fields =
+        substitute(*record[0], [&](const std::u16string& name) -> std::optional<std::u16string> {
+            if (name.find_first_not_of(u"0123456789") != std::u16string::npos) return std::nullopt;
             const std::size_t field = std::stoul(Utf8(name));
-            if (field < record.size() && record[field]) text += *record[field];
-        } else if (const auto property = session.properties.find(name);
-                   property != session.properties.end()) {
-            text += property->second;
-        }
-        at = close + 1;
-    }
-    return text;
+            return field < record.size() && record[field] ? *record[field] : u"";
+        });
+    return substitute(fields, [&](const std::u16string& name) -> std::optional<std::u16string> {
+        if (name.size() == 2 && name[0] == u'\\') return name.substr(1);
+        const auto property = session.properties.find(name);
+        return property == session.properties.end() ? u"" : property->second;
+    });
 }
 
 }  // namespace

@@ -29,10 +29,10 @@ UINT WINAPI MsiGetPropertyW(MSIHANDLE install, LPCWSTR name, LPWSTR value, DWORD
 // A record of fields 0 to fields, all null; 0 when it cannot be made.
 MSIHANDLE WINAPI MsiCreateRecord(UINT fields);
 UINT WINAPI MsiRecordSetStringW(MSIHANDLE record, UINT field, LPCWSTR value);
-// The record formatted as the installer formats a message (field 0 the template, in which
-// [n] stands for field n and [name] for the session's property; with no template, "n: value "
-// for each field that is set) and logged: 1 (IDOK) for a logged message, -1 for a handle that
-// is no session or no record.
+// The record formatted as the installer formats a message (field 0 the template: its [n]
+// replaced by field n, then the result's [\c] by the character c and its [name] by the
+// session's property; with no template, "n: value " for each field that is set) and logged:
+// 1 (IDOK) for a logged message, -1 for a handle that is no session or no record.
 int WINAPI MsiProcessMessage(MSIHANDLE install, INSTALLMESSAGE type, MSIHANDLE record);
 UINT WINAPI MsiCloseHandle(MSIHANDLE handle);
 
