@@ -1,7 +1,8 @@
 # What `cmake --install` puts down for a suite's own build and installer: the static library,
 # its public headers under include/InstallSupport/ (with the platform seam beside them, which
-# they reach by their own folder), the two programs in bin/, and the CMake package exporting
-# InstallSupport::InstallSupport. Internal headers, the simulation and the tests stay out.
+# they reach by their own folder), the two programs and the custom actions' DLL in bin/, and
+# the CMake package exporting InstallSupport::InstallSupport. Internal headers, the
+# simulation and the tests stay out.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -18,6 +19,8 @@ install(TARGETS InstallSupport platform EXPORT InstallSupportTargets
   FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/InstallSupport
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(TARGETS AddHelpShortcut RemoveHelpShortcut RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The custom actions' DLL beside them, for a package's Binary table.
+install(TARGETS HelpShortcutActions LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(EXPORT InstallSupportTargets NAMESPACE InstallSupport:: DESTINATION ${package_dir})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/InstallSupportConfig.cmake.in

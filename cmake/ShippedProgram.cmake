@@ -1,8 +1,12 @@
 # A shipped program: a small static Windows program of the graphical subsystem carrying the
-# shared manifest and icon (its resource script includes resources/program_resources.rc).
+# shared manifest and icon (its resource script includes resources/program_resources.rc), or
+# a DLL that another program loads (the custom actions), built the same way.
 #
 #   add_shipped_program(NAME SOURCES... RESOURCE script.rc [SIGNED])
+#   add_shipped_program(NAME SOURCES... file.def LIBRARY [SIGNED])
 #
+# LIBRARY: a DLL named NAME.dll that exports what its module-definition file names; a
+# module, so that no import library is made (nobody links against it: it is loaded).
 # SIGNED: signed after every link when INSTALL_SUPPORT_SIGNING_PKCS12 names a key
 # (cmake/SignProgram.cmake).
 #
@@ -26,19 +30,26 @@ else()
   set(SHIPPED_PROGRAM_TIME_STAMP -Wl,--no-insert-timestamp)
 endif()
 function(add_shipped_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 program "SIGNED" "RESOURCE" "")
-  add_executable(${name} WIN32 ${program_UNPARSED_ARGUMENTS} ${program_RESOURCE})
-
-  # The shared manifest and icon, found by the resource compiler on its include path.
-  target_link_libraries(${name} PRIVATE program_resources install_support_rules)
-  get_target_property(resource_files program_resources INSTALL_SUPPORT_RESOURCE_FILES)
-  set_source_files_properties(${program_RESOURCE} PROPERTIES OBJECT_DEPENDS "${resource_files}")
+  cmake_parse_arguments(PARSE_ARGV 1 program "SIGNED;LIBRARY" "RESOURCE" "")
+  if(program_LIBRARY)
+    add_library(${name} MODULE ${program_UNPARSED_ARGUMENTS})
+    set_target_properties(${name} PROPERTIES PREFIX "")
+    target_link_libraries(${name} PRIVATE install_support_rules)
+  else()
+    add_executable(${name} WIN32 ${program_UNPARSED_ARGUMENTS} ${program_RESOURCE})
+    target_link_options(${name} PRIVATE -mwindows)
+    # The shared manifest and icon, found by the resource compiler on its include path.
+    target_link_libraries(${name} PRIVATE program_resources install_support_rules)
+    get_target_property(resource_files program_resources INSTALL_SUPPORT_RESOURCE_FILES)
+    set_source_files_properties(${program_RESOURCE} PROPERTIES OBJECT_DEPENDS
+      "${resource_files}")
+  endif()
 
   # Small and self-contained: optimised for size, no exceptions or type information
   # (cmake/BuildRules.cmake), unused sections dropped, symbols stripped, the runtime linked in.
   set_target_properties(${name} PROPERTIES INSTALL_SUPPORT_SHIPPED_CODE ON)
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Os>)
-  target_link_options(${name} PRIVATE -static -mwindows -Wl,--gc-sections -s
+  target_link_options(${name} PRIVATE -static -Wl,--gc-sections -s
     ${SHIPPED_PROGRAM_TIME_STAMP})
 
   target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/resources/load_configuration.cpp)

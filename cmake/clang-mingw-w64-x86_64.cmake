@@ -41,6 +41,8 @@ set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES
 # size"); ld.lld takes the mix, as MinGW builds give it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-L${mingw_gcc} -static -fuse-ld=lld")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-L${mingw_gcc} -static -fuse-ld=lld")
+# The custom actions' DLL is a module (no import library).
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-L${mingw_gcc} -static -fuse-ld=lld")
 
 # Test programs run under Wine, each in a prefix of its own.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tools/wine-run)

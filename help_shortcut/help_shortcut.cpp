@@ -20,32 +20,6 @@ OwnedString TakeInstallRoot() {
 
 namespace {
 
-// Not substr, whose range check throws and would bring the C++ runtime's exception
-// machinery into the programs.
-bool StartsWith(WideView text, WideView head) {
-    return text.size() >= head.size() && WideView(text.data(), head.size()) == head;
-}
-
-WideView After(WideView text, std::size_t count) {
-    text.remove_prefix(count < text.size() ? count : text.size());
-    return text;
-}
-
-// A share's root: at most the server and the share's name, in any spelling of separators.
-bool IsShareRoot(WideView rest) {
-    int components = 0;
-    bool inComponent = false;
-    for (WCHAR c : rest) {
-        if (c == '\\') {
-            inComponent = false;
-        } else if (!inComponent) {
-            inComponent = true;
-            ++components;
-        }
-    }
-    return components <= 2;
-}
-
 // The one judgement of whether the release information is there, by a read of it as the
 // values are read: a file known not to be there is missing, and so is one that is not read
 // because it is reached through a reparse point; one that cannot be read is not.
@@ -86,39 +60,6 @@ OwnedString TracedValue(const char* contents, const char* attribute, const WCHAR
 }
 
 }  // namespace
-
-bool IsVolumeRoot(const WCHAR* root) {
-    WideView text(root ? root : TEXT(""));
-    if (StartsWith(text, TEXT("\\\\?\\"))) {
-        text.remove_prefix(4);
-        if (text.size() >= 4 && (text[0] | 0x20) == 'u' && (text[1] | 0x20) == 'n' &&
-            (text[2] | 0x20) == 'c' && text[3] == '\\')
-            return IsShareRoot(After(text, 4));
-    }
-    if (text.size() >= 2 && text[1] == ':')
-        return text.find_first_not_of(WCHAR('\\'), 2) == WideView::npos;
-    if (StartsWith(text, TEXT("\\\\"))) return IsShareRoot(After(text, 2));
-    return false;
-}
-
-OwnedString TakeTracedInstallRoot() {
-    OwnedString root(TakeInstallRoot());
-    if (root && IsVolumeRoot(root.get())) {
-        // The program lies fewer than four folders below a drive's or a share's root. What is
-        // found there is no installation's: any user may make folders in a drive's root.
-        Say(TEXT("no installation root: the program lies too close to the root of its drive "
-                 "or share, which is no installation; nothing is done:"),
-            root.get());
-        root.reset();
-    } else if (root) {
-        Say(TEXT("installation root"), root.get());
-    } else {
-        Say(
-            TEXT("no installation root: the program's own path is not available; nothing is "
-                 "done"));
-    }
-    return root;
-}
 
 ReleaseValues ReadTracedReleaseValues(const WCHAR* root) {
     ReleaseValues values;

@@ -2,6 +2,7 @@
 
 #include "help_shortcut/help_links.h"
 #include "help_shortcut/help_shortcut.h"
+#include "help_shortcut/install_root.h"
 #include "help_shortcut/program_run.h"
 #include "help_shortcut/release_file.h"
 #include "support/internal/holders.h"
@@ -13,23 +14,9 @@
 #include "support/shortcuts.h"
 #include "support/strings_paths.h"
 
-namespace {
-
-// A drive's absolute path (X:\...) or a network one (\\server\share...). Anything else would
-// have the link target a place relative to the current drive or directory, which any user
-// may be able to create.
-bool IsAbsoluteRoot(const WCHAR* root) {
-    if (!root) return false;
-    const auto letter = static_cast<WCHAR>(root[0] | 0x20);
-    if (letter >= 'a' && letter <= 'z' && root[1] == ':' && root[2] == '\\') return true;
-    return root[0] == '\\' && root[1] == '\\' && root[2] != 0 && root[2] != '\\';
-}
-
-}  // namespace
-
 int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder, const WCHAR* revision) {
     if (!folder) return 0;
-    if (!IsAbsoluteRoot(root)) {
+    if (ClassifyInstallRoot(root) == RootKind::NotAbsolute) {
         Say(TEXT("refused the installation root, which is not an absolute path; nothing is "
                  "written:"),
             root);
@@ -83,12 +70,17 @@ int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder, const WCHAR* rev
     return 0;
 }
 
-int AddHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
-    ProgramRun run(TEXT("AddHelpShortcut"));
-    // Without the program's path there is no installation to make a shortcut for.
-    OwnedString root(TakeTracedInstallRoot());
-    if (!root.get()) return 0;
+void AddHelpShortcutFor(const WCHAR* given, RootSource source, TraceSink sink) {
+    ProgramRun run(TEXT("AddHelpShortcut"), sink);
+    // Without a root there is no installation to make a shortcut for.
+    OwnedString root(AcceptInstallRoot(given, source));
+    if (!root.get()) return;
     const ReleaseValues values = ReadTracedReleaseValues(root.get());
     InstallHelpShortcut(root.get(), values.folder.get(), values.revision.get());
+}
+
+int AddHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    OwnedString root(TakeInstallRoot());
+    AddHelpShortcutFor(root.get(), RootSource::ProgramPath, {});
     return 0;
 }

@@ -3,8 +3,10 @@
 #include "help_shortcut/help_shortcut.h"
 #include "help_shortcut/trace_words.h"
 
-ProgramRun::ProgramRun(const WCHAR* program)
-    : program_(program), previous_(SetOperationObserver({&ProgramRun::Observe, this})) {
+ProgramRun::ProgramRun(const WCHAR* program, TraceSink sink)
+    : program_(program),
+      sink_(sink),
+      previous_(SetOperationObserver({&ProgramRun::Observe, this})) {
     Line().Text(TEXT("version ")).Text(HelpShortcutVersion).Text(TEXT(" starts")).Emit();
 }
 

@@ -4,6 +4,7 @@
 
 #include "help_shortcut/help_links.h"
 #include "help_shortcut/help_shortcut.h"
+#include "help_shortcut/install_root.h"
 #include "help_shortcut/program_run.h"
 #include "help_shortcut/release_file.h"
 #include "support/internal/holders.h"
@@ -13,12 +14,11 @@
 #include "support/shortcuts.h"
 #include "support/strings_paths.h"
 
-int RemoveHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
-    ProgramRun run(TEXT("RemoveHelpShortcut"));
-    // Without the program's path there is no installation, and no help viewer to know its
-    // links by.
-    OwnedString root(TakeTracedInstallRoot());
-    if (!root.get()) return 0;
+void RemoveHelpShortcutFor(const WCHAR* given, RootSource source, TraceSink sink) {
+    ProgramRun run(TEXT("RemoveHelpShortcut"), sink);
+    // Without a root there is no installation, and no help viewer to know its links by.
+    OwnedString root(AcceptInstallRoot(given, source));
+    if (!root.get()) return;
     // The values as they are now, when they can be had: the link they compose is taken first,
     // as the installer wrote it unless the release information changed since.
     ReleaseValues values = ReadTracedReleaseValues(root.get());
@@ -32,11 +32,11 @@ int RemoveHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     OwnedString programs(TakeProgramsFolder());
     if (!programs) {
         ReportOperation({OperationEvent::NoProgramsFolder});
-        return 0;
+        return;
     }
     ReportPath(OperationEvent::ProgramsFolder, programs.get());
     OwnedString viewer(ComposeHelpViewerPath(root.get()));
-    if (!viewer.get()) return 0;
+    if (!viewer.get()) return;
     ComInitialization com(CoInitialize(nullptr));
     HeldSystemFolders systemFolders;  // asked once for every folder the run would remove
 
@@ -58,5 +58,10 @@ int RemoveHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     // Then whatever the installer wrote under other values: an earlier revision or folder
     // name, or all of it when the values could not be had.
     RemoveHelpLinksBelow(programs.get(), viewer.get(), composed.get());
+}
+
+int RemoveHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    OwnedString root(TakeInstallRoot());
+    RemoveHelpShortcutFor(root.get(), RootSource::ProgramPath, {});
     return 0;
 }

@@ -10,7 +10,8 @@ constexpr std::size_t kLineCutLength = sizeof kLineCut / sizeof kLineCut[0] - 1;
 
 }  // namespace
 
-TraceLine::TraceLine(const WCHAR* program, bool silent) : silent_(silent) {
+TraceLine::TraceLine(const WCHAR* program, bool silent, TraceSink sink)
+    : silent_(silent), sink_(sink) {
     text_[0] = 0;
     Text(program);
     Text(TEXT(": "));

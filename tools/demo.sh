@@ -1,31 +1,57 @@
 #!/usr/bin/env bash
 # The main job: build the two programs, lay a sample installation in a fresh Wine prefix, run
-# AddHelpShortcut.exe there and show the Start Menu link it wrote, with its fields; then run
-# RemoveHelpShortcut.exe and show that the link and its folders are gone again.
+# AddHelpShortcut.exe there and show what it decided (its trace), the Programs folder before
+# and after and the Start Menu link it wrote, with its fields; then run RemoveHelpShortcut.exe
+# and show that the link and its folders are gone again.
 #
-# Only the programs are built (not the tests). The installation gets a small stand-in for the
-# suite's help viewer at the link's target, and the program icon at the link's icon path.
+# Only the shipped files are built (not the tests), with one line on screen per step and the
+# build's output in build/windows/demo-build.log. The installation gets a small stand-in for
+# the suite's help viewer at the link's target, and the program icon at the link's icon path.
 # The prefix lives in build/windows/demo/prefix (kept after the run, so that it can be looked
-# at: DEMO_KEEP=0 removes it); its server is ended at the end either way.
+# at and tools/trace.sh can run programs traced there: DEMO_KEEP=0 removes it); its server is
+# ended at the end either way. It is the one prefix the demo makes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh
-cmake --preset windows >/dev/null
-cmake --build --preset windows --target AddHelpShortcut RemoveHelpShortcut
-
 build=build/windows
 demo=$PWD/$build/demo
-export WINE_RUN_DIR=$PWD/$build/tests/wine-runs
+log=$PWD/$build/demo-build.log
+mkdir -p "$build"
+: >"$log"
+
+step() { printf '%s\n' "$*"; }
+# A step's command with its output in the log; on failure the log's end is shown.
+logged() {
+    if ! "$@" >>"$log" 2>&1; then
+        echo "failed: $*; the end of $log:" >&2
+        tail -n 30 "$log" >&2
+        exit 1
+    fi
+}
+
+step "Installing what is missing (tools/setup.sh; its output in $build/demo-build.log)"
+logged tools/setup.sh
+step "Configuring the windows preset"
+logged cmake --preset windows
+step "Building AddHelpShortcut.exe, RemoveHelpShortcut.exe and HelpShortcutActions.dll"
+logged cmake --build --preset windows --target AddHelpShortcut RemoveHelpShortcut \
+    HelpShortcutActions
+
 export WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
 export WINEPREFIX=$demo/prefix HOME=$demo/home
 
 end_server() {
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
+    section "What the demo leaves"
+    printf '  %-28s %6s  the build (its log: %s)\n' "$build" "$(du -sh "$build" | cut -f1)" \
+        "$build/demo-build.log"
     if [ "${DEMO_KEEP:-1}" = 0 ]; then
         rm -rf "$demo"
-    else
-        printf '\nThe demo prefix is kept in %s (DEMO_KEEP=0 removes it).\n' "$WINEPREFIX"
+        echo "  $build/demo removed (DEMO_KEEP=0)"
+    elif [ -d "$demo" ]; then
+        printf '  %-28s %6s  the demo'"'"'s Wine prefix and home, part of the build\n' \
+            "$build/demo" "$(du -sh "$demo" | cut -f1)"
+        echo "  (DEMO_KEEP=0 removes it; tools/trace.sh runs a program traced in it)"
     fi
 }
 trap end_server EXIT
@@ -41,8 +67,16 @@ programs_common=$drive/ProgramData/Microsoft/Windows/Start\ Menu/Programs
 
 section "A fresh Wine prefix: $WINEPREFIX"
 rm -rf "$demo"
-tools/wine-run --new-prefix "$demo"
-mkdir -p "$demo/viewer"
+mkdir -p "$demo/home" "$demo/viewer"
+# The tests' template prefix when the tests made one (a copy takes under a second), else a
+# new prefix of the demo's own: no template is made for the demo.
+template=$PWD/$build/tests/wine-runs/template
+if [ -f "$template/ready" ]; then
+    cp -a "$template/prefix" "$WINEPREFIX"
+else
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+fi
 x86_64-w64-mingw32-gcc -Os -municode -mwindows -s -o "$demo/viewer/TALVOHelpViewer.exe" \
     tools/stand_in_viewer.c
 
@@ -112,10 +146,13 @@ section "The all-users Programs folder before"
 show_programs
 before=$(show_programs)
 
-section "AddHelpShortcut.exe"
-status=0
-wine "$root\\d1\\d2\\d3\\d4\\AddHelpShortcut.exe" || status=$?
-echo "exit status: $status"
+# What a program said it read, decided, wrote and removed: its trace, as tools/trace.sh
+# gives it.
+run_traced() {
+    section "$1: its trace"
+    tools/trace.sh "$root\\d1\\d2\\d3\\d4\\$1" | sed 's/^/  /'
+}
+run_traced AddHelpShortcut.exe
 
 section "The all-users Programs folder now holds"
 show_programs
@@ -130,10 +167,7 @@ else
 fi
 
 # --- the remover -------------------------------------------------------------------------
-section "RemoveHelpShortcut.exe"
-status=0
-wine "$root\\d1\\d2\\d3\\d4\\RemoveHelpShortcut.exe" || status=$?
-echo "exit status: $status"
+run_traced RemoveHelpShortcut.exe
 
 section "The all-users Programs folder now holds"
 show_programs

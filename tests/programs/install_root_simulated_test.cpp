@@ -1,6 +1,8 @@
 // A program placed fewer than four folders below a drive's or a share's root: it takes that
 // root for its installation's, where any user may have laid a release information file and
-// a help viewer. Neither program writes or deletes anything, and both say why.
+// a help viewer. A program whose own path is relative (Wine gives "UNC\server\share\..."
+// for one started from a share): its root would be taken relative to the current folder.
+// Neither program writes or deletes anything, nor reads a file, and both say why.
 #include <algorithm>
 #include <map>
 #include <string>
@@ -67,5 +69,41 @@ INSTANTIATE_TEST_SUITE_P(
                                          u'\\') -
                               1);
     });
+
+// Each program on its own: the remover too takes no root relative to the current folder (the
+// system folder, for a custom action), and opens no file there.
+TEST_F(AdministratorProcessTest, AProgramWhosePathIsRelativeReadsAndChangesNothing) {
+    const char16_t* const places[] = {u"UNC\\srv\\share\\a\\d1\\d2\\d3\\d4\\program.exe",
+                                      u"Talvo\\d1\\d2\\d3\\d4\\program.exe",
+                                      u"C:Talvo\\d1\\d2\\d3\\d4\\program.exe"};
+    for (const char16_t* place : places) {
+        for (int (*program)(HINSTANCE, HINSTANCE, LPWSTR, int) :
+             {AddHelpShortcutMain, RemoveHelpShortcutMain}) {
+            RunCase(sim::Utf8(place), [&] {
+                sim::SetModulePath(place);
+                sim::fs::Write(commonPrograms_ + u"\\S\\Help\\TALVO Help R.lnk", "L");
+                const auto before = sim::fs::Snapshot(u"C:\\");
+                const std::size_t lines = sim::notices::DebugOutput().size();
+                EXPECT_EQ(program(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 0);
+                EXPECT_EQ(sim::fs::Snapshot(u"C:\\"), before);
+                EXPECT_EQ(sim::Calls("CreateFileW"), 0) << "no release information is read";
+                const auto& output = sim::notices::DebugOutput();
+                const std::u16string root(place, std::u16string_view(place).find(u"\\d1"));
+                const std::u16string said =
+                    u": no installation root: the program's path gives one that is not "
+                    u"absolute (a drive letter and a backslash, or a network share), which "
+                    u"would be taken relative to the current folder; nothing is done: \"" +
+                    root + u"\"";
+                EXPECT_TRUE(std::any_of(output.begin() + static_cast<long>(lines), output.end(),
+                                        [&](const std::u16string& line) {
+                                            return line.size() > said.size() &&
+                                                   line.compare(line.size() - said.size(),
+                                                                said.size(), said) == 0;
+                                        }))
+                    << "the program says why it does nothing";
+            });
+        }
+    }
+}
 
 }  // namespace

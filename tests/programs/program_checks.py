@@ -1,6 +1,6 @@
-"""Checks of a shipped program as a file: machine, subsystem, imports, load configuration,
-hardening flags, size and resources, read with pefile. Mixed into a unittest.TestCase that
-names the program:
+"""Checks of a shipped program or DLL as a file: machine, subsystem, imports, load
+configuration, hardening flags, size and resources (a program's) or exports (the DLL's), read
+with pefile. Mixed into a unittest.TestCase that names the file:
 
     class AddHelpShortcutFile(ProgramFileChecks, unittest.TestCase):
         program = "AddHelpShortcut"
@@ -18,6 +18,9 @@ import wine_prefix
 # program's own folder first, where someone could plant it beside an elevated program.
 KNOWN_DLLS = {"kernel32.dll", "advapi32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll",
               "shell32.dll", "shlwapi.dll"}
+# The custom actions' DLL also imports the installer's own DLL, which the process that loads
+# it (the installer's custom action server) has loaded already, from the system folder.
+INSTALLER_DLL = "msi.dll"
 LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x800
 
 # (width, colour depth, stored as PNG) of the icon group's images, in order.
@@ -33,8 +36,10 @@ VISTA = "{e2011457-1546-43c5-a5fe-008deee3d3f0}"
 WINDOWS_7 = "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"
 
 
-class ProgramFileChecks:
-    program = None  # the name of the built program, as in the environment
+class ImageFileChecks:
+    """What a shipped program and the shipped DLL share."""
+    program = None  # the name of the built file, as in the environment
+    imports = KNOWN_DLLS  # the DLLs it may import
 
     @classmethod
     def setUpClass(cls):
@@ -45,17 +50,10 @@ class ProgramFileChecks:
     def tearDownClass(cls):
         cls.pe.close()
 
-    def test_is_an_x86_64_program_of_the_graphical_subsystem(self):
-        self.assertEqual(self.pe.FILE_HEADER.Machine,
-                         pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"])
-        self.assertTrue(self.pe.is_exe())
-        self.assertEqual(self.pe.OPTIONAL_HEADER.Subsystem,
-                         pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"])
-
-    def test_imports_only_known_dlls(self):
+    def test_imports_only_system_dlls(self):
         imported = {entry.dll.decode().lower() for entry in self.pe.DIRECTORY_ENTRY_IMPORT}
         self.assertTrue(imported, "no imports at all")
-        self.assertEqual(imported - KNOWN_DLLS, set())
+        self.assertEqual(imported - self.imports, set())
         self.assertFalse(hasattr(self.pe, "DIRECTORY_ENTRY_DELAY_IMPORT"))
 
     def test_load_configuration_has_dependencies_looked_for_in_the_system_folder(self):
@@ -86,6 +84,16 @@ class ProgramFileChecks:
         sizes = {s.Name.rstrip(b"\0").decode(): s.Misc_VirtualSize for s in self.pe.sections}
         code_and_data = sum(sizes.get(name, 0) for name in (".text", ".rdata", ".data"))
         self.assertLess(code_and_data, 64 * 1024, sizes)
+
+
+
+class ProgramFileChecks(ImageFileChecks):
+    def test_is_an_x86_64_program_of_the_graphical_subsystem(self):
+        self.assertEqual(self.pe.FILE_HEADER.Machine,
+                         pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"])
+        self.assertTrue(self.pe.is_exe())
+        self.assertEqual(self.pe.OPTIONAL_HEADER.Subsystem,
+                         pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"])
 
     def resources(self):
         """(type, id or name, language, data) of every resource."""

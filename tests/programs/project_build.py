@@ -1,4 +1,4 @@
-"""Builds of the two programs outside the CTest build: a fresh configuration of this source
+"""Builds of the shipped programs and DLL outside the CTest build: a fresh configuration of this source
 tree with the CTest build's toolchain, and the throwaway key that signs them.
 
 Configuration from the environment (set by CTest): CMAKE_COMMAND, CMAKE_TOOLCHAIN_FILE,
@@ -9,7 +9,10 @@ import pathlib
 import subprocess
 
 SOURCE_DIR = pathlib.Path(__file__).resolve().parents[2]
-PROGRAMS = {"AddHelpShortcut": "add_help_shortcut", "RemoveHelpShortcut": "remove_help_shortcut"}
+# The shipped files by name, as the build lays them out.
+PROGRAMS = {"AddHelpShortcut": "add_help_shortcut/AddHelpShortcut.exe",
+            "RemoveHelpShortcut": "remove_help_shortcut/RemoveHelpShortcut.exe",
+            "HelpShortcutActions": "help_shortcut_actions/HelpShortcutActions.dll"}
 PASSWORD_VARIABLE = "INSTALL_SUPPORT_SIGNING_PASSWORD"
 
 
@@ -63,9 +66,9 @@ class SigningKey:
 
 def build_programs(build_dir, options=(), environment=None):
     """Configures this source tree in build_dir (again, if it is configured already) with
-    the -D options given and builds the two programs, in an environment without
-    SOURCE_DATE_EPOCH or a signing password unless environment names them. The programs'
-    paths by name."""
+    the -D options given and builds the shipped files, in an environment without
+    SOURCE_DATE_EPOCH or a signing password unless environment names them. The shipped
+    files' paths by name."""
     env = {name: value for name, value in os.environ.items()
            if name not in ("SOURCE_DATE_EPOCH", PASSWORD_VARIABLE)}
     env.update(environment or {})
@@ -75,8 +78,7 @@ def build_programs(build_dir, options=(), environment=None):
                  f"-DCMAKE_BUILD_TYPE={setting('CMAKE_BUILD_TYPE')}", "-DBUILD_TESTING=OFF",
                  *options], env=env)
     run_checked([cmake, "--build", build_dir, "-j4", "--target", *PROGRAMS], env=env)
-    return {name: pathlib.Path(build_dir) / folder / f"{name}.exe"
-            for name, folder in PROGRAMS.items()}
+    return {name: pathlib.Path(build_dir) / path for name, path in PROGRAMS.items()}
 
 
 def signing_options(key, description=None, url=None):

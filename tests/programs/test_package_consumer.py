@@ -66,7 +66,8 @@ class InstalledPackage(unittest.TestCase):
             with self.subTest(description):
                 files = [p for p in tree(prefix) if (prefix / p).is_file()]
                 self.assertEqual(sorted(p for p in files if p.startswith("bin/")),
-                                 ["bin/AddHelpShortcut.exe", "bin/RemoveHelpShortcut.exe"])
+                                 ["bin/AddHelpShortcut.exe", "bin/HelpShortcutActions.dll",
+                                  "bin/RemoveHelpShortcut.exe"])
                 headers = {p for p in files if p.startswith("include/")}
                 installed = SOURCE_DIR / "support" / "include" / "support"
                 public = {f"include/InstallSupport/{h.name}" for h in installed.glob("*.h")}

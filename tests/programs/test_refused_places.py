@@ -1,7 +1,7 @@
 """Places the shipped programs refuse, under Wine: a folder name that is one of the system's
 own Start Menu folders (kept by the remover), a program placed too close to a drive's root
-(no installation: nothing written, nothing deleted), and a program so deep that the help
-viewer's path is past what a link keeps as a path (no link)."""
+or started from a share (no installation: nothing written, nothing deleted), and a program so
+deep that the help viewer's path is past what a link keeps as a path (no link)."""
 
 import unittest
 
@@ -60,6 +60,37 @@ class RefusedPlaces(unittest.TestCase):
                     self.assertTrue(any("no installation root: the program lies too close to "
                                         "the root of its drive or share" in line
                                         for line in lines), "\n".join(lines))
+
+    def test_a_program_started_from_a_share_reads_and_changes_nothing(self):
+        # Wine gives a program started as \\srv\share\... the module path UNC\srv\share\...:
+        # a root relative to the current folder, where a user may have laid a release
+        # information file, the help viewer and the link they would name.
+        with Prefix("share") as prefix:
+            share = prefix.dir / "share"
+            (prefix.prefix / "dosdevices" / "unc" / "srv").mkdir(parents=True)
+            (prefix.prefix / "dosdevices" / "unc" / "srv" / "share").symlink_to(share)
+            for built in (self.add, self.remove):
+                placed = share / "a" / "d1" / "d2" / "d3" / "d4"
+                placed.mkdir(parents=True, exist_ok=True)
+                (placed / built.name).write_bytes(built.read_bytes())
+            relative = prefix.dir / "UNC" / "srv" / "share" / "a" / "commonfiles"
+            (relative / "globalsettings").mkdir(parents=True)
+            (relative / "globalsettings" / "relinfo.xml").write_bytes(release_info("S", "R"))
+            (relative / "help" / "HelpViewer").mkdir(parents=True)
+            (relative / "help" / "HelpViewer" / "TALVOHelpViewer.exe").write_bytes(b"MZ")
+            link = prefix.programs(True) / "S" / "Help" / "TALVO Help R.lnk"
+            link.parent.mkdir(parents=True)
+            link.write_bytes(b"a link of some other installation")
+            before = prefix.drive_listing()
+            for name in ("AddHelpShortcut", "RemoveHelpShortcut"):
+                with self.subTest(name):
+                    lines = self.run_program(prefix, rf"\\srv\share\a\d1\d2\d3\d4\{name}.exe")
+                    self.assertEqual(listing_changes(before, prefix.drive_listing()), [],
+                                     "\n".join(lines))
+                    self.assertIn(f'{name}: no installation root: the program\'s path gives one '
+                                  "that is not absolute (a drive letter and a backslash, or a "
+                                  "network share), which would be taken relative to the current "
+                                  'folder; nothing is done: "UNC\\srv\\share\\a"', lines)
 
     def test_a_program_at_a_path_of_300_characters_saves_no_link(self):
         with Prefix("long-target") as prefix:

@@ -1,5 +1,5 @@
 """Two builds of this source tree in two folders, one after the other, give the same
-programs byte for byte: unsigned (the header's time stamp 0), and signed with one key and
+programs and DLL byte for byte: unsigned (the header's time stamp 0), and signed with one key and
 SOURCE_DATE_EPOCH set (the header's time stamp and the signing time both that moment)."""
 
 import datetime
@@ -52,7 +52,7 @@ class ReproduciblePrograms(unittest.TestCase):
             unsigned = build_programs(build_dir)
             kept = {}
             for name, program in unsigned.items():
-                kept[name] = build_dir / f"unsigned-{name}.exe"
+                kept[name] = build_dir / f"unsigned-{program.name}"
                 shutil.copy2(program, kept[name])
             cls.unsigned.append(kept)
             cls.signed.append(build_programs(

@@ -1,6 +1,6 @@
-"""The programs signed by the build's signing option with a throwaway key: verified by
-osslsigncode against the key's CA and by WinVerifyTrust under Wine, a byte changed after
-signing breaks both, and the signed programs still do their work."""
+"""The shipped programs and DLL signed by the build's signing option with a throwaway key:
+verified by osslsigncode against the key's CA and by WinVerifyTrust under Wine, a byte changed
+after signing breaks both, and the signed programs still do their work."""
 
 import os
 import pathlib

@@ -36,9 +36,6 @@ OwnedString ComposeHelpSubfolder(const WCHAR* folder);
 // path is not available.
 OwnedString TakeInstallRoot();
 
-// The root of a drive ("C:\", "C:") or of a share ("\\server\share", also in the
-// "\\?\" forms): what GetInstallRoot gives for a program fewer than four folders below it.
-bool IsVolumeRoot(const WCHAR* root);
 // What one read of the installation's release information (relinfo.xml below root, read as
 // release_file.h reads it: through no reparse point, never creating it, a holder waited for)
 // gives a run: whether it is there, and both values taken from those same bytes, as the
@@ -58,11 +55,7 @@ struct ReleaseValues {
     OwnedString folder;    // startMenuFolderName; null when none is to be used
     OwnedString revision;  // startMenuShortcutAppendRevision; null when none is to be used
 };
-// The read, saying in the program's trace why the file is not Present (the read itself says
+// The read, saying in the run's trace why the file is not Present (the read itself says
 // what it waited for and why a file that is there cannot be read) and each value it gives;
 // a value whose bytes do not decode is said and leaves both null.
 ReleaseValues ReadTracedReleaseValues(const WCHAR* root);
-
-// TakeInstallRoot that says in the program's trace what it found: the root or that there is
-// none (a drive's or a share's root counts as none: null).
-OwnedString TakeTracedInstallRoot();

@@ -11,13 +11,14 @@
 
 class ProgramRun {
 public:
-    explicit ProgramRun(const WCHAR* program);  // traces the name, the version, "starts"
-    ~ProgramRun();                              // flushes, traces "ends"
+    // Traces the name, the version, "starts"; every line of the run goes to sink as well.
+    explicit ProgramRun(const WCHAR* program, TraceSink sink = {});
+    ~ProgramRun();  // flushes, traces "ends"
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
 
     // A line of this program's trace, to be filled and emitted.
-    TraceLine Line() const { return TraceLine(program_); }
+    TraceLine Line() const { return TraceLine(program_, false, sink_); }
 
     // The run the library's operations report to now, or null.
     static const ProgramRun* Current();
@@ -26,6 +27,7 @@ private:
     static void Observe(void* context, const OperationReport& report);
 
     const WCHAR* program_;
+    TraceSink sink_;
     ShellChanges changes_;
     OperationObserver previous_;
 };

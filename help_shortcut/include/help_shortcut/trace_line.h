@@ -1,6 +1,8 @@
 // One line of the programs' debug trace, written through OutputDebugStringW, which a debugger
 // or a viewer of debug output shows (under Wine the seh channel's warnings) and which goes
-// nowhere while nobody listens. No file, no window, nothing kept.
+// nowhere while nobody listens. No file, no window, nothing kept by the trace itself; a run
+// may hand each line to a sink as well (the custom actions' one writes it into the
+// installer's log).
 //
 // A line begins with the program's name and ": ". Values come from the installation (its
 // path, its release information) and may be of any length: a value is cut past
@@ -16,10 +18,17 @@
 inline constexpr std::size_t kTraceLineCapacity = 512;  // with the terminator
 inline constexpr std::size_t kLongestTraceValue = MAX_PATH;
 
+// Where a run's lines go besides the debug output: write is called with each emitted line,
+// whole, and its context. None when write is null.
+struct TraceSink {
+    void (*write)(void* context, const WCHAR* line) = nullptr;
+    void* context = nullptr;
+};
+
 class TraceLine {
 public:
     // silent: a line that Emit does not write.
-    explicit TraceLine(const WCHAR* program, bool silent = false);
+    explicit TraceLine(const WCHAR* program, bool silent = false, TraceSink sink = {});
 
     // The program's own words, as given.
     TraceLine& Text(const WCHAR* text);
@@ -35,7 +44,9 @@ public:
 
     const WCHAR* text() const { return text_; }
     void Emit() const {
-        if (!silent_) OutputDebugStringW(text_);
+        if (silent_) return;
+        OutputDebugStringW(text_);
+        if (sink_.write) sink_.write(sink_.context, text_);
     }
 
 private:
@@ -46,4 +57,5 @@ private:
     std::size_t length_ = 0;
     bool full_ = false;
     bool silent_;
+    TraceSink sink_;
 };
