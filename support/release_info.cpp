@@ -120,6 +120,11 @@ int FindReleaseValue(const char* contents, const char* attribute, WCHAR** buffer
     if (destination) destination[0] = 0;
     // The search stops at the first zero byte, as a search of a C string does.
     std::string_view text(contents, std::strlen(contents));
+    // A UTF-8 byte-order mark at the start says how the file is encoded; it is no part of a
+    // name that follows it.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        text.remove_prefix(kByteOrderMark.size());
     std::size_t name = FindWholeName(text, attribute);
     if (name == std::string_view::npos) return 1;
     std::size_t open = text.find('"', name);
