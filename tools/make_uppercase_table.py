@@ -60,9 +60,12 @@ sys.stdout.write(f"""// Written by tools/make_uppercase_table.py from UnicodeDat
 
 namespace sim::text {{
 
+// One run a line.
+// clang-format off
 const UppercaseRun kUppercaseRuns[] = {{
 {rows}
 }};
+// clang-format on
 const std::size_t kUppercaseRunCount = sizeof kUppercaseRuns / sizeof kUppercaseRuns[0];
 
 }}  // namespace sim::text

@@ -58,7 +58,9 @@ inline void Check(const std::vector<Row>& rows) {
 }
 
 // A call that sets the last error when it fails.
-inline Answer Failing(long long result, bool failed) { return {result, failed ? GetLastError() : 0}; }
+inline Answer Failing(long long result, bool failed) {
+    return {result, failed ? GetLastError() : 0};
+}
 inline Answer Win32(BOOL ok) { return Failing(ok, !ok); }
 
 class PlatformFidelity : public PlatformTest {

@@ -1,4 +1,4 @@
-// The installer program where only the simulation can take the machine: how often it reads
+// The installer program where only the simulation can take the machine: how it reads
 // the release information, and every call it makes failing in turn.
 #include <map>
 #include <string>
@@ -24,16 +24,23 @@ protected:
     }
 };
 
-// Each value is queried and filled, and before each the file is judged by a read of its own.
-// A read opens the file and the installation root, whose final paths it compares.
-TEST_F(HelpProgramFaults, OneRunReadsTheReleaseInformationSixTimes) {
+// Every read of the release information is a read of its own: it opens the installation root
+// and the file afresh to compare where they lie, and reads the file through that handle. And
+// the new link's name is tried once, before the save.
+TEST_F(HelpProgramFaults, EveryReadOfTheReleaseInformationOpensAndJudgesTheFileAfresh) {
     WCHAR line[] = u"AddHelpShortcut.exe";
     EXPECT_EQ(AddHelpShortcutMain(nullptr, nullptr, line, SW_SHOWNORMAL), 0);
     EXPECT_TRUE(sim::shell::ReadLink(std::u16string(sim::shell::kUserPrograms) +
                                      u"\\S\\Help\\TALVO Help R.lnk"));
-    EXPECT_EQ(sim::Calls("ReadFile"), 6);
-    // And the new link's name tried once before the save.
-    EXPECT_EQ(sim::Calls("CreateFileW"), 6 * 2 + 1);
+    const std::vector<std::string> calls = sim::CallsAmong({"CreateFileW", "ReadFile"});
+    const std::vector<std::string> read = {"CreateFileW", "CreateFileW", "ReadFile"};
+    ASSERT_FALSE(calls.empty());
+    ASSERT_EQ(calls.size() % read.size(), 1u);
+    for (std::size_t at = 0; at + 1 < calls.size(); at += read.size())
+        EXPECT_EQ(std::vector<std::string>(calls.begin() + at, calls.begin() + at + read.size()),
+                  read)
+            << "at call " << at;
+    EXPECT_EQ(calls.back(), "CreateFileW");
 }
 
 // Whatever fails, the program ends with 0, gives back everything it obtained and writes

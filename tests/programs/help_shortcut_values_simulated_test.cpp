@@ -24,8 +24,8 @@ protected:
     }
 };
 
-// The file is replaced right before the fill of the folder name (the fifth open: the file
-// is judged first, then queried, and each read opens it and the installation root): the fill
+// The file is replaced right before the fill of the folder name (its third read: the file is
+// judged first, then the name queried, then filled): the fill
 // reports another capacity than the buffer's, and the name is asked for again, from the file
 // as it now is.
 TEST_F(HelpShortcutValues, AValueThatChangesBeforeItsFillIsAskedForAgain) {
@@ -33,7 +33,7 @@ TEST_F(HelpShortcutValues, AValueThatChangesBeforeItsFillIsAskedForAgain) {
         RunCase(after, [&] {
             const std::string before = std::string(after) == "Short" ? "Much longer" : "Short";
             WriteInstallationFile(Release(before));
-            sim::BeforeCall("CreateFileW", sim::Calls("CreateFileW") + 5,
+            sim::BeforeCall("ReadFile", sim::Calls("ReadFile") + 3,
                             [this, after] { WriteInstallationFile(Release(after)); });
             EXPECT_EQ(Install(), 0);
             EXPECT_TRUE(sim::fs::Exists(Link(sim::Utf16(after))));
@@ -41,7 +41,7 @@ TEST_F(HelpShortcutValues, AValueThatChangesBeforeItsFillIsAskedForAgain) {
 
             // The remover, the same way, reads the name that is there at its fill.
             WriteInstallationFile(Release(before));
-            sim::BeforeCall("CreateFileW", sim::Calls("CreateFileW") + 5,
+            sim::BeforeCall("ReadFile", sim::Calls("ReadFile") + 3,
                             [this, after] { WriteInstallationFile(Release(after)); });
             EXPECT_EQ(Remove(), 0);
             EXPECT_FALSE(sim::fs::Exists(Programs() + u"\\" + sim::Utf16(after)));

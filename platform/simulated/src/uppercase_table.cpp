@@ -4,6 +4,8 @@
 
 namespace sim::text {
 
+// One run a line.
+// clang-format off
 const UppercaseRun kUppercaseRuns[] = {
     {0x0061, 0x007A, 1, -32},
     {0x00E0, 0x00FE, 2, -32},
@@ -172,6 +174,7 @@ const UppercaseRun kUppercaseRuns[] = {
     {0xAB70, 0xABBF, 1, -38864},
     {0xFF41, 0xFF5A, 1, -32},
 };
+// clang-format on
 const std::size_t kUppercaseRunCount = sizeof kUppercaseRuns / sizeof kUppercaseRuns[0];
 
 }  // namespace sim::text
