@@ -62,8 +62,8 @@ TEST_F(HelpLinkTarget, ALinkIsThisInstallationsWhenItsTargetIsTheViewersPath) {
         {"another installation's viewer", "C:\\Talvo Suite", "C:\\Talvo Suite 2@", kOther},
         {"a viewer of another name", "C:\\Talvo Suite",
          "C:\\Talvo Suite\\commonfiles\\help\\HelpViewer\\TALVOHelpViewer2.exe", kOther},
-        {"the viewer's folder", "C:\\Talvo Suite",
-         "C:\\Talvo Suite\\commonfiles\\help\\HelpViewer", kOther},
+        {"the viewer's folder", "C:\\Talvo Suite", "C:\\Talvo Suite\\commonfiles\\help\\HelpViewer",
+         kOther},
     };
     for (const auto& c : cases) {
         RunCase(c.description, [&] {
