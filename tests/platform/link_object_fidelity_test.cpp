@@ -35,7 +35,8 @@ protected:
         if (FAILED(made)) return {made, 0, "no link object"};
         IPersistFile* file = nullptr;
         HRESULT queried = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
-        Answer answer = SUCCEEDED(queried) ? call(link, file) : Answer{queried, 0, "no IPersistFile"};
+        Answer answer =
+            SUCCEEDED(queried) ? call(link, file) : Answer{queried, 0, "no IPersistFile"};
         if (file) file->Release();
         link->Release();
         return answer;
@@ -61,14 +62,16 @@ TEST_F(LinkObjectFidelity, LoadTellsAMissingFileFromOneThatIsNoLink) {
                   0);
         return {
             {"IPersistFile::Load of a saved link", load(saved), {S_OK, 0}},
-            {"IPersistFile::Load of a missing file", load(base + TEXT("\\missing.lnk")),
+            {"IPersistFile::Load of a missing file",
+             load(base + TEXT("\\missing.lnk")),
              {HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), 0}},
-            {"IPersistFile::Load below a missing folder", load(base + TEXT("\\no\\x.lnk")),
+            {"IPersistFile::Load below a missing folder",
+             load(base + TEXT("\\no\\x.lnk")),
              {HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND), 0}},
-            {"IPersistFile::Load of a file of text", load(base + TEXT("\\text.lnk")),
-             {E_FAIL, 0}},
+            {"IPersistFile::Load of a file of text", load(base + TEXT("\\text.lnk")), {E_FAIL, 0}},
             {"IPersistFile::Load of an empty file", load(base + TEXT("\\empty.lnk")), {E_FAIL, 0}},
-            {"IPersistFile::Load of a folder", load(base + TEXT("\\folder.lnk")),
+            {"IPersistFile::Load of a folder",
+             load(base + TEXT("\\folder.lnk")),
              {E_ACCESSDENIED, 0}},
         };
     });
@@ -86,13 +89,17 @@ TEST_F(LinkObjectFidelity, SetPathSaysWhetherTheTargetIsThere) {
         const WideString base = Scratch();
         testbed::WriteBytes(base + TEXT("\\viewer.exe"), "x");
         return {
-            {"IShellLinkW::SetPath of a file that is there", setPath(base + TEXT("\\viewer.exe")),
+            {"IShellLinkW::SetPath of a file that is there",
+             setPath(base + TEXT("\\viewer.exe")),
              {S_OK, 0}},
             {"IShellLinkW::SetPath of the same in quotes",
-             setPath(TEXT("\"") + base + TEXT("\\viewer.exe\"")), {S_OK, 0}},
-            {"IShellLinkW::SetPath of a missing file", setPath(base + TEXT("\\missing.exe")),
+             setPath(TEXT("\"") + base + TEXT("\\viewer.exe\"")),
+             {S_OK, 0}},
+            {"IShellLinkW::SetPath of a missing file",
+             setPath(base + TEXT("\\missing.exe")),
              {S_FALSE, 0}},
-            {"IShellLinkW::SetPath below a missing folder", setPath(base + TEXT("\\no\\x.exe")),
+            {"IShellLinkW::SetPath below a missing folder",
+             setPath(base + TEXT("\\no\\x.exe")),
              {S_FALSE, 0}},
         };
     });

@@ -372,6 +372,86 @@ TEST_F(PlatformFidelity, FindFirstFileWTakesThePathFormsTheLibraryPasses) {
     });
 }
 
+// Where an opened file lies, by GetFinalPathNameByHandleW: the names as they are on disk,
+// whatever the path that opened it; "as on disk" where it is the path the file was made by.
+TEST_F(PlatformFidelity, TheFinalPathIsTheNamesAsOnDisk) {
+    auto final = [](const WideString& path, const WideString& onDisk, DWORD capacity) {
+        return [path, onDisk, capacity] {
+            HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+            if (file == INVALID_HANDLE_VALUE) return Answer{-1, GetLastError()};
+            WCHAR text[MAX_PATH] = {};
+            const DWORD length = GetFinalPathNameByHandleW(file, text, capacity,
+                                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+            CloseHandle(file);
+            const WideString expected = TEXT("\\\\?\\") + onDisk;
+            const long long beyond =
+                static_cast<long long>(length) - static_cast<long long>(expected.size());
+            return Answer{beyond, 0, WideString(text) == expected ? "as on disk" : Narrow(text)};
+        };
+    };
+    CheckEach([&]() -> std::vector<Row> {
+        const WideString base = Scratch();
+        const WideString file = base + TEXT("\\Dir\\File.Txt");
+        testbed::WriteBytes(file, "x");
+        WideString loud = base + TEXT("\\DIR\\FILE.TXT");
+        for (auto& c : loud)
+            if (c >= 'a' && c <= 'z') c = static_cast<WCHAR>(c - 'a' + 'A');
+        return {
+            {"GetFinalPathNameByHandleW of a file opened by its path",
+             final(file, file, MAX_PATH),
+             {0, 0, "as on disk"}},
+            {"GetFinalPathNameByHandleW of a file opened by its path in capitals",
+             final(loud, file, MAX_PATH),
+             {0, 0, "as on disk"}},
+            {"GetFinalPathNameByHandleW of a file opened with slashes and doubled separators",
+             final(base + TEXT("//Dir\\\\File.Txt"), file, MAX_PATH),
+             {0, 0, "as on disk"}},
+            {"GetFinalPathNameByHandleW of a folder opened with a backslash",
+             final(base + TEXT("\\Dir\\"), base + TEXT("\\Dir"), MAX_PATH),
+             {0, 0, "as on disk"}},
+            // The capacity it needs, the terminator counted, and nothing written.
+            {"GetFinalPathNameByHandleW into a buffer one short",
+             [file, final] {
+                 const WideString expected = TEXT("\\\\?\\") + file;
+                 return final(file, file, static_cast<DWORD>(expected.size()))();
+             },
+             {1, 0, ""}},
+        };
+    });
+}
+
+TEST_F(PlatformFidelity, RemoveDirectoryWAnswersWithItsErrors) {
+    auto remove = [](const WideString& path) {
+        return [path] { return Win32(RemoveDirectoryW(path.c_str())); };
+    };
+    CheckEach([&]() -> std::vector<Row> {
+        const WideString base = Scratch();
+        testbed::WriteBytes(base + TEXT("\\full\\f.txt"), "x");
+        testbed::MakeDirectories(base + TEXT("\\empty"));
+        testbed::MakeDirectories(base + TEXT("\\other"));
+        return {
+            {"RemoveDirectoryW of a folder that holds a file",
+             remove(base + TEXT("\\full")),
+             {FALSE, ERROR_DIR_NOT_EMPTY}},
+            {"RemoveDirectoryW of an empty folder", remove(base + TEXT("\\empty")), {TRUE, 0}},
+            {"RemoveDirectoryW of an empty folder with a backslash",
+             remove(base + TEXT("\\other\\")),
+             {TRUE, 0}},
+            {"RemoveDirectoryW of a file",
+             remove(base + TEXT("\\full\\f.txt")),
+             {FALSE, ERROR_DIRECTORY}},
+            {"RemoveDirectoryW of a missing folder",
+             remove(base + TEXT("\\missing")),
+             {FALSE, ERROR_FILE_NOT_FOUND}},
+            {"RemoveDirectoryW below a missing folder",
+             remove(base + TEXT("\\no\\d")),
+             {FALSE, ERROR_PATH_NOT_FOUND}},
+        };
+    });
+}
+
 // --- the shell's known folders -------------------------------------------------------------
 
 // The system folders the remover keeps, in a fresh profile, asked for without creating them:
