@@ -20,7 +20,8 @@ TEST_F(HelpLinkRawTarget, ATargetIsComparedAsTheFullPathItNames) {
     const Case cases[] = {
         {"slashes", u"C:/Talvo Suite/commonfiles/help/HelpViewer/TALVOHelpViewer.exe",
          HelpLinkOwner::ThisInstallation},
-        {"a dot-dot", u"C:\\Talvo Suite\\d1\\..\\commonfiles\\help\\HelpViewer\\TALVOHelpViewer.exe",
+        {"a dot-dot",
+         u"C:\\Talvo Suite\\d1\\..\\commonfiles\\help\\HelpViewer\\TALVOHelpViewer.exe",
          HelpLinkOwner::ThisInstallation},
         {"a trailing dot", u"C:\\Talvo Suite\\commonfiles\\help\\HelpViewer\\TALVOHelpViewer.exe.",
          HelpLinkOwner::ThisInstallation},

@@ -1,0 +1,70 @@
+// The release information changed into a link between the look at its way and its open: what
+// decides is the opened handle, its own attributes and where it lies, so nothing that the link
+// leads to is read.
+#include <string>
+#include <vector>
+
+#include "help_shortcut/install_help_shortcut.h"
+#include "release_fixture.h"
+#include "simulated/machine.h"
+#include "simulated/tokens.h"
+
+namespace {
+
+using sim::notices::DebugOutput;
+
+const std::u16string kPrograms = sim::shell::kCommonPrograms;
+
+class ReleaseFileSwap : public ReleaseInfoTest {
+protected:
+    void Arrange() override {
+        ReleaseInfoTest::Arrange();
+        sim::tokens::SetProcessRights(sim::tokens::Rights::ElevatedAdministrator);
+        WriteInstallationFile(
+            R"(<r startMenuFolderName="Acme" startMenuShortcutAppendRevision="18.2"/>)");
+        sim::fs::Write(kVictim + u"\\relinfo.xml",
+                       R"(<r startMenuFolderName="Victim" startMenuShortcutAppendRevision="6"/>)");
+    }
+    // Runs the installer with the change made right before its first open, that of the
+    // release information's first read: the lines it says.
+    template <class Change>
+    std::vector<std::u16string> InstallAfter(Change change) {
+        sim::BeforeCall("CreateFileW", sim::Calls("CreateFileW") + 1, change);
+        const std::size_t before = DebugOutput().size();
+        EXPECT_EQ(AddHelpShortcutMain(nullptr, nullptr, nullptr, 1), 0);
+        return {DebugOutput().begin() + static_cast<long>(before), DebugOutput().end()};
+    }
+    static bool Says(const std::vector<std::u16string>& lines, const std::u16string& text) {
+        for (const auto& line : lines)
+            if (line.find(text) != std::u16string::npos) return true;
+        return false;
+    }
+    const std::u16string kVictim = u"C:\\victim";
+};
+
+// The file itself made a link: the handle, opened as the link itself, shows a reparse point.
+TEST_F(ReleaseFileSwap, AFileMadeALinkIsNotRead) {
+    const std::u16string file = InstallationFile();
+    const auto lines = InstallAfter([&] {
+        sim::fs::Remove(file);
+        sim::fs::MakeLink(file, kVictim + u"\\relinfo.xml", false);
+    });
+    EXPECT_TRUE(Says(lines, u"is not read through a reparse point"));
+    EXPECT_FALSE(sim::fs::Exists(kPrograms + u"\\Victim"));
+    EXPECT_FALSE(sim::fs::Exists(kPrograms + u"\\Acme"));
+}
+
+// A folder on its way made a junction: the handle is the victim's file, which is no reparse
+// point, but it lies elsewhere than its path says.
+TEST_F(ReleaseFileSwap, AFolderMadeAJunctionOnItsWayIsNotReadThrough) {
+    const std::u16string settings = Root() + u"\\commonfiles\\globalsettings";
+    const auto lines = InstallAfter([&] {
+        sim::fs::Remove(settings);
+        sim::fs::MakeLink(settings, kVictim, true);
+    });
+    EXPECT_TRUE(Says(lines, u"is not read through a reparse point"));
+    EXPECT_FALSE(sim::fs::Exists(kPrograms + u"\\Victim"));
+    EXPECT_FALSE(sim::fs::Exists(kPrograms + u"\\Acme"));
+}
+
+}  // namespace
