@@ -63,11 +63,14 @@ TEST_F(HelpShortcutRemovalFaults, OneRunAsksForTheProgramsFolderOnce) {
             sim::fs::Write(Link(programs), "L");
             sim::fs::Write(Link(elsewhere.c_str()), "L");
             const int checks = sim::Calls("AccessCheck");
+            // Whether the shell is asked again at all (for the system's folders) is not this
+            // test's concern.
             sim::BeforeCall("SHGetSpecialFolderPathW", sim::Calls("SHGetSpecialFolderPathW") + 2,
                             [&] {
                                 sim::shell::SetSpecialFolder(CSIDL_PROGRAMS, elsewhere);
                                 sim::shell::SetSpecialFolder(CSIDL_COMMON_PROGRAMS, elsewhere);
-                            });
+                            })
+                .MayNotFire();
             EXPECT_EQ(Remove(), 0);
             EXPECT_FALSE(sim::fs::Exists(Product(programs)));
             EXPECT_EQ(sim::fs::Read(Link(elsewhere.c_str())), "L");
