@@ -1,6 +1,7 @@
-// The release information changed into a link between the look at its way and its open: what
-// decides is the opened handle, its own attributes and where it lies, so nothing that the link
-// leads to is read.
+// The release information reached through a link. Each component on its way is looked at
+// before the open, so that nothing is even opened through a link; and should the file be
+// changed into one between that look and the open, what decides is the opened handle, its own
+// attributes and where it lies, so nothing that the link leads to is read.
 #include <string>
 #include <vector>
 
@@ -41,6 +42,30 @@ protected:
     }
     const std::u16string kVictim = u"C:\\victim";
 };
+
+// A junction on the way to a file that another process holds: the look at the way refuses it
+// before any open, so the program neither waits for the holder nor takes the file for an
+// unreadable one; it acts as without release information.
+TEST_F(ReleaseFileSwap, AJunctionOnTheWayIsRefusedBeforeAnythingIsOpenedThroughIt) {
+    const std::u16string commonfiles = Root() + u"\\commonfiles";
+    sim::fs::Write(kVictim + u"\\globalsettings\\relinfo.xml",
+                   R"(<r startMenuFolderName="Victim" startMenuShortcutAppendRevision="6"/>)");
+    ASSERT_TRUE(sim::fs::Remove(commonfiles));
+    ASSERT_TRUE(sim::fs::MakeLink(commonfiles, kVictim, true));
+    const std::u16string held = kVictim + u"\\globalsettings\\relinfo.xml";
+    HANDLE holder = CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    const std::size_t before = DebugOutput().size();
+    EXPECT_EQ(AddHelpShortcutMain(nullptr, nullptr, nullptr, 1), 0);
+    const std::vector<std::u16string> lines(DebugOutput().begin() + static_cast<long>(before),
+                                            DebugOutput().end());
+    CloseHandle(holder);
+    EXPECT_TRUE(Says(lines, u"is not read through a reparse point"));
+    EXPECT_FALSE(Says(lines, u"held by another process"));
+    EXPECT_TRUE(sim::fs::Exists(kPrograms + u"\\Help\\TALVO Help .lnk"));
+    EXPECT_FALSE(sim::fs::Exists(kPrograms + u"\\Victim"));
+}
 
 // The file itself made a link: the handle, opened as the link itself, shows a reparse point.
 TEST_F(ReleaseFileSwap, AFileMadeALinkIsNotRead) {
