@@ -120,6 +120,13 @@ int FindReleaseValue(const char* contents, const char* attribute, WCHAR** buffer
     if (destination) destination[0] = 0;
     // The search stops at the first zero byte, as a search of a C string does.
     std::string_view text(contents, std::strlen(contents));
+    // A UTF-8 byte-order mark at the start says how the file is encoded; it is no part of a
+    // name that follows it. (By memcmp: substr and compare can throw, which would link the
+    // runtime's exception reporting into the programs.)
+    constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+    constexpr std::size_t kMarkLength = sizeof kByteOrderMark - 1;
+    if (text.size() >= kMarkLength && std::memcmp(text.data(), kByteOrderMark, kMarkLength) == 0)
+        text.remove_prefix(kMarkLength);
     std::size_t name = FindWholeName(text, attribute);
     if (name == std::string_view::npos) return 1;
     std::size_t open = text.find('"', name);

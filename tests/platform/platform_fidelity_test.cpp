@@ -14,78 +14,22 @@
 
 #include <gmock/gmock.h>
 
+#include "fidelity_rows.h"
 #include "locale_tables.h"
 #include "registry_scratch.h"
 #include "testbed.h"
 
 namespace {
 
+using fidelity::Answer;
+using fidelity::Check;
+using fidelity::CheckRow;
+using fidelity::Failing;
+using fidelity::PlatformFidelity;
+using fidelity::Row;
+using fidelity::Win32;
 using testbed::Narrow;
 using testbed::Scratch;
-
-struct Answer {
-    long long result;
-    unsigned long error;    // the last error, errno or status; 0 where the call sets none
-    std::string left = {};  // what the call left behind, where it leaves something
-
-    bool operator==(const Answer& other) const {
-        return result == other.result && error == other.error && left == other.left;
-    }
-};
-
-void PrintTo(const Answer& answer, std::ostream* out) {
-    *out << "{" << answer.result << ", " << answer.error;
-    if (!answer.left.empty()) *out << ", \"" << answer.left << "\"";
-    *out << "}";
-}
-
-struct Row {
-    std::string call;  // the call and its input
-    std::function<Answer()> ask;
-    Answer answer;  // Windows': Wine's, unless the row notes what the documentation says
-    std::vector<Answer> wine = {};  // Wine's answers, where they differ from the documentation
-};
-
-void CheckRow(const Row& row) {
-    SetLastError(0);
-    errno = 0;
-    Answer given = row.ask();
-    if (testbed::OnWine() && !row.wine.empty())
-        EXPECT_THAT(row.wine, ::testing::Contains(given))
-            << "Windows: " << ::testing::PrintToString(row.answer);
-    else EXPECT_EQ(given, row.answer);
-}
-
-// Rows that follow one another on one machine: each asks about what the ones before left.
-void Check(const std::vector<Row>& rows) {
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.call);
-        CheckRow(row);
-    }
-}
-
-// A call that sets the last error when it fails.
-Answer Failing(long long result, bool failed) { return {result, failed ? GetLastError() : 0}; }
-Answer Win32(BOOL ok) { return Failing(ok, !ok); }
-
-class PlatformFidelity : public PlatformTest {
-protected:
-    // Rows that stand each on its own: each is a case, on a machine arranged afresh, where
-    // rows() lays what the rows ask about and gives them (its paths below that case's own
-    // scratch folder), and after() takes away what the scratch folder's removal cannot.
-    void CheckEach(
-        const std::function<std::vector<Row>()>& rows, const std::function<void()>& after = [] {}) {
-        std::vector<std::string> calls;
-        for (const auto& row : rows()) calls.push_back(row.call);
-        after();
-        for (std::size_t i = 0; i < calls.size(); ++i) {
-            RunCase(calls[i], [&] {
-                CheckRow(rows().at(i));
-                after();
-            });
-        }
-    }
-};
 
 // --- the shell's path helpers ------------------------------------------------------------
 

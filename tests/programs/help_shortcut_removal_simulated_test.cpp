@@ -46,24 +46,31 @@ TEST_F(HelpShortcutRemovalFaults, TheStepsComeInTheirOrder) {
     EXPECT_FALSE(sim::fs::Exists(Product(sim::shell::kUserPrograms)));
 }
 
-// The link and both folders go in one run that runs the administrator test and asks the
-// shell for the Programs folder once, and for the system's folders once, for every kind of
-// rights.
+// The link and both folders go in one run that runs the administrator test once and takes
+// the Programs folder once: from the shell's second answer on, the Programs folders lie
+// elsewhere, with a link and folders of the same names, and those are not touched.
 TEST_F(HelpShortcutRemovalFaults, OneRunAsksForTheProgramsFolderOnce) {
+    const std::u16string elsewhere = u"C:\\Elsewhere\\Start Menu\\Programs";
     for (Rights rights : {Rights::ElevatedAdministrator, Rights::StandardUser}) {
         RunCase(rights == Rights::StandardUser ? "standard user" : "elevated", [&] {
             sim::tokens::SetProcessRights(rights);
             const char16_t* programs = rights == Rights::StandardUser ? sim::shell::kUserPrograms
                                                                       : sim::shell::kCommonPrograms;
             sim::fs::Write(Link(programs), "L");
+            sim::fs::Write(Link(elsewhere.c_str()), "L");
             const int checks = sim::Calls("AccessCheck");
-            const int folders = sim::Calls("SHGetSpecialFolderPathW");
+            // Whether the shell is asked again at all (for the system's folders) is not this
+            // test's concern.
+            sim::BeforeCall("SHGetSpecialFolderPathW", sim::Calls("SHGetSpecialFolderPathW") + 2,
+                            [&] {
+                                sim::shell::SetSpecialFolder(CSIDL_PROGRAMS, elsewhere);
+                                sim::shell::SetSpecialFolder(CSIDL_COMMON_PROGRAMS, elsewhere);
+                            })
+                .MayNotFire();
             EXPECT_EQ(Remove(), 0);
             EXPECT_FALSE(sim::fs::Exists(Product(programs)));
+            EXPECT_EQ(sim::fs::Read(Link(elsewhere.c_str())), "L");
             EXPECT_EQ(sim::Calls("AccessCheck") - checks, 1);
-            // The Programs folder once; and the system's six, which are never removed, once for
-            // both folders.
-            EXPECT_EQ(sim::Calls("SHGetSpecialFolderPathW") - folders, 1 + 6);
         });
     }
 }

@@ -102,6 +102,28 @@ class PlantedLinks(unittest.TestCase):
                     elif in_installation:
                         self.assertEqual(tree(programs), programs_before)
 
+    def test_the_search_enters_no_link_to_a_folder(self):
+        """A link below the Programs folder that leads to a folder outside holding a link of
+        this installation: the remover's search does not enter it. Entered, the link would be
+        found and loaded, and only the deletion's own check would keep it, saying so of the
+        planted link; so no line names it, and the link outside is as it was."""
+        with Prefix("planted-search") as prefix:
+            installer, remover = prefix.lay_installation(
+                self.programs, release_info(FOLDER, REVISION))
+            self.run_program(prefix, installer)
+            self.assertTrue(prefix.host(LINK).is_file())
+            outside = prefix.host(r"C:\victim\Help\TALVO Help 1.lnk")
+            outside.parent.mkdir(parents=True)
+            shutil.copyfile(prefix.host(LINK), outside)
+            held = outside.read_bytes()
+            planted = f"{COMMON_PROGRAMS}\\Planted"
+            prefix.plant_link(planted, r"C:\victim")
+            lines = self.run_program(prefix, remover)
+            self.assertFalse(prefix.host(LINK).exists(), "\n".join(lines))
+            self.assertEqual([line for line in lines if "Planted" in line], [])
+            self.assertEqual(outside.read_bytes(), held)
+            self.assertTrue(prefix.host(planted).is_symlink())
+
 
 if __name__ == "__main__":
     unittest.main()

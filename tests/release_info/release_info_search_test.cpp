@@ -115,6 +115,16 @@ INSTANTIATE_TEST_SUITE_P(
         WholeNameCase{"in a comment", "<!-- " + kFolder + "=\"C\" --> " + kFolder + "=\"D\"", "C"},
         WholeNameCase{"in element text", "<" + kFolder + ">\"E\"</" + kFolder + ">", "E"},
         WholeNameCase{"at the file's start", kFolder + "=\"F\"", "F"},
+        // The mark says how the file is encoded, at its start only; elsewhere its bytes are
+        // those of a character past ASCII, which joins a name.
+        WholeNameCase{"a byte-order mark before it at the file's start",
+                      "\xef\xbb\xbf" + kFolder + "=\"\xc3\xa9\"", "\xc3\xa9"},
+        WholeNameCase{"a byte-order mark before a longer name at the file's start",
+                      "\xef\xbb\xbf" + kFolder + "Old=\"1\"", ""},
+        WholeNameCase{"a byte-order mark's bytes before it inside the file",
+                      "<r \xef\xbb\xbf" + kFolder + "=\"1\" " + kFolder + "=\"2\"", "2"},
+        WholeNameCase{"a byte-order mark's last byte alone at the file's start",
+                      "\xbf" + kFolder + "=\"1\" " + kFolder + "=\"2\"", "2"},
         WholeNameCase{"a quote before it, in another value",
                       "<r other=\"" + kFolder + "\" x=\"G\"/>", " x="},
         WholeNameCase{"single quotes delimit nothing", kFolder + "='x' \"y\"", "y"}),

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,40 @@ std::u16string_view View(LPCWSTR text) {
     return text ? std::u16string_view(text) : std::u16string_view();
 }
 
-std::u16string FullPath(const sim::fs::Path& path) {
-    std::u16string full(1, path.drive);
-    full += u":";
+bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+
+// Where the root of an absolute path ends: after "X:" of a drive path, after the share of
+// \\server\share, after the first component of a device path (\\?\X: or \\.\X:); npos for
+// a rooted or relative path, which the current drive and directory (C:\ here) complete.
+std::size_t RootLength(std::u16string_view text) {
+    if (text.size() >= 2 && text[1] == u':') return 2;
+    if (text.size() < 2 || !IsSeparator(text[0]) || !IsSeparator(text[1]))
+        return std::u16string_view::npos;
+    const bool device =
+        text.size() >= 4 && (text[2] == u'?' || text[2] == u'.') && IsSeparator(text[3]);
+    std::size_t at = device ? 4 : 2;
+    for (int components = device ? 1 : 2; components > 0; --components) {
+        while (at < text.size() && !IsSeparator(text[at])) ++at;
+        if (components > 1 && at < text.size()) ++at;
+    }
+    return at;
+}
+
+// The full path as GetFullPathNameW makes it: the root as given (its separators made
+// backslashes), the rest by the file system's rules ("." and ".." resolved, never above
+// the root, doubled separators dropped, a last component's dots and blanks taken off).
+std::optional<std::u16string> FullPath(std::u16string_view text) {
+    const std::size_t rootLength = RootLength(text);
+    std::u16string root = rootLength == std::u16string_view::npos
+                              ? std::u16string(u"C:")
+                              : std::u16string(text.substr(0, rootLength));
+    for (auto& c : root)
+        if (c == u'/') c = u'\\';
+    const std::u16string_view rest =
+        rootLength == std::u16string_view::npos ? text : text.substr(rootLength);
+    const sim::fs::Path path = sim::fs::Parse(u"C:\\" + std::u16string(rest));
+    if (!path.valid) return std::nullopt;
+    std::u16string full = root;
     for (const auto& part : path.parts) full += u"\\" + part;
     if (path.parts.empty() || path.trailingSeparator) full += u"\\";
     return full;
@@ -94,11 +126,12 @@ HANDLE WINAPI FindFirstFileW(LPCWSTR text, LPWIN32_FIND_DATAW data) {
         return INVALID_HANDLE_VALUE;
     }
     Listing listing;
-    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == u"\\*") {
+    if (pattern.size() >= 2 && pattern.back() == u'*' && IsSeparator(pattern[pattern.size() - 2])) {
         sim::fs::Path path = sim::fs::Parse(pattern.substr(0, pattern.size() - 1));
         auto directory = sim::fs::Find(path);
+        // A file's name before the pattern is an invalid name, as Wine answers.
         if (!directory || !directory->directory) {
-            SetLastError(path.valid ? ERROR_PATH_NOT_FOUND : ERROR_INVALID_NAME);
+            SetLastError(!path.valid || directory ? ERROR_INVALID_NAME : ERROR_PATH_NOT_FOUND);
             return INVALID_HANDLE_VALUE;
         }
         listing.directory = directory;
@@ -156,12 +189,12 @@ BOOL WINAPI FindClose(HANDLE find) {
 
 DWORD WINAPI GetFullPathNameW(LPCWSTR text, DWORD capacity, LPWSTR buffer, LPWSTR* filePart) {
     if (sim::Enter("GetFullPathNameW")) return 0;
-    sim::fs::Path path = sim::fs::Parse(View(text));
-    if (!text || !text[0] || !path.valid) {
+    const auto made = FullPath(View(text));
+    if (!text || !text[0] || !made) {
         SetLastError(ERROR_INVALID_NAME);
         return 0;
     }
-    const std::u16string full = FullPath(path);
+    const std::u16string& full = *made;
     if (full.size() + 1 > capacity) return static_cast<DWORD>(full.size() + 1);
     full.copy(buffer, full.size());
     buffer[full.size()] = 0;

@@ -5,6 +5,7 @@
 
 #include "directory_security.h"
 #include "file_tree.h"
+#include "uppercase_table.h"
 #include "simulated/shell_folders.h"
 #include "simulated/files.h"
 #include "simulated/machine.h"
@@ -35,6 +36,7 @@ void FreshDisk() {
     sim::fs::MakeDirectories(sim::shell::kCommonPrograms);
     sim::fs::MakeDirectories(sim::shell::kUserStartup);
     sim::fs::MakeDirectories(sim::shell::kCommonStartup);
+    sim::fs::MakeDirectories(sim::shell::kUserAdminTools);
     sim::fs::MakeDirectories(sim::shell::kCommonAdminTools);
 }
 
@@ -96,16 +98,19 @@ bool SharingAllows(const std::shared_ptr<Node>& node, DWORD access, DWORD share)
 
 std::u16string Fold(std::u16string_view name) {
     std::u16string folded(name);
-    for (auto& c : folded) {
-        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
-        else if (c >= 0xE0 && c <= 0xFE && c != 0xF7) c = static_cast<char16_t>(c - 32);
-    }
+    for (auto& c : folded) c = sim::text::Uppercase(c);
     return folded;
 }
 
 Path Parse(std::u16string_view text) {
     Path path;
     std::size_t at = 0;
+    // \\?\ before a drive path hands the rest to the file system as it is: only the
+    // backslash separates, and no dot or blank is taken off (a slash is then no separator
+    // but a character names cannot hold).
+    const bool literal = text.size() >= 6 && text.substr(0, 4) == u"\\\\?\\" && text[5] == u':';
+    if (literal) text.remove_prefix(4);
+    auto separates = [literal](char16_t c) { return c == u'\\' || (!literal && c == u'/'); };
     if (text.size() >= 2 && text[1] == u':' &&
         ((text[0] >= u'A' && text[0] <= u'Z') || (text[0] >= u'a' && text[0] <= u'z'))) {
         path.drive = static_cast<char16_t>(text[0] & ~0x20);
@@ -117,8 +122,9 @@ Path Parse(std::u16string_view text) {
         path.drive = u'C';  // rooted or relative: the current drive and directory, C:\ here
     }
     std::u16string part;
+    bool literalDots = false;  // a "." or ".." component, which a literal path cannot hold
     auto trimmed = [&](bool last) {
-        if (part == u"." || part == u"..") return;
+        if (literal || part == u"." || part == u"..") return;
         if (!last) {
             // One dot, and only from a name that is not all dots ("..." is a name).
             if (!part.empty() && part.back() == u'.' &&
@@ -129,7 +135,9 @@ Path Parse(std::u16string_view text) {
         while (!part.empty() && (part.back() == u'.' || part.back() == u' ')) part.pop_back();
     };
     auto flush = [&] {
-        if (part.empty() || part == u".") {
+        if (literal && (part == u"." || part == u"..")) {
+            literalDots = true;
+        } else if (part.empty() || part == u".") {
         } else if (part == u"..") {
             if (!path.parts.empty()) path.parts.pop_back();
         } else {
@@ -139,17 +147,18 @@ Path Parse(std::u16string_view text) {
     };
     for (; at < text.size(); ++at) {
         char16_t c = text[at];
-        if (IsSeparator(c)) {
+        if (separates(c)) {
             trimmed(false);
             flush();
             continue;
         }
-        if (IsForbidden(c)) return Path{};
+        if (IsForbidden(c) || (literal && c == u'/')) return Path{};
         part.push_back(c);
     }
-    path.trailingSeparator = !text.empty() && IsSeparator(text.back()) && part.empty();
+    path.trailingSeparator = !text.empty() && separates(text.back()) && part.empty();
     trimmed(true);
     flush();
+    if (literalDots) return Path{};
     path.valid = true;
     return path;
 }
@@ -233,6 +242,8 @@ std::shared_ptr<Node> AddChild(const std::shared_ptr<Node>& directory, std::u16s
     auto node = std::make_shared<Node>();
     node->name = std::u16string(name);
     node->directory = isDirectory;
+    // A new file is marked for archiving, as every file Windows creates or writes.
+    if (!isDirectory) node->attributes = FILE_ATTRIBUTE_ARCHIVE;
     node->parent = directory;
     directory->children[Fold(name)] = node;
     return node;
@@ -413,6 +424,11 @@ HANDLE WINAPI CreateFileW(LPCWSTR text, DWORD access, DWORD share, LPSECURITY_AT
         SetLastError(ERROR_INVALID_NAME);
         return INVALID_HANDLE_VALUE;
     }
+    // The name is taken, by a file or a directory alike.
+    if (node && disposition == CREATE_NEW) {
+        SetLastError(ERROR_FILE_EXISTS);
+        return INVALID_HANDLE_VALUE;
+    }
     bool writing = (access & GENERIC_WRITE) != 0;
     // A directory opens only for backup semantics, and not for writing its data.
     if (node && node->directory &&
@@ -447,12 +463,10 @@ HANDLE WINAPI CreateFileW(LPCWSTR text, DWORD access, DWORD share, LPSECURITY_AT
         }
         if (!AcceptsSecurity(security, false)) return INVALID_HANDLE_VALUE;
         node = AddChild(parent, path.parts.back(), false);
+        node->attributes |=
+            flags & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
         AssignSecurity(node, security);
     } else {
-        if (disposition == CREATE_NEW) {
-            SetLastError(ERROR_FILE_EXISTS);
-            return INVALID_HANDLE_VALUE;
-        }
         if (disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING)
             node->contents.clear();
         if (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS)
@@ -657,9 +671,11 @@ DWORD WINAPI GetFileAttributesW(LPCWSTR text) {
     if (sim::Enter("GetFileAttributesW")) return INVALID_FILE_ATTRIBUTES;
     Path path = Parse(View(text));
     // A link's own attributes, with the reparse point among them.
+    // A file's name with a backslash after it names a folder on the way that is not there,
+    // as Wine answers (CreateFileW and DeleteFileW call the name invalid).
     auto node = FindEntry(path);
     if (!node || (path.trailingSeparator && !node->directory)) {
-        SetLastError(node ? ERROR_INVALID_NAME : MissingError(path));
+        SetLastError(node ? ERROR_PATH_NOT_FOUND : MissingError(path));
         return INVALID_FILE_ATTRIBUTES;
     }
     DWORD attributes = node->attributes | (node->directory ? FILE_ATTRIBUTE_DIRECTORY : 0);
@@ -693,8 +709,9 @@ int _wrmdir(const WCHAR* text) {
     // RemoveDirectoryW's rules: a directory link goes itself.
     Path path = Parse(View(text));
     auto node = FindEntry(path);
+    // msvcrt makes ERROR_DIRECTORY, which it has no number of its own for, EINVAL.
     if (!node || !node->directory) {
-        errno = node ? ENOTDIR : ENOENT;
+        errno = node ? EINVAL : ENOENT;
         return -1;
     }
     auto parent = node->parent.lock();

@@ -218,7 +218,9 @@ public:
             return S_FALSE;
         }
         fs::Path parsed = fs::Parse(path);
-        link_.path = path.empty() || !parsed.valid ? path : FullPath(parsed);
+        // The full path, as GetFullPathNameW makes it; a \\?\ path it keeps as it is.
+        const bool prefixed = path.rfind(u"\\\\?\\", 0) == 0;
+        link_.path = path.empty() || !parsed.valid || prefixed ? path : FullPath(parsed);
         return fs::Find(parsed) ? S_OK : S_FALSE;
     }
 

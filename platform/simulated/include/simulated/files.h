@@ -1,6 +1,7 @@
 // Files and directories with Windows path rules, and the C runtime's file status.
 #pragma once
 
+#include "simulated/crt_errors.h"
 #include "simulated/registry.h"  // FILETIME
 #include "simulated/types.h"
 

@@ -28,12 +28,12 @@ inline constexpr const char16_t* kUserPrograms =
     u"C:\\Users\\user\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs";
 inline constexpr const char16_t* kCommonPrograms =
     u"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs";
-// The system's folders inside them, there on every installed Windows (the user's
-// Administrative Tools only once something made it).
+// The system's folders inside them, there in a fresh profile (as Wine 8 makes one; the known
+// folders' reference names StartUp so).
 inline constexpr const char16_t* kUserStartup =
-    u"C:\\Users\\user\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup";
+    u"C:\\Users\\user\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp";
 inline constexpr const char16_t* kCommonStartup =
-    u"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Startup";
+    u"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp";
 inline constexpr const char16_t* kUserAdminTools =
     u"C:\\Users\\user\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\"
     u"Administrative Tools";

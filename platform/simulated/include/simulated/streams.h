@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "simulated/crt_errors.h"
 #include "simulated/types.h"
 
 // Modes "r", "w" and "a", each optionally followed by "t" or "b". Null, with errno set, when

@@ -1,0 +1,55 @@
+// The remover's search for this installation's help links, where only the simulation shows
+// what it looks at: the trace of every link it judges, and the calls it makes.
+#include <string>
+#include <vector>
+
+#include "help_shortcut/install_help_shortcut.h"
+#include "help_shortcut/remove_help_shortcut.h"
+#include "release_fixture.h"
+#include "simulated/machine.h"
+#include "simulated/tokens.h"
+
+namespace {
+
+using sim::notices::DebugOutput;
+
+const std::u16string kPrograms = sim::shell::kCommonPrograms;
+const std::u16string kLink = kPrograms + u"\\Acme\\Help\\TALVO Help 18.2.lnk";
+
+class HelpLinkSearch : public ReleaseInfoTest {
+protected:
+    void Arrange() override {
+        ReleaseInfoTest::Arrange();
+        sim::tokens::SetProcessRights(sim::tokens::Rights::ElevatedAdministrator);
+        WriteInstallationFile(
+            R"(<r startMenuFolderName="Acme" startMenuShortcutAppendRevision="18.2"/>)");
+    }
+    static void Install() { EXPECT_EQ(AddHelpShortcutMain(nullptr, nullptr, nullptr, 1), 0); }
+    // The lines one removal says.
+    static std::vector<std::u16string> Remove() {
+        const std::size_t before = DebugOutput().size();
+        EXPECT_EQ(RemoveHelpShortcutMain(nullptr, nullptr, nullptr, 1), 0);
+        return {DebugOutput().begin() + static_cast<long>(before), DebugOutput().end()};
+    }
+};
+
+// A junction below the Programs folder that leads to a folder outside holding a link of this
+// installation: the search does not enter it, so it never comes to judge that link (the
+// deletion's own check would refuse it there, and say so naming the junction).
+TEST_F(HelpLinkSearch, TheSearchEntersNoReparsePoint) {
+    Install();
+    const std::u16string victim = u"C:\\victim";
+    const std::u16string victimLink = victim + u"\\Help\\TALVO Help 1.lnk";
+    const auto link = sim::fs::Read(kLink);
+    ASSERT_TRUE(link);
+    ASSERT_TRUE(sim::fs::Write(victimLink, *link));
+    ASSERT_TRUE(sim::fs::MakeLink(kPrograms + u"\\Planted", victim, true));
+
+    const auto lines = Remove();
+    for (const auto& line : lines)
+        EXPECT_EQ(line.find(u"Planted"), std::u16string::npos) << sim::Utf8(line);
+    EXPECT_EQ(sim::fs::Read(victimLink), link);
+    EXPECT_FALSE(sim::fs::Exists(kLink));
+}
+
+}  // namespace
