@@ -80,9 +80,13 @@ int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder) {
 
     OwnedString iconPath(JoinTexts({root, HelpViewerIcon}));
     OwnedString subfolder(ComposeHelpSubfolder(folder));
-    AddProgramsShortcut(targetDirectory.get(), HelpViewerFile, nullptr, iconPath.get(),
-                        HelpWorkingDirectory, subfolder.get(), HelpLinkName, HelpLinkDescription,
-                        SW_SHOWNORMAL, revision.get());
+    // Not the published AddProgramsShortcut, which writes by the link's name: the folders are
+    // held and the link written through a file made in the held one (programs_folder.h).
+    const bool written =
+        AddProgramsShortcutHeld(targetDirectory.get(), HelpViewerFile, nullptr, iconPath.get(),
+                                HelpWorkingDirectory, subfolder.get(), HelpLinkName,
+                                HelpLinkDescription, SW_SHOWNORMAL, revision.get(),
+                                Patience{kReleaseRetryInterval, kReleaseRetries});
 
     // Once this installation's link is there, its others go (an earlier revision or folder
     // name, left by a repair or an update that ran with other release information): after any
@@ -93,7 +97,7 @@ int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder) {
     if (!saved.get()) return 0;
     OwnedString viewer(ComposeHelpViewerPath(root));
     if (!viewer.get()) return 0;
-    if (CheckHelpLink(saved.get(), viewer.get()).owner != HelpLinkOwner::ThisInstallation) {
+    if (!written) {
         Say(TEXT("no link of this installation after the save, so its other help links are "
                  "kept; none at"),
             saved.get());

@@ -150,9 +150,8 @@ NTSTATUS WINAPI SimulatedNtCreateFile(PHANDLE file, ACCESS_MASK access,
         if (disposition == FILE_OPEN) return STATUS_OBJECT_NAME_NOT_FOUND;
         if (!MayWrite(directory)) return STATUS_ACCESS_DENIED;
         node = AddChild(directory, name, (options & FILE_DIRECTORY_FILE) != 0);
-        node->attributes =
-            fileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
-                              FILE_ATTRIBUTE_SYSTEM);
+        node->attributes = fileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                             FILE_ATTRIBUTE_SYSTEM);
     }
     auto open = std::make_shared<OpenFile>();
     open->node = node;

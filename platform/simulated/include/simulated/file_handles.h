@@ -88,20 +88,19 @@ union ULARGE_INTEGER {
 #define FILE_NON_DIRECTORY_FILE 0x00000040
 #define FILE_OPEN_REPARSE_POINT 0x00200000
 
-// The item of ObjectName relative to RootDirectory (a handle of a directory opened with
-// FILE_FLAG_BACKUP_SEMANTICS or by this call), or the path itself when there is no root.
-// Relative to a root: one component, as the library gives it; the open stays in the directory
-// the handle holds, wherever that now lies. Dispositions FILE_OPEN and FILE_CREATE (a
-// directory with FILE_DIRECTORY_FILE); a reparse point is opened itself under
-// FILE_OPEN_REPARSE_POINT and followed without it. Failable as "NtCreateFile".
-using NtCreateFileFunction = NTSTATUS(WINAPI*)(PHANDLE file, ACCESS_MASK access,
-                                               POBJECT_ATTRIBUTES attributes,
-                                               PIO_STATUS_BLOCK status, PLARGE_INTEGER allocation,
-                                               ULONG fileAttributes, ULONG share,
-                                               ULONG disposition, ULONG options, PVOID ea,
-                                               ULONG eaLength);
-// The Win32 error of an NTSTATUS, as ntdll maps the ones above (others: ERROR_GEN_FAILURE).
-using RtlNtStatusToDosErrorFunction = ULONG(WINAPI*)(NTSTATUS status);
+// Exported by ntdll (bound with GetProcAddress), with Windows' signatures:
+// NTSTATUS NtCreateFile(PHANDLE file, ACCESS_MASK access, POBJECT_ATTRIBUTES attributes,
+//     PIO_STATUS_BLOCK status, PLARGE_INTEGER allocation, ULONG fileAttributes, ULONG share,
+//     ULONG disposition, ULONG options, PVOID ea, ULONG eaLength)
+// opens the item of ObjectName relative to RootDirectory (a directory opened with
+// FILE_FLAG_BACKUP_SEMANTICS or by this call): one component, as the library gives it (there
+// is no open by a full path here). The open stays in the directory the handle holds, wherever
+// that now lies. Dispositions FILE_OPEN and FILE_CREATE (a directory with FILE_DIRECTORY_FILE);
+// a reparse point is opened itself under FILE_OPEN_REPARSE_POINT and followed without it; names
+// match without regard to case under OBJ_CASE_INSENSITIVE. Failable as "NtCreateFile" (an
+// injected Win32 error gives its status, others STATUS_UNSUCCESSFUL).
+// ULONG RtlNtStatusToDosError(NTSTATUS status) gives the Win32 error of the statuses above as
+// ntdll maps them (STATUS_UNSUCCESSFUL and the rest: ERROR_GEN_FAILURE).
 
 // --- information through a handle ----------------------------------------------------------
 enum FILE_INFO_BY_HANDLE_CLASS { FileBasicInfo = 0, FileDispositionInfo = 4 };
