@@ -357,10 +357,8 @@ OwnedString RemoveComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder
     // One hold from the Programs folder to the link's folder serves the deletion and then the
     // removal of each folder it leaves empty, deepest first: none of them is looked up by its
     // name again.
-    OwnedString folder(JoinTexts({link}));
-    StripLastComponent(folder.get());
-    PathRemoveBackslashW(folder.get());
-    const WCHAR* name = link.get() + TextLength(folder.get()) + 1;
+    const WCHAR* name = nullptr;
+    OwnedString folder(SplitFileName(link.get(), name));
     HeldFolders held;
     switch (HoldWithPatience(held, programs, folder.get(), false, true, kLinkPatience)) {
         case Held::Done:
@@ -370,18 +368,22 @@ OwnedString RemoveComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder
         case Held::Missing:
             ReportPath(OperationEvent::LinkAbsent, link.get());
             // Each missing folder, deepest first, as a removal finds it.
-            for (WCHAR* missing = folder.get();
-                 TextLength(missing) > TextLength(held.InnermostPath());
-                 PathRemoveBackslashW(missing)) {
-                ReportFolder(OperationEvent::FolderKept, missing,
+            for (std::size_t length = TextLength(folder.get()),
+                             there = TextLength(held.InnermostPath());
+                 length > there;) {
+                ReportFolder(OperationEvent::FolderKept, folder.get(),
                              static_cast<unsigned long>(E_FAIL), CodeKind::HResult);
-                StripLastComponent(missing);
+                while (length > 0 && folder.get()[length - 1] != '\\') --length;
+                if (length > 0) --length;
+                folder.get()[length] = 0;
             }
             break;
         default:
             return link;  // reported; nothing is deleted or removed there
     }
-    while (held.Depth() > 0 && RemoveHeldFolderIfEmpty(held)) {
+    // Each folder has its turn whatever the one below it came to.
+    while (held.Depth() > 0) {
+        if (!RemoveHeldFolderIfEmpty(held)) held.ReleaseInnermost();
     }
     return link;
 }

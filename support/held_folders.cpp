@@ -124,10 +124,9 @@ Held HeldFolders::Hold(const WCHAR* base, const WCHAR* path, bool create, bool f
     path_.get()[baseLength] = 0;
 
     // The base by its name; deletion is not shared, so that on Windows it stays where it is.
-    handles_[0].reset(CreateFileW(base, kFolderAccess, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                  nullptr));
+    handles_[0].reset(
+        CreateFileW(base, kFolderAccess, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!handles_[0]) {
         const DWORD error = GetLastError();
         if (error == ERROR_SHARING_VIOLATION) return Held::Busy;
@@ -167,16 +166,16 @@ Held HeldFolders::HoldBelow(const WCHAR* name, std::size_t end, bool create, boo
     const ULONG share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     HANDLE parent = handles_[depth_].get();
     bool made = false;
-    OwnedHandle folder(
-        OpenRelative(create_, toError_, parent, name, count, access, share, FILE_OPEN, FILE_DIRECTORY_FILE));
+    OwnedHandle folder(OpenRelative(create_, toError_, parent, name, count, access, share,
+                                    FILE_OPEN, FILE_DIRECTORY_FILE));
     if (!folder && IsMissing(GetLastError()) && create) {
-        folder.reset(
-            OpenRelative(create_, toError_, parent, name, count, access, share, FILE_CREATE, FILE_DIRECTORY_FILE));
+        folder.reset(OpenRelative(create_, toError_, parent, name, count, access, share,
+                                  FILE_CREATE, FILE_DIRECTORY_FILE));
         made = static_cast<bool>(folder);
         // Another process made it first: it is opened and judged as one that was there.
         if (!folder && GetLastError() == ERROR_ALREADY_EXISTS)
-            folder.reset(
-                OpenRelative(create_, toError_, parent, name, count, access, share, FILE_OPEN, FILE_DIRECTORY_FILE));
+            folder.reset(OpenRelative(create_, toError_, parent, name, count, access, share,
+                                      FILE_OPEN, FILE_DIRECTORY_FILE));
     }
     if (!folder) {
         const DWORD error = GetLastError();
@@ -195,7 +194,8 @@ Held HeldFolders::HoldBelow(const WCHAR* name, std::size_t end, bool create, boo
     if (made) ReportFolder(OperationEvent::FolderCreated, folderPath);
     OwnedString final;
     const WCHAR* parentFinal = depth_ == 0 ? basePath_.get() : finals_[depth_].get();
-    const Held judged = JudgeOpened(folder.get(), true, parentFinal, name, count, folderPath, &final);
+    const Held judged =
+        JudgeOpened(folder.get(), true, parentFinal, name, count, folderPath, &final);
     if (judged != Held::Done) {
         path_.get()[ends_[depth_]] = 0;
         return judged;
@@ -214,8 +214,9 @@ Held HeldFolders::OpenFile(const WCHAR* name, HeldFileOpen how, OwnedHandle& fil
     const bool existing = how == HeldFileOpen::ExistingToJudge;
     const ACCESS_MASK access =
         existing ? GENERIC_READ | DELETE | FILE_WRITE_ATTRIBUTES : GENERIC_WRITE | DELETE;
-    file.reset(OpenRelative(create_, toError_, Innermost(), name, count, access, existing ? FILE_SHARE_READ : 0,
-                            existing ? FILE_OPEN : FILE_CREATE, FILE_NON_DIRECTORY_FILE));
+    file.reset(OpenRelative(create_, toError_, Innermost(), name, count, access,
+                            existing ? FILE_SHARE_READ : 0, existing ? FILE_OPEN : FILE_CREATE,
+                            FILE_NON_DIRECTORY_FILE));
     if (!file) {
         const DWORD error = GetLastError();
         if (IsMissing(error)) return Held::Missing;
@@ -231,7 +232,8 @@ Held HeldFolders::OpenFile(const WCHAR* name, HeldFileOpen how, OwnedHandle& fil
         return Held::Failed;
     }
     const WCHAR* folderFinal = depth_ == 0 ? basePath_.get() : finals_[depth_].get();
-    const Held judged = JudgeOpened(file.get(), false, folderFinal, name, count, path.get(), nullptr);
+    const Held judged =
+        JudgeOpened(file.get(), false, folderFinal, name, count, path.get(), nullptr);
     if (judged != Held::Done) {
         // A file made here and judged elsewhere (a link that the open followed) goes again.
         if (!existing) DeleteThroughHandle(file.get(), path.get());
@@ -311,4 +313,13 @@ Held OpenFileWithPatience(const HeldFolders& held, const WCHAR* name, HeldFileOp
         ReportLastError("NtCreateFile", path.get());
     }
     return result;
+}
+
+OwnedString SplitFileName(const WCHAR* path, const WCHAR*& name) {
+    std::size_t last = TextLength(path);
+    while (last > 0 && path[last - 1] != '\\') --last;
+    name = path + last;
+    OwnedString folder(JoinTexts({path}));
+    if (last > 0) folder.get()[last - 1] = 0;
+    return folder;
 }

@@ -9,8 +9,8 @@
 namespace {
 
 // The shell link header begins with its size (0x4C) and the link class, little-endian.
-constexpr unsigned char kLinkHeader[] = {0x4C, 0, 0, 0, 0x01, 0x14, 0x02, 0, 0, 0,
-                                         0,    0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
+constexpr unsigned char kLinkHeader[] = {0x4C, 0, 0,    0, 0x01, 0x14, 0x02, 0, 0, 0,
+                                         0,    0, 0xC0, 0, 0,    0,    0,    0, 0, 0x46};
 // Far above any link the shell writes (a header, an item list, a few paths and extra blocks).
 constexpr DWORD kLargestLink = 1u << 20;
 constexpr HRESULT kFileTooLarge = static_cast<HRESULT>(0x800700DFu);  // ERROR_FILE_TOO_LARGE

@@ -245,10 +245,8 @@ bool AddProgramsShortcutHeld(const WCHAR* targetDirectory, const WCHAR* targetFi
                                                 description, iconPath, 0, showCommand, refused));
     if (!link) return false;
 
-    OwnedString folder(JoinTexts({linkPath}));
-    StripLastComponent(folder.get());
-    PathRemoveBackslashW(folder.get());
-    const WCHAR* fileName = linkPath.get() + TextLength(folder.get()) + 1;
+    const WCHAR* fileName = nullptr;
+    OwnedString folder(SplitFileName(linkPath.get(), fileName));
     HeldFolders held;
     if (HoldWithPatience(held, programs.get(), folder.get(), true, false, patience) != Held::Done)
         return false;

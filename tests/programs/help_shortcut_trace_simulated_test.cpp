@@ -162,9 +162,16 @@ TEST_F(HelpShortcutTrace, TheLineThatExplainsTheOutcomeIsThereAndTheShellHearsOf
          {{SHCNE_DELETE, kLink}}},
         {"the save failing",
          kRelease,
-         [] { sim::FailCall("IPersistFile::Save", 1, ERROR_ACCESS_DENIED); },
+         [] { sim::FailCall("IPersistStream::Save", 1, ERROR_ACCESS_DENIED); },
          Install,
-         u"AddHelpShortcut: IPersistFile::Save failed: 0x80070005",
+         u"AddHelpShortcut: IPersistStream::Save failed: 0x80070005",
+         {{SHCNE_MKDIR, kPrograms + u"\\Acme"}, {SHCNE_MKDIR, kPrograms + u"\\Acme\\Help"}}},
+        // The file made for the link is taken away again: no half-written link is left.
+        {"the link's write failing",
+         kRelease,
+         [] { sim::FailCall("WriteFile", 1, ERROR_DISK_FULL); },
+         Install,
+         u"AddHelpShortcut: WriteFile \"" + kLink + u"\" failed: error 112",
          {{SHCNE_MKDIR, kPrograms + u"\\Acme"}, {SHCNE_MKDIR, kPrograms + u"\\Acme\\Help"}}},
     };
     for (Case& c : cases) {

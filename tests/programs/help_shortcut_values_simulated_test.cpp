@@ -62,7 +62,8 @@ TEST_F(HelpShortcutValues, AValueThatNeverSettlesIsNotActedOn) {
     });
     EXPECT_EQ(Remove(), 0);
     EXPECT_FALSE(sim::fs::Exists(Programs() + u"\\Short"));
-    EXPECT_EQ(sim::Calls("DeleteFileW"), 2);  // the link found, plain and in quotes
+    // The link the search found, and its two folders, each deleted through its own handle.
+    EXPECT_EQ(sim::Calls("SetFileInformationByHandle"), 3);
     const auto tree = sim::fs::List(Programs());
     EXPECT_EQ(Install(), 0);
     EXPECT_EQ(sim::fs::List(Programs()), tree);

@@ -81,9 +81,9 @@ private:
     static constexpr std::size_t kMostFolders = MAX_PATH / 2 + 1;
     Held HoldBelow(const WCHAR* name, std::size_t end, bool create, bool forRemoval);
 
-    FARPROC create_ = nullptr;   // ntdll's NtCreateFile, bound by Hold
-    FARPROC toError_ = nullptr;  // ntdll's RtlNtStatusToDosError
-    OwnedHandle handles_[kMostFolders + 1];  // [0]: base
+    FARPROC create_ = nullptr;                 // ntdll's NtCreateFile, bound by Hold
+    FARPROC toError_ = nullptr;                // ntdll's RtlNtStatusToDosError
+    OwnedHandle handles_[kMostFolders + 1];    // [0]: base
     std::size_t ends_[kMostFolders + 1] = {};  // where each held folder's path ends in path_
     std::size_t depth_ = 0;
     OwnedString path_;      // the innermost held folder's path (cut back as folders go)
@@ -110,3 +110,7 @@ Held HoldWithPatience(HeldFolders& held, const WCHAR* base, const WCHAR* path, b
 // caller says what it keeps), and a NewToWrite that stays Busy is.
 Held OpenFileWithPatience(const HeldFolders& held, const WCHAR* name, HeldFileOpen how,
                           OwnedHandle& file, const Patience& patience);
+
+// The folder of a file's path (all before its last backslash) as a new text, and in name the
+// file's name (what follows that backslash, inside path).
+OwnedString SplitFileName(const WCHAR* path, const WCHAR*& name);
