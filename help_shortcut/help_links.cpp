@@ -261,7 +261,7 @@ private:
         Cut(length);
         if (done) return false;
         HeldFolders held;
-        if (HoldWithPatience(held, programs_, path_, false, false, kLinkPatience) != Held::Done)
+        if (HoldWithPatience(held, programs_, path_, false, kLinkPatience) != Held::Done)
             return false;
         Append(name);
         // One gone since it was listed is not told.
@@ -274,7 +274,7 @@ private:
     // Removes the folder at path_ when the shell lists nothing in it: true when it is gone.
     bool RemovedIfEmpty() {
         HeldFolders held;
-        switch (HoldWithPatience(held, programs_, path_, false, true, kLinkPatience)) {
+        switch (HoldWithPatience(held, programs_, path_, false, kLinkPatience)) {
             case Held::Done:
                 return RemoveHeldFolderIfEmpty(held);
             case Held::Missing:
@@ -360,7 +360,7 @@ OwnedString RemoveComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder
     const WCHAR* name = nullptr;
     OwnedString folder(SplitFileName(link.get(), name));
     HeldFolders held;
-    switch (HoldWithPatience(held, programs, folder.get(), false, true, kLinkPatience)) {
+    switch (HoldWithPatience(held, programs, folder.get(), false, kLinkPatience)) {
         case Held::Done:
             DeleteHeldHelpLink(held, name, link.get(), viewer, Takes::ThisInstallationsOrUnfinished,
                                true);

@@ -62,10 +62,7 @@ bool RemoveHeldFolderIfEmpty(HeldFolders& held) {
     }
     // Through the handle held since the folder was judged, never by its name again.
     OwnedString removed(JoinTexts({path}));
-    if (!held.RemoveInnermost()) {
-        ReportLastError("SetFileInformationByHandle", path);
-        return false;
-    }
+    if (!held.RemoveInnermost()) return false;  // reported
     ReportFolder(OperationEvent::FolderRemoved, removed.get());
     return true;
 }

@@ -110,7 +110,7 @@ constexpr ACCESS_MASK kFolderAccess =
 
 }  // namespace
 
-Held HeldFolders::Hold(const WCHAR* base, const WCHAR* path, bool create, bool forRemoval) {
+Held HeldFolders::Hold(const WCHAR* base, const WCHAR* path, bool create) {
     while (depth_ > 0) ReleaseInnermost();
     handles_[0].reset();
     full_ = JoinTexts({path});
@@ -144,14 +144,14 @@ Held HeldFolders::Hold(const WCHAR* base, const WCHAR* path, bool create, bool f
         std::size_t end = start;
         while (end < length && text[end] != '\\') ++end;
         if (end == start) break;
-        const Held held = HoldBelow(text + start, end, create, forRemoval);
+        const Held held = HoldBelow(text + start, end, create);
         if (held != Held::Done) return held;
         start = end;
     }
     return Held::Done;
 }
 
-Held HeldFolders::HoldBelow(const WCHAR* name, std::size_t end, bool create, bool forRemoval) {
+Held HeldFolders::HoldBelow(const WCHAR* name, std::size_t end, bool create) {
     if (depth_ == kMostFolders) {
         SetLastError(ERROR_BAD_PATHNAME);
         ReportLastError("NtCreateFile", full_.get());
@@ -162,7 +162,7 @@ Held HeldFolders::HoldBelow(const WCHAR* name, std::size_t end, bool create, boo
     path_.get()[end] = 0;
     const WCHAR* folderPath = path_.get();
     const std::size_t count = end - static_cast<std::size_t>(name - full_.get());
-    const ACCESS_MASK access = kFolderAccess | (forRemoval ? DELETE : 0);
+    const ACCESS_MASK access = kFolderAccess;
     const ULONG share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     HANDLE parent = handles_[depth_].get();
     bool made = false;
@@ -244,14 +244,48 @@ Held HeldFolders::OpenFile(const WCHAR* name, HeldFileOpen how, OwnedHandle& fil
 
 bool HeldFolders::RemoveInnermost() {
     if (depth_ == 0) return false;
-    FILE_DISPOSITION_INFO disposition = {TRUE};
-    if (!SetFileInformationByHandle(Innermost(), FileDispositionInfo, &disposition,
-                                    sizeof disposition))
+    // The folder is held without delete access: Wine lists a folder (FindFirstFileW, and the
+    // shell through it) sharing no deletion, so a folder held for deletion could not be listed
+    // (measured: ERROR_SHARING_VIOLATION). It is opened for its deletion only now, relative to
+    // the folder above it, which stays held, and must be the very folder held (its volume and
+    // file index): one put in its place meanwhile is refused.
+    BY_HANDLE_FILE_INFORMATION held;
+    OwnedString path(JoinTexts({path_}));
+    if (!GetFileInformationByHandle(Innermost(), &held)) {
+        ReportLastError("GetFileInformationByHandle", path.get());
         return false;
-    const DWORD kept = GetLastError();
-    ReleaseInnermost();  // the folder goes with its handle
-    SetLastError(kept);
-    return true;
+    }
+    std::size_t start = ends_[depth_ - 1];
+    while (full_.get()[start] == '\\') ++start;
+    const std::size_t count = ends_[depth_] - start;
+    ReleaseInnermost();
+    OwnedHandle folder(OpenRelative(create_, toError_, Innermost(), full_.get() + start, count,
+                                    DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_OPEN,
+                                    FILE_DIRECTORY_FILE));
+    if (!folder) {
+        ReportLastError("NtCreateFile", path.get());
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION opened;
+    if (!GetFileInformationByHandle(folder.get(), &opened)) {
+        ReportLastError("GetFileInformationByHandle", path.get());
+        return false;
+    }
+    if ((opened.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+        opened.dwVolumeSerialNumber != held.dwVolumeSerialNumber ||
+        opened.nFileIndexHigh != held.nFileIndexHigh ||
+        opened.nFileIndexLow != held.nFileIndexLow) {
+        ReportPath(OperationEvent::ReparsePointRefused, path.get());
+        return false;
+    }
+    FILE_DISPOSITION_INFO disposition = {TRUE};
+    if (!SetFileInformationByHandle(folder.get(), FileDispositionInfo, &disposition,
+                                    sizeof disposition)) {
+        ReportLastError("SetFileInformationByHandle", path.get());
+        return false;
+    }
+    return true;  // the folder goes with its handle
 }
 
 void HeldFolders::ReleaseInnermost() {
@@ -287,11 +321,11 @@ bool DeleteThroughHandle(HANDLE file, const WCHAR* path) {
 }
 
 Held HoldWithPatience(HeldFolders& held, const WCHAR* base, const WCHAR* path, bool create,
-                      bool forRemoval, const Patience& patience) {
-    Held result = held.Hold(base, path, create, forRemoval);
+                      const Patience& patience) {
+    Held result = held.Hold(base, path, create);
     for (int retry = 0; result == Held::Busy && retry < patience.retries; ++retry) {
         Sleep(patience.interval);
-        result = held.Hold(base, path, create, forRemoval);
+        result = held.Hold(base, path, create);
     }
     if (result == Held::Busy) {
         SetLastError(ERROR_SHARING_VIOLATION);

@@ -248,7 +248,7 @@ bool AddProgramsShortcutHeld(const WCHAR* targetDirectory, const WCHAR* targetFi
     const WCHAR* fileName = nullptr;
     OwnedString folder(SplitFileName(linkPath.get(), fileName));
     HeldFolders held;
-    if (HoldWithPatience(held, programs.get(), folder.get(), true, false, patience) != Held::Done)
+    if (HoldWithPatience(held, programs.get(), folder.get(), true, patience) != Held::Done)
         return false;
     if (!WriteLinkInHeldFolder(held, fileName, linkPath.get(), link.get(), patience)) return false;
     ReportPath(OperationEvent::LinkSaved, linkPath.get());

@@ -363,6 +363,7 @@ BOOL WINAPI CreateHardLinkW(LPCWSTR link, LPCWSTR existing, LPSECURITY_ATTRIBUTE
     auto name = AddChild(parent, to.parts.back(), false);
     name->contents = node->contents;
     name->attributes = node->attributes;
+    name->index = node->index;
     if (!node->names) node->names = std::make_shared<std::vector<std::weak_ptr<Node>>>(1, node);
     node->names->push_back(name);
     name->names = node->names;

@@ -224,7 +224,9 @@ bool MayWrite(const std::shared_ptr<Node>& node) {
 
 std::shared_ptr<Node> AddChild(const std::shared_ptr<Node>& directory, std::u16string_view name,
                                bool isDirectory) {
+    static std::uint64_t made = 0;
     auto node = std::make_shared<Node>();
+    node->index = ++made;
     node->name = std::u16string(name);
     node->directory = isDirectory;
     node->parent = directory;
@@ -502,6 +504,10 @@ BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION
     information->nFileSizeHigh = static_cast<DWORD>(size >> 32);
     information->nFileSizeLow = static_cast<DWORD>(size);
     information->nNumberOfLinks = node.names ? NameCount(NodePath(open->node)) : 1;
+    // Each file's own number on the volume, which its hard links share.
+    information->dwVolumeSerialNumber = 0x5151u;
+    information->nFileIndexHigh = static_cast<DWORD>(node.index >> 32);
+    information->nFileIndexLow = static_cast<DWORD>(node.index);
     return TRUE;
 }
 

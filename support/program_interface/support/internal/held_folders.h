@@ -52,10 +52,9 @@ public:
     // then each folder of path below it, from the top; path is base, a backslash and the
     // folders (doubled and trailing separators pass). With create, a missing folder is made
     // (CreateFolder, OperationEvent::FolderCreated) and held; without it the walk stops at the
-    // first missing folder, which is Missing, the folders above it held. forRemoval: each
-    // folder below base is held with delete access too, for RemoveInnermost. Done when every
-    // folder of path is held.
-    Held Hold(const WCHAR* base, const WCHAR* path, bool create, bool forRemoval);
+    // first missing folder, which is Missing, the folders above it held. Done when every folder
+    // of path is held.
+    Held Hold(const WCHAR* base, const WCHAR* path, bool create);
 
     // The folders held below base; 0 when only base is held (or nothing).
     std::size_t Depth() const { return depth_; }
@@ -69,9 +68,10 @@ public:
     // reparse point, and its final path the folder's own followed by the name.
     Held OpenFile(const WCHAR* name, HeldFileOpen how, OwnedHandle& file) const;
 
-    // Deletes the innermost folder below base through its handle (held for removal), and lets
-    // it go: true when it is gone. A failure (ERROR_DIR_NOT_EMPTY when something the shell does
-    // not list is left in it) is GetLastError's, not reported.
+    // Lets the innermost folder below base go and deletes it through a handle opened for that
+    // relative to the folder above it, judged to be the very folder held (its file index):
+    // true when it is gone. A failure (ERROR_DIR_NOT_EMPTY when something the shell does not
+    // list is left in it) is reported.
     bool RemoveInnermost();
     // Lets the innermost folder below base go (no other folder is then judged again).
     void ReleaseInnermost();
@@ -79,7 +79,7 @@ public:
 private:
     // A folder path of MAX_PATH characters has at most this many components.
     static constexpr std::size_t kMostFolders = MAX_PATH / 2 + 1;
-    Held HoldBelow(const WCHAR* name, std::size_t end, bool create, bool forRemoval);
+    Held HoldBelow(const WCHAR* name, std::size_t end, bool create);
 
     FARPROC create_ = nullptr;                 // ntdll's NtCreateFile, bound by Hold
     FARPROC toError_ = nullptr;                // ntdll's RtlNtStatusToDosError
@@ -105,7 +105,7 @@ struct Patience {
 };
 // HeldFolders::Hold, tried again while it is Busy; a Busy at the end is reported.
 Held HoldWithPatience(HeldFolders& held, const WCHAR* base, const WCHAR* path, bool create,
-                      bool forRemoval, const Patience& patience);
+                      const Patience& patience);
 // HeldFolders::OpenFile, tried again while it is Busy; a Busy at the end is not reported (the
 // caller says what it keeps), and a NewToWrite that stays Busy is.
 Held OpenFileWithPatience(const HeldFolders& held, const WCHAR* name, HeldFileOpen how,

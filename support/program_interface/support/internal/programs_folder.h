@@ -59,7 +59,7 @@ bool AddProgramsShortcutHeld(const WCHAR* targetDirectory, const WCHAR* targetFi
                              const WCHAR* name, const WCHAR* description, int showCommand,
                              const WCHAR* suffix, const Patience& patience);
 
-// RemoveFolderIfEmpty on the innermost folder held (held for removal): kept when it is one of
+// RemoveFolderIfEmpty on the innermost folder held: kept when it is one of
 // the system's own folders or the shell lists an item in it, otherwise deleted through its
 // handle. Reported as RemoveFolderIfEmpty reports; true when it was removed.
 bool RemoveHeldFolderIfEmpty(HeldFolders& held);
