@@ -33,33 +33,24 @@ protected:
 // fill), each read opening the file and the installation root to compare where they lie; then
 // the Programs folder held and the product and Help folders opened below it, the link opened
 // in the Help folder and deleted through its handle, then the Help folder and the product
-// folder, each listed by the shell and deleted through the handle held since the first open.
+// folder, each listed by the shell, opened for its deletion relative to the folder above it
+// (held since the first open) and deleted through that handle.
 TEST_F(HelpShortcutRemovalFaults, TheStepsComeInTheirOrder) {
     sim::fs::Write(Link(sim::shell::kUserPrograms), "");
     EXPECT_EQ(Remove(), 0);
     EXPECT_EQ(sim::CallsAmong({"CreateFileW", "NtCreateFile", "SetFileInformationByHandle",
                                "IShellFolder::EnumObjects", "DeleteFileW", "_wrmdir"}),
               (std::vector<std::string>{
+                  // judged; the folder name; the revision; the Programs folder, held
+                  "CreateFileW", "CreateFileW", "CreateFileW", "CreateFileW", "CreateFileW",
+                  "CreateFileW", "CreateFileW", "CreateFileW", "CreateFileW", "CreateFileW",
                   "CreateFileW",
-                  "CreateFileW",  // judged
-                  "CreateFileW",
-                  "CreateFileW",
-                  "CreateFileW",
-                  "CreateFileW",  // the folder name
-                  "CreateFileW",
-                  "CreateFileW",
-                  "CreateFileW",
-                  "CreateFileW",  // the revision
-                  "CreateFileW",  // Programs, held
-                  "NtCreateFile",
-                  "NtCreateFile",  // the product and Help folders
-                  "NtCreateFile",
-                  "SetFileInformationByHandle",  // the link
-                  "IShellFolder::EnumObjects",
-                  "SetFileInformationByHandle",  // Help
-                  "IShellFolder::EnumObjects",
-                  "SetFileInformationByHandle",  // the product
-              }));
+                  // the product and Help folders held; the link opened and deleted
+                  "NtCreateFile", "NtCreateFile", "NtCreateFile", "SetFileInformationByHandle",
+                  // the Help folder, then the product folder: each listed, opened for its
+                  // deletion, deleted
+                  "IShellFolder::EnumObjects", "NtCreateFile", "SetFileInformationByHandle",
+                  "IShellFolder::EnumObjects", "NtCreateFile", "SetFileInformationByHandle"}));
     EXPECT_FALSE(sim::fs::Exists(Product(sim::shell::kUserPrograms)));
 }
 
