@@ -165,7 +165,7 @@ Held HeldFolders::HoldBelow(const WCHAR* name, std::size_t end, bool create) {
     const ACCESS_MASK access = kFolderAccess;
     const ULONG share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     HANDLE parent = handles_[depth_].get();
-    bool made = false;
+    bool made = false, taken = false;
     OwnedHandle folder(OpenRelative(create_, toError_, parent, name, count, access, share,
                                     FILE_OPEN, FILE_DIRECTORY_FILE));
     if (!folder && IsMissing(GetLastError()) && create) {
@@ -173,13 +173,20 @@ Held HeldFolders::HoldBelow(const WCHAR* name, std::size_t end, bool create) {
                                   FILE_CREATE, FILE_DIRECTORY_FILE));
         made = static_cast<bool>(folder);
         // Another process made it first: it is opened and judged as one that was there.
-        if (!folder && GetLastError() == ERROR_ALREADY_EXISTS)
+        taken = !folder && GetLastError() == ERROR_ALREADY_EXISTS;
+        if (taken)
             folder.reset(OpenRelative(create_, toError_, parent, name, count, access, share,
                                       FILE_OPEN, FILE_DIRECTORY_FILE));
     }
     if (!folder) {
         const DWORD error = GetLastError();
         path_.get()[ends_[depth_]] = 0;
+        // A name that cannot be opened and cannot be made is held by what cannot be seen: under
+        // Wine a symbolic link that leads nowhere.
+        if (taken && IsMissing(error)) {
+            ReportPath(OperationEvent::ReparsePointRefused, folderPath);
+            return Held::Refused;
+        }
         if (IsMissing(error)) return Held::Missing;
         if (error == ERROR_SHARING_VIOLATION) return Held::Busy;
         // A file of the folder's name: no folder there.
@@ -221,6 +228,12 @@ Held HeldFolders::OpenFile(const WCHAR* name, HeldFileOpen how, OwnedHandle& fil
         const DWORD error = GetLastError();
         if (IsMissing(error)) return Held::Missing;
         if (error == ERROR_SHARING_VIOLATION) return Held::Busy;
+        // The name was free a moment ago, or is taken by what cannot be seen (under Wine a
+        // symbolic link that leads nowhere, which an open by name would create): refused.
+        if (!existing && error == ERROR_ALREADY_EXISTS) {
+            ReportPath(OperationEvent::ReparsePointRefused, path.get());
+            return Held::Refused;
+        }
         // A folder of the file's name holds no file.
         if (existing && error == ERROR_ACCESS_DENIED) {
             const DWORD attributes = GetFileAttributesW(path.get());

@@ -53,8 +53,7 @@ struct Call {
     int nth;
 };
 
-class HelpShortcutSwapSweep : public ShortcutTest,
-                              public ::testing::WithParamInterface<SwapCase> {
+class HelpShortcutSwapSweep : public ShortcutTest, public ::testing::WithParamInterface<SwapCase> {
 protected:
     static int Install() { return AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
     static int Remove() { return RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
