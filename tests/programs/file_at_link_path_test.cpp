@@ -127,10 +127,7 @@ TEST_F(FileAtLinkPath, TheRemoverDeletesOnlyThisInstallationsFiles) {
          },
          true},
         {"a user's text file",
-         [this] {
-             testbed::WriteBytes(Link(), "a user's notes, not a link");
-         },
-         false},
+         [this] { testbed::WriteBytes(Link(), "a user's notes, not a link"); }, false},
         {"a link that opens nothing", [this] { SaveLink(TEXT("")); }, false},
         {"another installation's link",
          [this] {

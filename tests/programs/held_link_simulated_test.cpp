@@ -51,12 +51,11 @@ TEST_F(HeldLink, ItIsWaitedForThenDeletedOrKept) {
             const std::size_t lines = sim::notices::DebugOutput().size();
             const std::size_t slept = sim::clock::Sleeps().size();
             EXPECT_EQ(Remove(), 0);
-            const std::vector<DWORD> waits(sim::clock::Sleeps().begin() +
-                                               static_cast<long>(slept),
+            const std::vector<DWORD> waits(sim::clock::Sleeps().begin() + static_cast<long>(slept),
                                            sim::clock::Sleeps().end());
-            const std::vector<std::u16string> said(
-                sim::notices::DebugOutput().begin() + static_cast<long>(lines),
-                sim::notices::DebugOutput().end());
+            const std::vector<std::u16string> said(sim::notices::DebugOutput().begin() +
+                                                       static_cast<long>(lines),
+                                                   sim::notices::DebugOutput().end());
             const std::u16string kept = u"RemoveHelpShortcut: kept link \"" + kLink +
                                         u"\": it could not be read (0x80070020)";
             if (c.letGoAfter >= 0) {

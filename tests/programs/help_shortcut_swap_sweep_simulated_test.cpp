@@ -156,4 +156,45 @@ INSTANTIATE_TEST_SUITE_P(
                       SwapCase{"LinkPastSharing", Swap::LinkForHardLink, true}),
     [](const ::testing::TestParamInfo<SwapCase>& info) { return std::string(info.param.name); });
 
+// While the remover works in the Help folder, another process can neither move it away (it is
+// held without delete sharing) nor have a folder put in its place taken for it: the folder
+// removed is the one held, by its file index.
+class HeldFolderRemoval : public ShortcutTest {
+protected:
+    void Arrange() override {
+        ShortcutTest::Arrange();
+        sim::tokens::SetProcessRights(sim::tokens::Rights::ElevatedAdministrator);
+        sim::fs::Write(kViewer, "viewer");
+        WriteInstallationFile(
+            R"(<r startMenuFolderName="Acme" startMenuShortcutAppendRevision="18.2"/>)");
+        AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL);
+    }
+};
+
+TEST_F(HeldFolderRemoval, AnotherProcessCannotMoveTheHeldFolder) {
+    BOOL moved = TRUE;
+    DWORD error = 0;
+    // The shell's listing of the Help folder, before its removal.
+    sim::BeforeCall("IShellFolder::EnumObjects", sim::Calls("IShellFolder::EnumObjects") + 1, [&] {
+        moved = MoveFileExW(kHelp.c_str(), (kHelp + u" moved").c_str(), 0);
+        error = GetLastError();
+    });
+    EXPECT_EQ(RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 0);
+    EXPECT_FALSE(moved);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_FALSE(sim::fs::Exists(kProduct));
+}
+
+TEST_F(HeldFolderRemoval, AFolderPutInTheHeldOnesPlaceIsNotRemoved) {
+    // Past sharing, as from Wine's host: the held Help folder moved away and an empty folder of
+    // another's made in its place, right before the Help folder is opened for its deletion (the
+    // fourth open relative to a folder: the product and Help folders, the link, then that).
+    sim::BeforeCall("NtCreateFile", sim::Calls("NtCreateFile") + 4, [] {
+        sim::fs::RenameIgnoringSharing(kHelp, kHelp + u" moved");
+        sim::fs::MakeDirectories(kHelp);
+    });
+    EXPECT_EQ(RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 0);
+    EXPECT_TRUE(sim::fs::IsDirectory(kHelp));
+}
+
 }  // namespace
