@@ -197,4 +197,23 @@ TEST_F(HeldFolderRemoval, AFolderPutInTheHeldOnesPlaceIsNotRemoved) {
     EXPECT_TRUE(sim::fs::IsDirectory(kHelp));
 }
 
+// What is judged is what is deleted: another installation's link at the composed path stays
+// even when, past sharing, the Help folder is swapped for a junction to a folder that holds
+// this installation's link right as the link is judged.
+TEST_F(HeldFolderRemoval, TheLinkJudgedIsTheLinkDeleted) {
+    const std::u16string other = u"C:\\Other\\commonfiles\\help\\HelpViewer\\TALVOHelpViewer.exe";
+    LayLink(kLink, other);
+    LayLink(kVictim + u"\\TALVO Help 18.2.lnk", kViewer);
+    // The stream the link's bytes are read into is the judging's first step.
+    sim::BeforeCall("SHCreateMemStream", sim::Calls("SHCreateMemStream") + 1, [] {
+        sim::fs::RenameIgnoringSharing(kHelp, kHelp + u" moved");
+        sim::fs::MakeLink(kHelp, kVictim, true);
+    });
+    EXPECT_EQ(RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 0);
+    auto kept = sim::shell::ReadLink(kHelp + u" moved\\TALVO Help 18.2.lnk");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->path, other);
+    EXPECT_TRUE(sim::shell::ReadLink(kVictim + u"\\TALVO Help 18.2.lnk"));
+}
+
 }  // namespace

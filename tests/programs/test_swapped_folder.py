@@ -91,13 +91,21 @@ class SwappedFolder(unittest.TestCase):
                 prefix.close()
                 server.wait(timeout=60)
 
+    @staticmethod
+    def run_program(prefix, program):
+        # Not prefix.run: with the server kept up, Wine's own processes outlive a run and hold
+        # pipes given to it open.
+        return subprocess.run(["wine", program], env=prefix.env(), cwd=prefix.dir,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              timeout=120, check=False).returncode
+
     def sweep(self, prefix):
         installer, remover = prefix.lay_installation(
             [wine_prefix.program("AddHelpShortcut"), wine_prefix.program("RemoveHelpShortcut")],
             release_info(FOLDER, REVISION))
         help_folder, victim = prefix.host(HELP), prefix.host(VICTIM)
         # A clean install gives this installation's link, the bait laid in the victim.
-        self.assertEqual(prefix.run(installer).returncode, 0)
+        self.assertEqual(self.run_program(prefix, installer), 0)
         link = (help_folder / LINK_NAME).read_bytes()
         bait = victim / LINK_NAME
 
@@ -125,7 +133,7 @@ class SwappedFolder(unittest.TestCase):
                 else:
                     own.write_bytes(link)
                 with Swapper(help_folder, victim) as swapper:
-                    self.assertEqual(prefix.run(program).returncode, 0)
+                    self.assertEqual(self.run_program(prefix, program), 0)
                 swaps += swapper.swaps
                 if not victim_as_laid():
                     counts[name] += 1
