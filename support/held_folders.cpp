@@ -2,6 +2,7 @@
 
 #include "support/internal/operation_events.h"
 #include "support/internal/owned_text.h"
+#include "support/internal/reparse_points.h"
 #include "support/internal/text.h"
 
 namespace {
@@ -52,21 +53,6 @@ HANDLE OpenRelative(FARPROC createFile, FARPROC statusToError, HANDLE folder, co
 
 bool IsMissing(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
-
-// The final path of the opened item, or none with the failure reported.
-OwnedString TakeFinalPath(HANDLE item, const WCHAR* path) {
-    DWORD capacity = MAX_PATH + 1;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        OwnedString text(AllocateString(capacity));
-        DWORD length = GetFinalPathNameByHandleW(item, text.get(), capacity,
-                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (length == 0) break;
-        if (length < capacity) return text;
-        capacity = length;  // the capacity it needs, terminator included
-    }
-    ReportLastError("GetFinalPathNameByHandleW", path);
-    return OwnedString();
 }
 
 // Judges an item opened relative to a folder whose final path is folderFinal: a directory or
