@@ -8,7 +8,7 @@ handles they judged: a lookup by name would follow the swap. Counted: installs t
 C:\\victim, removals that deleted the victim's link or removed the victim folder; the goal is
 none.
 
-HELP_SWAP_RUNS sets the runs of each program (default 40; the issue's measure is 150).
+HELP_SWAP_RUNS sets the runs of each program (default 150, about a minute).
 """
 
 import os
@@ -26,7 +26,7 @@ REVISION = "18.2"
 HELP = f"{COMMON_PROGRAMS}\\{FOLDER}\\Help"
 LINK_NAME = f"TALVO Help {REVISION}.lnk"
 VICTIM = r"C:\victim"
-RUNS = int(os.environ.get("HELP_SWAP_RUNS", "40"))
+RUNS = int(os.environ.get("HELP_SWAP_RUNS", "150"))
 
 
 class Swapper:
