@@ -324,19 +324,6 @@ OwnedString ComposeHelpViewerPath(const WCHAR* root) {
     });
 }
 
-HelpLinkCheck CheckHelpLink(const WCHAR* link, const WCHAR* viewer) {
-    HelpLinkCheck check;
-    ComPointer<IShellLinkW> shellLink(MakeShellLink(check));
-    if (!shellLink) return check;
-    ComPointer<IPersistFile> file;
-    check.code = shellLink->QueryInterface(kPersistFileInterface, file.putVoid());
-    if (FAILED(check.code) || !file) {
-        if (SUCCEEDED(check.code)) check.code = E_FAIL;
-        return check;
-    }
-    return OwnerOfLoaded(shellLink.get(), file->Load(link, STGM_READ), viewer);
-}
-
 bool IsHelpLinkName(const WCHAR* name) {
     const WideView text(name);
     return text.size() >= kShortestLinkName && BeginsWith(text, HelpLinkName) &&

@@ -38,11 +38,6 @@ struct HelpLinkCheck {
     WCHAR target[MAX_PATH + 1] = {};  // for Other: the target it holds
 };
 
-// Loads the link file with the shell's link object and compares its target with viewer
-// (ComposeHelpViewerPath) as Windows compares paths: full paths, letters without regard to
-// case. COM is initialised on the calling thread.
-HelpLinkCheck CheckHelpLink(const WCHAR* link, const WCHAR* viewer);
-
 // Whether a file name is one the installer gives a help link: "TALVO Help ", anything, ".lnk",
 // letters without regard to case.
 bool IsHelpLinkName(const WCHAR* name);
