@@ -979,6 +979,12 @@ TEST_F(PlatformFidelity, AHeldFolderStaysAndOpensRelativeToItLandInIt) {
         {"RemoveDirectoryW of the held folder's subfolder, which is not held",
          [&] { return Win32(RemoveDirectoryW((folder + TEXT("\\sub")).c_str())); },
          {TRUE, 0}},
+        {"RemoveDirectoryW of the held folder, empty",
+         [&] {
+             BOOL removed = RemoveDirectoryW(folder.c_str());
+             return Answer{Win32(removed).result, Win32(removed).error, Presence(folder)};
+         },
+         {FALSE, ERROR_SHARING_VIOLATION, "there"}},
         {"NtCreateFile FILE_CREATE of a new file",
          [&] {
              Answer answer = open(TEXT("a.lnk"), write, FILE_CREATE, FILE_NON_DIRECTORY_FILE)();
