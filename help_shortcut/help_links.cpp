@@ -4,7 +4,10 @@
 
 #include "help_shortcut/help_shortcut.h"
 #include "help_shortcut/program_run.h"
+#include "help_shortcut/release_file.h"
+#include "support/internal/held_folders.h"
 #include "support/internal/holders.h"
+#include "support/internal/link_bytes.h"
 #include "support/internal/operation_events.h"
 #include "support/internal/owned_text.h"
 #include "support/internal/programs_folder.h"
@@ -99,6 +102,82 @@ void SayKept(const WCHAR* link, const HelpLinkCheck& check) {
     line.Emit();
 }
 
+// A link another process holds gets the release information's patience.
+constexpr Patience kLinkPatience{kReleaseRetryInterval, kReleaseRetries};
+constexpr HRESULT kSharingViolation = static_cast<HRESULT>(0x80070020u);
+
+// Whose the link is, by its target, from a link object that loaded it (or failed to: loaded).
+HelpLinkCheck OwnerOfLoaded(IShellLinkW* shellLink, HRESULT loaded, const WCHAR* viewer) {
+    HelpLinkCheck check;
+    check.code = loaded;
+    if (FAILED(loaded)) {
+        check.owner = OwnerAfterFailedLoad(loaded);
+        return check;
+    }
+    const int capacity = static_cast<int>(std::size(check.target));
+    if (FAILED(shellLink->GetPath(check.target, capacity, nullptr, SLGP_RAWPATH)))
+        check.target[0] = 0;
+    check.target[capacity - 1] = 0;
+    check.owner = !check.target[0]                 ? HelpLinkOwner::NoTarget
+                  : IsPathOf(check.target, viewer) ? HelpLinkOwner::ThisInstallation
+                                                   : HelpLinkOwner::Other;
+    return check;
+}
+
+// The shell's link object, or none with the reason in check.
+ComPointer<IShellLinkW> MakeShellLink(HelpLinkCheck& check) {
+    ComPointer<IShellLinkW> shellLink;
+    check.code = CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER,
+                                  kShellLinkInterface, shellLink.putVoid());
+    if (SUCCEEDED(check.code) && !shellLink) check.code = E_FAIL;
+    if (FAILED(check.code)) shellLink.reset();
+    return shellLink;
+}
+
+// Which files at a link's name a deletion takes.
+enum class Takes : unsigned char {
+    ThisInstallations,  // a link whose target is this installation's help viewer
+    // that, and a file that does not load as a link and is empty or begins with the shell
+    // link header: a save of this installation's that did not finish
+    ThisInstallationsOrUnfinished,
+};
+
+// The link file name in the innermost held folder (link: its path), opened there, judged by
+// the bytes read through its handle, and deleted through that same handle when it is one that
+// takes takes, so that what was judged is what is deleted; any other is kept, and said so.
+// A file that is not there is told when absent says so. True when it was deleted.
+bool DeleteHeldHelpLink(const HeldFolders& held, const WCHAR* name, const WCHAR* link,
+                        const WCHAR* viewer, Takes takes, bool tellAbsent) {
+    OwnedHandle file;
+    HelpLinkCheck check;
+    switch (OpenFileWithPatience(held, name, HeldFileOpen::ExistingToJudge, file, kLinkPatience)) {
+        case Held::Done:
+            break;
+        case Held::Missing:
+            if (tellAbsent) ReportPath(OperationEvent::LinkAbsent, link);
+            return false;
+        case Held::Busy:
+            check.owner = HelpLinkOwner::Unread;
+            check.code = kSharingViolation;
+            SayKept(link, check);
+            return false;
+        case Held::Refused:
+        case Held::Failed:
+            return false;  // reported
+    }
+    bool unfinished = false;
+    check = CheckHelpLinkFile(file.get(), viewer, &unfinished);
+    if (check.owner != HelpLinkOwner::ThisInstallation &&
+        !(takes == Takes::ThisInstallationsOrUnfinished && unfinished)) {
+        SayKept(link, check);
+        return false;
+    }
+    if (!DeleteThroughHandle(file.get(), link)) return false;
+    file.reset();  // the name goes with the handle
+    ReportPath(OperationEvent::LinkDeleted, link);
+    return true;
+}
+
 struct FindTraits : NullEmptyTraits<HANDLE> {
     static bool IsEmpty(HANDLE find) { return !find || find == INVALID_HANDLE_VALUE; }
     static void Release(HANDLE find) { FindClose(find); }
@@ -165,9 +244,7 @@ private:
                 if (Folder(help) && RemovedIfEmpty()) changed = true;
                 Cut(length);
             } else if (isHelp && below <= kLongestLinkPath && IsHelpLinkName(entry.cFileName)) {
-                Append(entry.cFileName);
-                if (Link()) changed = true;
-                Cut(length);
+                if (Link(entry.cFileName, length)) changed = true;
             }
         } while (stopped_ == Stop::None && FindNextFileW(find.get(), &entry));
         if (stopped_ == Stop::None && GetLastError() != ERROR_NO_MORE_FILES)
@@ -175,27 +252,41 @@ private:
         return changed;
     }
 
-    // Judges the link at path_: true when it was deleted.
-    bool Link() {
-        if (done_ && SameText(path_, done_)) return false;
+    // Judges the link name in the folder at path_ (its path length): true when it was
+    // deleted. The folders on its way are held from the Programs folder down, and judged
+    // again by their handles: what was listed is only a name.
+    bool Link(const WCHAR* name, std::size_t length) {
+        Append(name);
+        const bool done = done_ && SameText(path_, done_);
+        Cut(length);
+        if (done) return false;
         if (loaded_ == bounds_.links) {
             stopped_ = Stop::Links;
             return false;
         }
         ++loaded_;
-        const HelpLinkCheck check = CheckHelpLink(path_, viewer_);
-        if (check.owner == HelpLinkOwner::Absent) return false;  // gone since it was listed
-        if (check.owner != HelpLinkOwner::ThisInstallation) {
-            SayKept(path_, check);
+        HeldFolders held;
+        if (HoldWithPatience(held, programs_, path_, false, kLinkPatience) != Held::Done)
             return false;
-        }
-        return DeleteLinkFileIn(programs_, path_) == 0;
+        Append(name);
+        // One gone since it was listed is not told.
+        const bool deleted =
+            DeleteHeldHelpLink(held, name, path_, viewer_, Takes::ThisInstallations, false);
+        Cut(length);
+        return deleted;
     }
 
     // Removes the folder at path_ when the shell lists nothing in it: true when it is gone.
     bool RemovedIfEmpty() {
-        RemoveFolderIfEmptyIn(programs_, path_);
-        return !PathFileExistsW(path_);
+        HeldFolders held;
+        switch (HoldWithPatience(held, programs_, path_, false, kLinkPatience)) {
+            case Held::Done:
+                return RemoveHeldFolderIfEmpty(held);
+            case Held::Missing:
+                return true;  // gone already
+            default:
+                return false;
+        }
     }
 
     // Callers check the length first: a folder entered is at most kLongestFolderPath long, a
@@ -224,6 +315,19 @@ private:
 
 }  // namespace
 
+HelpLinkCheck CheckHelpLinkFile(HANDLE file, const WCHAR* viewer, bool* unfinished) {
+    if (unfinished) *unfinished = false;
+    HelpLinkCheck check;
+    ComPointer<IShellLinkW> shellLink(MakeShellLink(check));
+    if (!shellLink) return check;
+    const LinkFileBytes bytes = LoadLinkThroughHandle(file, shellLink.get());
+    check = OwnerOfLoaded(shellLink.get(), bytes.loaded, viewer);
+    if (unfinished)
+        *unfinished =
+            check.owner == HelpLinkOwner::NotALink && (bytes.empty || bytes.beginsWithHeader);
+    return check;
+}
+
 OwnedString ComposeHelpViewerPath(const WCHAR* root) {
     OwnedString trimmed(JoinTexts({root}));
     PathRemoveBackslashW(trimmed.get());
@@ -241,43 +345,13 @@ OwnedString ComposeHelpViewerPath(const WCHAR* root) {
     });
 }
 
-HelpLinkCheck CheckHelpLink(const WCHAR* link, const WCHAR* viewer) {
-    HelpLinkCheck check;
-    ComPointer<IShellLinkW> shellLink;
-    check.code = CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER,
-                                  kShellLinkInterface, shellLink.putVoid());
-    if (FAILED(check.code) || !shellLink) {
-        if (SUCCEEDED(check.code)) check.code = E_FAIL;
-        return check;
-    }
-    ComPointer<IPersistFile> file;
-    check.code = shellLink->QueryInterface(kPersistFileInterface, file.putVoid());
-    if (FAILED(check.code) || !file) {
-        if (SUCCEEDED(check.code)) check.code = E_FAIL;
-        return check;
-    }
-    check.code = file->Load(link, STGM_READ);
-    if (FAILED(check.code)) {
-        check.owner = OwnerAfterFailedLoad(check.code);
-        return check;
-    }
-    const int capacity = static_cast<int>(std::size(check.target));
-    if (FAILED(shellLink->GetPath(check.target, capacity, nullptr, SLGP_RAWPATH)))
-        check.target[0] = 0;
-    check.target[capacity - 1] = 0;
-    check.owner = !check.target[0]                 ? HelpLinkOwner::NoTarget
-                  : IsPathOf(check.target, viewer) ? HelpLinkOwner::ThisInstallation
-                                                   : HelpLinkOwner::Other;
-    return check;
-}
-
 bool IsHelpLinkName(const WCHAR* name) {
     const WideView text(name);
     return text.size() >= kShortestLinkName && BeginsWith(text, HelpLinkName) &&
            text[TextLength(HelpLinkName)] == ' ' && EndsWith(text, kLinkExtension);
 }
 
-OwnedString DeleteComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder,
+OwnedString RemoveComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder,
                                    const WCHAR* revision, const WCHAR* viewer) {
     const std::size_t programsLength = TextLength(programs);
     if (programsLength == 0) return OwnedString();
@@ -287,20 +361,37 @@ OwnedString DeleteComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder
     if (!below) return OwnedString();
     OwnedString link(JoinTexts({programs, below}));
     ReportPath(OperationEvent::LinkComposed, link.get());
-    const HelpLinkCheck check = CheckHelpLink(link.get(), viewer);
-    switch (check.owner) {
-        case HelpLinkOwner::ThisInstallation:
-        case HelpLinkOwner::NoTarget:
-        case HelpLinkOwner::NotALink:
-            DeleteLinkFileIn(programs, link.get());
+
+    // One hold from the Programs folder to the link's folder serves the deletion and then the
+    // removal of each folder it leaves empty, deepest first: none of them is looked up by its
+    // name again.
+    const WCHAR* name = nullptr;
+    OwnedString folder(SplitFileName(link.get(), name));
+    HeldFolders held;
+    switch (HoldWithPatience(held, programs, folder.get(), false, kLinkPatience)) {
+        case Held::Done:
+            DeleteHeldHelpLink(held, name, link.get(), viewer, Takes::ThisInstallationsOrUnfinished,
+                               true);
             break;
-        case HelpLinkOwner::Absent:
+        case Held::Missing:
             ReportPath(OperationEvent::LinkAbsent, link.get());
+            // Each missing folder, deepest first, as a removal finds it.
+            for (std::size_t length = TextLength(folder.get()),
+                             there = TextLength(held.InnermostPath());
+                 length > there;) {
+                ReportFolder(OperationEvent::FolderKept, folder.get(),
+                             static_cast<unsigned long>(E_FAIL), CodeKind::HResult);
+                while (length > 0 && folder.get()[length - 1] != '\\') --length;
+                if (length > 0) --length;
+                folder.get()[length] = 0;
+            }
             break;
-        case HelpLinkOwner::Other:
-        case HelpLinkOwner::Unread:
-            SayKept(link.get(), check);
-            break;
+        default:
+            return link;  // reported; nothing is deleted or removed there
+    }
+    // Each folder has its turn whatever the one below it came to.
+    while (held.Depth() > 0) {
+        if (!RemoveHeldFolderIfEmpty(held)) held.ReleaseInnermost();
     }
     return link;
 }

@@ -51,8 +51,12 @@ int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder, const WCHAR* rev
         JoinTexts({TEXT("\""), trimmedRoot, HelpViewerDirectory, HelpViewerFile, TEXT("\"")}));
     trimmedRoot.reset();
     OwnedString iconPath(JoinTexts({root, HelpViewerIcon}));
-    CreateShellLinkIn(programs.get(), link.get(), target.get(), nullptr, HelpWorkingDirectory,
-                      HelpLinkDescription, iconPath.get(), 0, SW_SHOWNORMAL);
+    // Not the published AddProgramsShortcut, which writes by the link's name: the folders are
+    // held and the link written through a file made in the held one (programs_folder.h).
+    const bool written =
+        CreateShellLinkHeld(programs.get(), link.get(), target.get(), nullptr, HelpWorkingDirectory,
+                            HelpLinkDescription, iconPath.get(), SW_SHOWNORMAL,
+                            Patience{kReleaseRetryInterval, kReleaseRetries});
 
     // Once this installation's link is there, its others go (an earlier revision or folder
     // name, left by a repair or an update that ran with other release information): after any
@@ -60,7 +64,7 @@ int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder, const WCHAR* rev
     // leaves the earlier one to open the help.
     OwnedString viewer(ComposeHelpViewerPath(root));
     if (!viewer.get()) return 0;
-    if (CheckHelpLink(link.get(), viewer.get()).owner != HelpLinkOwner::ThisInstallation) {
+    if (!written) {
         Say(TEXT("no link of this installation after the save, so its other help links are "
                  "kept; none at"),
             link.get());

@@ -43,17 +43,13 @@ void RemoveHelpShortcutFor(const WCHAR* given, RootSource source, TraceSink sink
     // The order matters: the Help folder is looked at once the link is gone, and the product
     // folder once the Help folder had its turn. A link the installer would not have composed
     // (refused) means it wrote nothing there, and nothing there is removed.
+    // With no folder name the Help folder lies in the Programs folder itself, which is never
+    // removed.
     OwnedString composed;
     if (revision.get()) {
         OwnedString subfolder(ComposeHelpSubfolder(folder.get()));
         composed =
-            DeleteComposedHelpLink(programs.get(), subfolder.get(), revision.get(), viewer.get());
-        if (composed) {
-            RemoveProgramsPathIfEmptyIn(programs.get(), subfolder.get());
-            // With no folder name the Help folder lies in the Programs folder itself, which
-            // is never removed.
-            if (folder.get()[0]) RemoveProgramsFolderIfEmptyIn(programs.get(), folder.get());
-        }
+            RemoveComposedHelpLink(programs.get(), subfolder.get(), revision.get(), viewer.get());
     }
     // Then whatever the installer wrote under other values: an earlier revision or folder
     // name, or all of it when the values could not be had.

@@ -131,5 +131,9 @@ void WriteReport(TraceLine& line, const OperationReport& report) {
             line.Text(TEXT("kept folder ")).Value(report.path);
             line.Text(TEXT(": it is one of the system's own folders"));
             return;
+        case OperationEvent::LinkReplaced:
+            line.Text(TEXT("replacing link ")).Value(report.path);
+            line.Text(TEXT(" of another installation: it opens ")).Value(report.leadsTo);
+            return;
     }
 }

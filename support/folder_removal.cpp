@@ -40,6 +40,21 @@ int RemoveFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folder) {
     return RemoveFolderIfEmpty(folder);
 }
 
+bool RemoveHeldFolderIfEmpty(HeldFolders& held) {
+    if (held.Depth() == 0) return false;
+    const WCHAR* path = held.InnermostPath();
+    if (IsSystemFolder(path)) return false;
+    if (int listed = ShellListsNothing(path)) {
+        if (listed == ERROR_FILE_EXISTS) Kept(path, ERROR_FILE_EXISTS, CodeKind::Win32Error);
+        return false;
+    }
+    // Through the handle held since the folder was judged, never by its name again.
+    OwnedString removed(JoinTexts({path}));
+    if (!held.RemoveInnermost()) return false;  // reported
+    ReportFolder(OperationEvent::FolderRemoved, removed.get());
+    return true;
+}
+
 int RemoveFolderIfEmpty(const WCHAR* path) {
     if (!PathFileExistsW(path)) {
         Kept(path, static_cast<unsigned long>(E_FAIL), CodeKind::HResult);

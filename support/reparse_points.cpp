@@ -27,21 +27,6 @@ HANDLE OpenItself(const WCHAR* path) {
                        nullptr);
 }
 
-// The final path of the opened file, or none with the failure reported.
-OwnedString TakeFinalPath(HANDLE file, const WCHAR* path) {
-    DWORD capacity = MAX_PATH + 1;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        OwnedString text(AllocateString(capacity));
-        DWORD length = GetFinalPathNameByHandleW(file, text.get(), capacity,
-                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (length == 0) break;
-        if (length < capacity) return text;
-        capacity = length;  // the capacity it needs, terminator included
-    }
-    ReportLastError("GetFinalPathNameByHandleW", path);
-    return OwnedString();
-}
-
 // Where an opened file or folder lies, by its final path against base's own.
 enum class Place { Here, Elsewhere, Unknown };
 
@@ -119,6 +104,20 @@ Step Judge(const WCHAR* component, DWORD attributes) {
 }
 
 }  // namespace
+
+OwnedString TakeFinalPath(HANDLE file, const WCHAR* path) {
+    DWORD capacity = MAX_PATH + 1;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        OwnedString text(AllocateString(capacity));
+        DWORD length = GetFinalPathNameByHandleW(file, text.get(), capacity,
+                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0) break;
+        if (length < capacity) return text;
+        capacity = length;  // the capacity it needs, terminator included
+    }
+    ReportLastError("GetFinalPathNameByHandleW", path);
+    return OwnedString();
+}
 
 bool NoReparsePointBelow(const WCHAR* base, const WCHAR* path) {
     const Step walked = WalkBelow(base, path, [](const WCHAR* component) {

@@ -1,7 +1,9 @@
 // Writing Start Menu links.
 #include "support/shortcuts.h"
 
+#include "support/internal/held_folders.h"
 #include "support/internal/holders.h"
+#include "support/internal/link_bytes.h"
 #include "support/internal/operation_events.h"
 #include "support/internal/owned_text.h"
 #include "support/internal/programs_folder.h"
@@ -31,6 +33,50 @@ std::size_t TargetLength(const WCHAR* target) {
     return length >= 2 && target[0] == '"' && target[length - 1] == '"' ? length - 2 : length;
 }
 
+// A link object with every property given, or none when one was not taken (reported): saved
+// without it, a link would open nothing, or a place other than the one meant. refused: the
+// failed setter's result (0 when the object could not be made).
+ComPointer<IShellLinkW> MakeLinkObject(const WCHAR* target, const WCHAR* arguments,
+                                       const WCHAR* workingDirectory, const WCHAR* description,
+                                       const WCHAR* iconPath, int iconIndex, int showCommand,
+                                       HRESULT& refused) {
+    refused = 0;
+    ComPointer<IShellLinkW> link;
+    HRESULT made = CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER,
+                                    kShellLinkInterface, link.putVoid());
+    if (FAILED(made) || !link) {
+        ReportResult("CoCreateInstance", FAILED(made) ? made : E_FAIL);
+        return ComPointer<IShellLinkW>();
+    }
+    HRESULT set = link->SetPath(target);
+    const char* call = "IShellLinkW::SetPath";
+    if (SUCCEEDED(set)) {
+        set = link->SetArguments(arguments);
+        call = "IShellLinkW::SetArguments";
+    }
+    if (SUCCEEDED(set)) {
+        set = link->SetWorkingDirectory(workingDirectory);
+        call = "IShellLinkW::SetWorkingDirectory";
+    }
+    if (SUCCEEDED(set)) {
+        set = link->SetDescription(description);
+        call = "IShellLinkW::SetDescription";
+    }
+    if (SUCCEEDED(set)) {
+        set = link->SetIconLocation(iconPath, iconIndex);
+        call = "IShellLinkW::SetIconLocation";
+    }
+    if (SUCCEEDED(set)) {
+        set = link->SetShowCmd(showCommand);
+        call = "IShellLinkW::SetShowCmd";
+    }
+    if (FAILED(set)) {
+        refused = ReportResult(call, set);
+        link.reset();
+    }
+    return link;
+}
+
 }  // namespace
 
 int CreateShellLinkIn(const WCHAR* programs, const WCHAR* linkPath, const WCHAR* target,
@@ -55,27 +101,10 @@ int CreateShellLinkIn(const WCHAR* programs, const WCHAR* linkPath, const WCHAR*
         CreateDirectoryChain(folder.get());
     }
 
-    ComPointer<IShellLinkW> link;
-    HRESULT made = CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER,
-                                    kShellLinkInterface, link.putVoid());
-    if (FAILED(made)) {
-        ReportResult("CoCreateInstance", made);
-        return 0;
-    }
-    // A property the object did not take would have the link saved without it: a link to
-    // nothing, or to a place other than the one meant.
-    HRESULT set = link->SetPath(target);
-    if (FAILED(set)) return ReportResult("IShellLinkW::SetPath", set);
-    set = link->SetArguments(arguments);
-    if (FAILED(set)) return ReportResult("IShellLinkW::SetArguments", set);
-    set = link->SetWorkingDirectory(workingDirectory);
-    if (FAILED(set)) return ReportResult("IShellLinkW::SetWorkingDirectory", set);
-    set = link->SetDescription(description);
-    if (FAILED(set)) return ReportResult("IShellLinkW::SetDescription", set);
-    set = link->SetIconLocation(iconPath, iconIndex);
-    if (FAILED(set)) return ReportResult("IShellLinkW::SetIconLocation", set);
-    set = link->SetShowCmd(showCommand);
-    if (FAILED(set)) return ReportResult("IShellLinkW::SetShowCmd", set);
+    HRESULT refused = 0;
+    ComPointer<IShellLinkW> link(MakeLinkObject(target, arguments, workingDirectory, description,
+                                                iconPath, iconIndex, showCommand, refused));
+    if (!link) return refused;
 
     ComPointer<IPersistFile> file;
     HRESULT queried = link->QueryInterface(kPersistFileInterface, file.putVoid());
@@ -129,6 +158,84 @@ int AddProgramsShortcut(const WCHAR* targetDirectory, const WCHAR* targetFile,
     CreateShellLinkIn(programs.get(), linkPath.get(), target.get(), arguments, workingDirectory,
                       description, iconPath, 0, showCommand);
     return 0;
+}
+
+namespace {
+
+// The target a loaded link object holds, as the shell gives it back, or the empty text.
+void TargetOf(IShellLinkW* link, WCHAR (&target)[MAX_PATH + 1]) {
+    target[0] = 0;
+    if (FAILED(link->GetPath(target, MAX_PATH + 1, nullptr, SLGP_RAWPATH))) target[0] = 0;
+    target[MAX_PATH] = 0;
+}
+
+// Tells of the file at the link's path, about to be replaced, when it is a link to another
+// target than the new one: another installation's link of the same name.
+void TellReplaced(HANDLE file, IShellLinkW* replacement, const WCHAR* linkPath) {
+    ComPointer<IShellLinkW> old;
+    if (FAILED(CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, kShellLinkInterface,
+                                old.putVoid())) ||
+        !old)
+        return;
+    if (FAILED(LoadLinkThroughHandle(file, old.get()).loaded)) return;
+    WCHAR oldTarget[MAX_PATH + 1], newTarget[MAX_PATH + 1];
+    TargetOf(old.get(), oldTarget);
+    TargetOf(replacement, newTarget);
+    if (!oldTarget[0] || CompareStringOrdinal(oldTarget, -1, newTarget, -1, TRUE) == CSTR_EQUAL)
+        return;
+    OperationReport report{OperationEvent::LinkReplaced, linkPath};
+    report.leadsTo = oldTarget;
+    ReportOperation(report);
+}
+
+// Writes link as the file name in the innermost held folder: a file there is replaced,
+// deleted through its judged handle, never written into (a hard link's other names keep
+// their content); the new file is created there and written through its handle.
+bool WriteLinkInHeldFolder(const HeldFolders& held, const WCHAR* name, const WCHAR* linkPath,
+                           IShellLinkW* link, const Patience& patience) {
+    OwnedHandle existing;
+    const Held opened =
+        OpenFileWithPatience(held, name, HeldFileOpen::ExistingToJudge, existing, patience);
+    if (opened == Held::Done) {
+        TellReplaced(existing.get(), link, linkPath);
+        if (!DeleteThroughHandle(existing.get(), linkPath)) return false;
+        existing.reset();  // the name goes with its last handle
+    } else if (opened != Held::Missing) {
+        return false;
+    }
+    OwnedHandle file;
+    if (OpenFileWithPatience(held, name, HeldFileOpen::NewToWrite, file, patience) != Held::Done)
+        return false;
+    if (FAILED(WriteLinkThroughHandle(link, file.get(), linkPath))) {
+        // A half-written link is taken away again.
+        DeleteThroughHandle(file.get(), linkPath);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CreateShellLinkHeld(const WCHAR* programs, const WCHAR* linkPath, const WCHAR* target,
+                         const WCHAR* arguments, const WCHAR* workingDirectory,
+                         const WCHAR* description, const WCHAR* iconPath, int showCommand,
+                         const Patience& patience) {
+    if (!FitsALink("target", target, TargetLength(target)) ||
+        !FitsALink("icon", iconPath, TextLength(iconPath)))
+        return false;
+    ComInitialization com(CoInitialize(nullptr));
+    HRESULT refused = 0;
+    ComPointer<IShellLinkW> link(MakeLinkObject(target, arguments, workingDirectory, description,
+                                                iconPath, 0, showCommand, refused));
+    if (!link) return false;
+
+    const WCHAR* fileName = nullptr;
+    OwnedString folder(SplitFileName(linkPath, fileName));
+    HeldFolders held;
+    if (HoldWithPatience(held, programs, folder.get(), true, patience) != Held::Done) return false;
+    if (!WriteLinkInHeldFolder(held, fileName, linkPath, link.get(), patience)) return false;
+    ReportPath(OperationEvent::LinkSaved, linkPath);
+    return true;
 }
 
 namespace {

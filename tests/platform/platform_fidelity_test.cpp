@@ -850,4 +850,278 @@ TEST_F(PlatformFidelity, AProcessThatHasEndedCannotBeTerminated) {
     CloseHandle(process);
 }
 
+// --- work through handles ------------------------------------------------------------------
+
+using NtCreateFileCall = NTSTATUS(WINAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES,
+                                           PIO_STATUS_BLOCK, PLARGE_INTEGER, ULONG, ULONG, ULONG,
+                                           ULONG, PVOID, ULONG);
+using StatusToErrorCall = ULONG(WINAPI*)(NTSTATUS);
+
+template <class Function>
+Function Ntdll(const char* name) {
+    FARPROC address = GetProcAddress(GetModuleHandleW(TEXT("ntdll.dll")), name);
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
+}
+
+// ntdll's open of name relative to the folder handle, as the library makes it: the handle (or
+// null) and the Win32 error of its status.
+HANDLE OpenRelative(HANDLE folder, const WideString& name, ACCESS_MASK access, ULONG share,
+                    ULONG disposition, ULONG options, ULONG attributes = OBJ_CASE_INSENSITIVE) {
+    UNICODE_STRING text;
+    text.Length = static_cast<USHORT>(name.size() * sizeof(WCHAR));
+    text.MaximumLength = text.Length;
+    text.Buffer = const_cast<WCHAR*>(name.c_str());
+    OBJECT_ATTRIBUTES object;
+    InitializeObjectAttributes(&object, &text, attributes, folder, nullptr);
+    IO_STATUS_BLOCK status = {};
+    HANDLE opened = nullptr;
+    const NTSTATUS result = Ntdll<NtCreateFileCall>("NtCreateFile")(
+        &opened, access, &object, &status, nullptr, FILE_ATTRIBUTE_NORMAL, share, disposition,
+        options | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
+    SetLastError(Ntdll<StatusToErrorCall>("RtlNtStatusToDosError")(result));
+    return NT_SUCCESS(result) ? opened : nullptr;
+}
+
+HANDLE HoldFolder(const WideString& path, DWORD access = FILE_LIST_DIRECTORY | SYNCHRONIZE) {
+    return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                       nullptr);
+}
+
+// An answer of an open: whether it gave a handle, its error; the handle is closed.
+Answer Opened(HANDLE handle) {
+    Answer answer = Failing(handle != nullptr, handle == nullptr);
+    if (handle) CloseHandle(handle);
+    return answer;
+}
+
+std::string Presence(const WideString& path) { return testbed::Exists(path) ? "there" : "gone"; }
+
+// A folder held without delete sharing can be neither renamed nor removed; what is opened
+// relative to its handle is found or made in it, by one name, case aside, and as the kind the
+// options ask for.
+TEST_F(PlatformFidelity, AHeldFolderStaysAndOpensRelativeToItLandInIt) {
+    const WideString folder = Scratch() + TEXT("\\Help");
+    testbed::MakeDirectories(folder + TEXT("\\sub"));
+    HANDLE held = HoldFolder(folder);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE) << GetLastError();
+    const ACCESS_MASK write = GENERIC_WRITE | DELETE;
+    auto open = [held](const WideString& name, ACCESS_MASK access, ULONG disposition, ULONG options,
+                       ULONG attributes = OBJ_CASE_INSENSITIVE) {
+        return [=] {
+            return Opened(OpenRelative(held, name, access, FILE_SHARE_READ, disposition, options,
+                                       attributes));
+        };
+    };
+    Check({
+        {"MoveFileExW of the held folder",
+         [&] {
+             BOOL moved = MoveFileExW(folder.c_str(), (Scratch() + TEXT("\\Moved")).c_str(), 0);
+             return Answer{Win32(moved).result, Win32(moved).error, Presence(folder)};
+         },
+         {FALSE, ERROR_SHARING_VIOLATION, "there"}},
+        {"RemoveDirectoryW of the held folder's subfolder, which is not held",
+         [&] { return Win32(RemoveDirectoryW((folder + TEXT("\\sub")).c_str())); },
+         {TRUE, 0}},
+        {"RemoveDirectoryW of the held folder, empty",
+         [&] {
+             BOOL removed = RemoveDirectoryW(folder.c_str());
+             return Answer{Win32(removed).result, Win32(removed).error, Presence(folder)};
+         },
+         {FALSE, ERROR_SHARING_VIOLATION, "there"}},
+        {"NtCreateFile FILE_CREATE of a new file",
+         [&] {
+             Answer answer = open(TEXT("a.lnk"), write, FILE_CREATE, FILE_NON_DIRECTORY_FILE)();
+             answer.left = Presence(folder + TEXT("\\a.lnk"));
+             return answer;
+         },
+         {TRUE, 0, "there"}},
+        {"NtCreateFile FILE_CREATE of a name that is taken",
+         open(TEXT("a.lnk"), write, FILE_CREATE, FILE_NON_DIRECTORY_FILE),
+         {FALSE, ERROR_ALREADY_EXISTS}},
+        {"NtCreateFile FILE_OPEN of a missing name",
+         open(TEXT("b.lnk"), GENERIC_READ, FILE_OPEN, FILE_NON_DIRECTORY_FILE),
+         {FALSE, ERROR_FILE_NOT_FOUND}},
+        {"NtCreateFile FILE_OPEN in other letters, case insensitive",
+         open(TEXT("A.LNK"), GENERIC_READ, FILE_OPEN, FILE_NON_DIRECTORY_FILE),
+         {TRUE, 0}},
+        {"NtCreateFile FILE_CREATE of a folder",
+         open(TEXT("made"), FILE_LIST_DIRECTORY | SYNCHRONIZE, FILE_CREATE, FILE_DIRECTORY_FILE),
+         {TRUE, 0}},
+        {"NtCreateFile FILE_OPEN of a file as a folder",
+         open(TEXT("a.lnk"), FILE_LIST_DIRECTORY | SYNCHRONIZE, FILE_OPEN, FILE_DIRECTORY_FILE),
+         {FALSE, ERROR_DIRECTORY}},
+        {"NtCreateFile FILE_OPEN of a folder as a file",
+         open(TEXT("made"), GENERIC_READ, FILE_OPEN, FILE_NON_DIRECTORY_FILE),
+         {FALSE, ERROR_ACCESS_DENIED}},
+    });
+    CloseHandle(held);
+    // Let go, the folder moves.
+    EXPECT_TRUE(MoveFileExW(folder.c_str(), (Scratch() + TEXT("\\Moved")).c_str(), 0))
+        << GetLastError();
+}
+
+// A file is deleted through a handle opened for it with DELETE: a read-only one only once its
+// attribute is cleared through the handle, a folder only when empty; a name that another handle
+// holds without delete sharing cannot be deleted by name; a hard link's other name keeps the
+// content.
+TEST_F(PlatformFidelity, AHandleOpenedForDeletionDeletesWhatItOpened) {
+    const WideString folder = Scratch() + TEXT("\\Help");
+    const WideString file = folder + TEXT("\\a.lnk"), other = Scratch() + TEXT("\\kept.txt");
+    testbed::WriteBytes(file, "link");
+    testbed::MakeDirectories(folder + TEXT("\\full\\inside"));
+    HANDLE held = HoldFolder(folder);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE) << GetLastError();
+    const ACCESS_MASK judge = GENERIC_READ | DELETE | FILE_WRITE_ATTRIBUTES;
+    HANDLE opened = OpenRelative(held, TEXT("a.lnk"), judge, FILE_SHARE_READ, FILE_OPEN,
+                                 FILE_NON_DIRECTORY_FILE);
+    ASSERT_NE(opened, nullptr) << GetLastError();
+    auto dispose = [](HANDLE handle) {
+        FILE_DISPOSITION_INFO disposition = {TRUE};
+        return Win32(SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                                sizeof disposition));
+    };
+    auto basic = [](HANDLE handle, DWORD attributes) {
+        FILE_BASIC_INFO information = {};
+        information.FileAttributes = attributes;
+        return Win32(
+            SetFileInformationByHandle(handle, FileBasicInfo, &information, sizeof information));
+    };
+    Check({
+        {"DeleteFileW of a file held without delete sharing",
+         [&] { return Win32(DeleteFileW(file.c_str())); },
+         {FALSE, ERROR_SHARING_VIOLATION}},
+        {"FileBasicInfo making it read-only",
+         [&] { return basic(opened, FILE_ATTRIBUTE_READONLY); },
+         {TRUE, 0}},
+        {"FileDispositionInfo on a read-only file",
+         [&] { return dispose(opened); },
+         {FALSE, ERROR_ACCESS_DENIED}},
+        {"FileBasicInfo clearing the attribute",
+         [&] { return basic(opened, FILE_ATTRIBUTE_NORMAL); },
+         {TRUE, 0}},
+        {"FileDispositionInfo, then the handle closed",
+         [&] {
+             Answer answer = dispose(opened);
+             CloseHandle(opened);
+             answer.left = Presence(file);
+             return answer;
+         },
+         {TRUE, 0, "gone"}},
+        {"FileDispositionInfo on a folder that holds one",
+         [&] {
+             HANDLE full =
+                 OpenRelative(held, TEXT("full"), DELETE | FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_OPEN, FILE_DIRECTORY_FILE);
+             Answer answer = full ? dispose(full) : Answer{-1, GetLastError()};
+             if (full) CloseHandle(full);
+             return answer;
+         },
+         {FALSE, ERROR_DIR_NOT_EMPTY}},
+        {"FileDispositionInfo on a handle without DELETE",
+         [&] {
+             testbed::WriteBytes(file, "again");
+             HANDLE reader = OpenRelative(held, TEXT("a.lnk"), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_DELETE, FILE_OPEN,
+                                          FILE_NON_DIRECTORY_FILE);
+             Answer answer = reader ? dispose(reader) : Answer{-1, GetLastError()};
+             if (reader) CloseHandle(reader);
+             return answer;
+         },
+         {FALSE, ERROR_ACCESS_DENIED}},
+        {"CreateHardLinkW, then the new name deleted through its handle",
+         [&] {
+             testbed::WriteBytes(other, "precious");
+             testbed::Remove(file);
+             if (!CreateHardLinkW(file.c_str(), other.c_str(), nullptr))
+                 return Answer{-1, GetLastError()};
+             HANDLE link = OpenRelative(held, TEXT("a.lnk"), judge, FILE_SHARE_READ, FILE_OPEN,
+                                        FILE_NON_DIRECTORY_FILE);
+             if (!link) return Answer{-2, GetLastError()};
+             BY_HANDLE_FILE_INFORMATION information = {};
+             GetFileInformationByHandle(link, &information);
+             Answer answer = dispose(link);
+             CloseHandle(link);
+             answer.left = std::to_string(information.nNumberOfLinks) + " names, " +
+                           Presence(file) + ", " + testbed::ReadBytes(other).value_or("none");
+             return answer;
+         },
+         {TRUE, 0, "2 names, gone, precious"}},
+    });
+    CloseHandle(held);
+}
+
+// The link object saves into a memory stream the bytes of its file, beginning with the shell
+// link header, and loads them back; a link file another process holds without read sharing
+// does not load.
+TEST_F(PlatformFidelity, TheLinkObjectSavesToAndLoadsFromAMemoryStream) {
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    const WideString target = Scratch() + TEXT("\\viewer.exe");
+    testbed::WriteBytes(target, "viewer");
+    IShellLinkW* link = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                               reinterpret_cast<void**>(&link)),
+              S_OK);
+    link->SetPath(target.c_str());
+    std::string saved;
+    auto save = [&] {
+        IPersistStream* persist = nullptr;
+        HRESULT result =
+            link->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&persist));
+        if (FAILED(result)) return Answer{result, 0};
+        IStream* stream = SHCreateMemStream(nullptr, 0);
+        result = persist->Save(stream, TRUE);
+        LARGE_INTEGER start = {};
+        stream->Seek(start, STREAM_SEEK_SET, nullptr);
+        char chunk[256];
+        ULONG read = 0;
+        while (SUCCEEDED(stream->Read(chunk, sizeof chunk, &read)) && read > 0)
+            saved.append(chunk, read);
+        stream->Release();
+        persist->Release();
+        const char header[] = "\x4C\0\0\0\x01\x14\x02\0\0\0\0\0\xC0\0\0\0\0\0\0\x46";
+        return Answer{result, 0,
+                      saved.compare(0, sizeof header - 1, header, sizeof header - 1) == 0
+                          ? "the link header"
+                          : "no header"};
+    };
+    auto load = [&] {
+        IShellLinkW* loaded = nullptr;
+        CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                         reinterpret_cast<void**>(&loaded));
+        IPersistStream* persist = nullptr;
+        loaded->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&persist));
+        IStream* stream = SHCreateMemStream(reinterpret_cast<const BYTE*>(saved.data()),
+                                            static_cast<UINT>(saved.size()));
+        HRESULT result = persist->Load(stream);
+        WCHAR path[MAX_PATH + 1] = {};
+        loaded->GetPath(path, MAX_PATH + 1, nullptr, SLGP_RAWPATH);
+        stream->Release();
+        persist->Release();
+        loaded->Release();
+        return Answer{result, 0, WideString(path) == target ? "the target" : Narrow(path)};
+    };
+    const WideString file = Scratch() + TEXT("\\held.lnk");
+    auto loadHeld = [&] {
+        testbed::WriteBytes(file, saved);
+        HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        IPersistFile* persist = nullptr;
+        link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist));
+        HRESULT result = persist->Load(file.c_str(), STGM_READ);
+        persist->Release();
+        CloseHandle(held);
+        return Answer{result, 0};
+    };
+    Check({
+        {"IPersistStream::Save into SHCreateMemStream", save, {S_OK, 0, "the link header"}},
+        {"IPersistStream::Load from those bytes", load, {S_OK, 0, "the target"}},
+        {"IPersistFile::Load of a file held without read sharing",
+         loadHeld,
+         {static_cast<HRESULT>(0x80070020u), 0}},
+    });
+    link->Release();
+    CoUninitialize();
+}
+
 }  // namespace

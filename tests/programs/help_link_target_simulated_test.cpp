@@ -37,8 +37,11 @@ TEST_F(HelpLinkRawTarget, ATargetIsComparedAsTheFullPathItNames) {
             sim::shell::Link fields;
             fields.path = fields.pathAsGiven = c.target;
             ASSERT_TRUE(sim::shell::WriteLink(link, fields));
+            OwnedHandle file(CreateFileW(link.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, 0, nullptr));
+            ASSERT_TRUE(file);
             ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-            const HelpLinkCheck check = CheckHelpLink(link.c_str(), viewer.get());
+            const HelpLinkCheck check = CheckHelpLinkFile(file.get(), viewer.get());
             CoUninitialize();
             EXPECT_EQ(check.owner, c.owner) << sim::Utf8(check.target);
         });

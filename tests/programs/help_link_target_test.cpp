@@ -76,8 +76,11 @@ TEST_F(HelpLinkTarget, ALinkIsThisInstallationsWhenItsTargetIsTheViewersPath) {
                                       TEXT(""), TEXT(""), TEXT(""), 0, SW_SHOWNORMAL),
                       0);
             ASSERT_TRUE(testbed::Exists(link));
+            OwnedHandle file(CreateFileW(link.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, 0, nullptr));
+            ASSERT_TRUE(file);
             ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-            const HelpLinkCheck check = CheckHelpLink(link.c_str(), composed.get());
+            const HelpLinkCheck check = CheckHelpLinkFile(file.get(), composed.get());
             CoUninitialize();
             EXPECT_EQ(check.owner, testbed::OnWine() && c.wine ? *c.wine : c.owner)
                 << testbed::Narrow(check.target);

@@ -29,20 +29,25 @@ protected:
     }
 };
 
-// The release information read once for both values, opening the file and the installation
-// root to compare where they lie; the link plain and in quotes, then the Help folder, then the
-// product folder (and whether it went). Each of the three is first opened as itself, and the
-// Programs folder with it, to see where it lies.
+// The release information read once, opening the file and the installation root to compare
+// where they lie; then the Programs folder held and the product and Help folders opened below
+// it, the link opened in the Help folder and deleted through its handle, then the Help folder
+// and the product folder, each listed by the shell, opened for its deletion relative to the
+// folder above it (held since the first open) and deleted through that handle.
 TEST_F(HelpShortcutRemovalFaults, TheStepsComeInTheirOrder) {
-    sim::fs::Write(Link(sim::shell::kUserPrograms), "L");
+    sim::fs::Write(Link(sim::shell::kUserPrograms), "");
     EXPECT_EQ(Remove(), 0);
-    EXPECT_EQ(sim::CallsAmong({"CreateFileW", "DeleteFileW", "PathFileExistsW", "_wrmdir"}),
+    EXPECT_EQ(sim::CallsAmong({"CreateFileW", "NtCreateFile", "SetFileInformationByHandle",
+                               "IShellFolder::EnumObjects", "DeleteFileW", "_wrmdir"}),
               (std::vector<std::string>{
-                  "CreateFileW", "CreateFileW",                                // both values
-                  "CreateFileW", "CreateFileW", "DeleteFileW", "DeleteFileW",  // the link
-                  "CreateFileW", "CreateFileW", "PathFileExistsW", "_wrmdir",  // Help
-                  "CreateFileW", "CreateFileW", "PathFileExistsW", "_wrmdir",  // the product
-                  "PathFileExistsW"}));
+                  // both values; the Programs folder, held
+                  "CreateFileW", "CreateFileW", "CreateFileW",
+                  // the product and Help folders held; the link opened and deleted
+                  "NtCreateFile", "NtCreateFile", "NtCreateFile", "SetFileInformationByHandle",
+                  // the Help folder, then the product folder: each listed, opened for its
+                  // deletion, deleted
+                  "IShellFolder::EnumObjects", "NtCreateFile", "SetFileInformationByHandle",
+                  "IShellFolder::EnumObjects", "NtCreateFile", "SetFileInformationByHandle"}));
     EXPECT_FALSE(sim::fs::Exists(Product(sim::shell::kUserPrograms)));
 }
 
@@ -56,7 +61,7 @@ TEST_F(HelpShortcutRemovalFaults, OneRunAsksForTheProgramsFolderOnce) {
             sim::tokens::SetProcessRights(rights);
             const char16_t* programs = rights == Rights::StandardUser ? sim::shell::kUserPrograms
                                                                       : sim::shell::kCommonPrograms;
-            sim::fs::Write(Link(programs), "L");
+            sim::fs::Write(Link(programs), "");
             sim::fs::Write(Link(elsewhere.c_str()), "L");
             const int checks = sim::Calls("AccessCheck");
             // Whether the shell is asked again at all (for the system's folders) is not this
@@ -123,14 +128,15 @@ TEST_F(HelpShortcutRemovalFaults, OtherRightsThanTheInstallersLookElsewhereAndRe
 // No step is skipped because an earlier one failed.
 TEST_F(HelpShortcutRemovalFaults, AFailingStepLeavesTheLaterStepsToRun) {
     Install();
-    sim::FailCall("DeleteFileW");
+    sim::FailCall("SetFileInformationByHandle", 1);  // the link's deletion
     EXPECT_EQ(Remove(), 0);
     EXPECT_TRUE(sim::fs::Exists(Link(sim::shell::kUserPrograms)));
-    // The Help folder, then the product folder, which stays.
-    EXPECT_EQ(sim::CallsAmong({"PathFileExistsW", "IShellFolder::EnumObjects", "_wrmdir"}),
-              (std::vector<std::string>{"PathFileExistsW", "IShellFolder::EnumObjects",
-                                        "PathFileExistsW", "IShellFolder::EnumObjects", "_wrmdir",
-                                        "PathFileExistsW"}));
+    // The Help folder, kept for its link, then the product folder, which the shell sees as
+    // empty and which stays for its Help folder.
+    EXPECT_EQ(sim::CallsAmong({"IShellFolder::EnumObjects", "SetFileInformationByHandle"}),
+              (std::vector<std::string>{"SetFileInformationByHandle", "IShellFolder::EnumObjects",
+                                        "IShellFolder::EnumObjects",
+                                        "SetFileInformationByHandle"}));
     EXPECT_TRUE(sim::fs::IsDirectory(Product(sim::shell::kUserPrograms)));
 }
 

@@ -43,13 +43,31 @@ TEST_F(HelpProgramFaults, OneRunReadsTheReleaseInformationOnceAndAsksForTheProgr
 // nowhere but below the Programs folder.
 TEST_F(HelpProgramFaults, EveryFailingCallStillEndsWithZeroAndReleasesEverything) {
     const char* apis[] = {
-        "GetModuleFileNameW",   "CreateFileW",          "ReadFile",
-        "SetFilePointer",       "MultiByteToWideChar",  "OpenThreadToken",
-        "OpenProcessToken",     "DuplicateToken",       "AllocateAndInitializeSid",
-        "LocalAlloc",           "AccessCheck",          "SHGetSpecialFolderPathW",
-        "CreateDirectoryW",     "CoInitialize",         "CoCreateInstance",
-        "QueryInterface",       "SysAllocString",       "IPersistFile::Save",
-        "IShellLinkW::SetPath", "PathRemoveBackslashW",
+        "GetModuleFileNameW",
+        "CreateFileW",
+        "ReadFile",
+        "SetFilePointer",
+        "MultiByteToWideChar",
+        "OpenThreadToken",
+        "OpenProcessToken",
+        "DuplicateToken",
+        "AllocateAndInitializeSid",
+        "LocalAlloc",
+        "AccessCheck",
+        "SHGetSpecialFolderPathW",
+        "NtCreateFile",
+        "CoInitialize",
+        "CoCreateInstance",
+        "QueryInterface",
+        "SHCreateMemStream",
+        "IPersistStream::Save",
+        "IShellLinkW::SetPath",
+        "PathRemoveBackslashW",
+        "GetProcAddress",
+        "GetFileInformationByHandle",
+        "GetFinalPathNameByHandleW",
+        "IStream::Read",
+        "WriteFile",
     };
     for (const char* api : apis) {
         for (int nth : {1, 2, 0}) {

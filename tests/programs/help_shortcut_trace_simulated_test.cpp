@@ -14,6 +14,7 @@
 #include "help_shortcut/remove_help_shortcut.h"
 #include "release_fixture.h"
 #include "simulated/machine.h"
+#include "simulated/shell_link.h"
 #include "simulated/tokens.h"
 
 namespace {
@@ -169,11 +170,47 @@ TEST_F(HelpShortcutTrace, TheLineThatExplainsTheOutcomeIsThereAndTheShellHearsOf
          u"RemoveHelpShortcut: kept folder \"" + kPrograms +
              u"\\Acme\\Help\": the shell lists an item in it",
          {{SHCNE_DELETE, kLink}}},
+        // Only this installation's files at the composed path are deleted.
+        {"a user's file at the composed path (removal)",
+         kRelease,
+         [] { sim::fs::Write(kLink, "a user's notes, not a link"); },
+         Remove,
+         u"RemoveHelpShortcut: kept link \"" + kLink +
+             u"\": it does not load as a link (0x80004005)",
+         {}},
+        {"a link that opens nothing at the composed path (removal)",
+         kRelease,
+         [] { sim::shell::WriteLink(kLink, sim::shell::Link{}); },
+         Remove,
+         u"RemoveHelpShortcut: kept link \"" + kLink +
+             u"\": it opens nothing, so whose it is cannot be told",
+         {}},
+        // A side-by-side installation of the same release shares the name.
+        {"another installation's link at the composed path (install)",
+         kRelease,
+         [] {
+             sim::shell::Link other;
+             other.path = u"C:\\Other\\commonfiles\\help\\HelpViewer\\TALVOHelpViewer.exe";
+             other.pathAsGiven = u"\"" + other.path + u"\"";
+             sim::shell::WriteLink(kLink, other);
+         },
+         Install,
+         u"AddHelpShortcut: replacing link \"" + kLink +
+             u"\" of another installation: it opens "
+             u"\"C:\\Other\\commonfiles\\help\\HelpViewer\\TALVOHelpViewer.exe\"",
+         {{SHCNE_CREATE, kLink}}},
         {"the save failing",
          kRelease,
-         [] { sim::FailCall("IPersistFile::Save", 1, ERROR_ACCESS_DENIED); },
+         [] { sim::FailCall("IPersistStream::Save", 1, ERROR_ACCESS_DENIED); },
          Install,
-         u"AddHelpShortcut: IPersistFile::Save failed: 0x80070005",
+         u"AddHelpShortcut: IPersistStream::Save failed: 0x80070005",
+         {{SHCNE_MKDIR, kPrograms + u"\\Acme"}, {SHCNE_MKDIR, kPrograms + u"\\Acme\\Help"}}},
+        // The file made for the link is taken away again: no half-written link is left.
+        {"the link's write failing",
+         kRelease,
+         [] { sim::FailCall("WriteFile", 1, ERROR_DISK_FULL); },
+         Install,
+         u"AddHelpShortcut: WriteFile \"" + kLink + u"\" failed: error 112",
          {{SHCNE_MKDIR, kPrograms + u"\\Acme"}, {SHCNE_MKDIR, kPrograms + u"\\Acme\\Help"}}},
     };
     for (Case& c : cases) {

@@ -33,7 +33,7 @@ TEST_F(LongTarget, AProgramAtAPathOf300CharactersSavesNoLink) {
                                        line.find(u"more than a link keeps as a path") !=
                                            std::u16string::npos;
                             }));
-    EXPECT_EQ(sim::Calls("IPersistFile::Save"), 0);
+    EXPECT_EQ(sim::Calls("IPersistStream::Save"), 0);
 }
 
 }  // namespace

@@ -91,9 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "Acme",
                     [] { sim::FailCall("IShellLinkW::SetPath", 1, ERROR_INVALID_PARAMETER); },
                     Install,
+                    // The link object is made before any folder: none is created for it.
                     u"AddHelpShortcut: IShellLinkW::SetPath failed: 0x80070057",
-                    {{SHCNE_MKDIR, kPrograms + u"\\Acme"},
-                     {SHCNE_MKDIR, kPrograms + u"\\Acme\\Help"}}},
+                    {}},
         RefusalCase{"a folder name that is a system folder's (removal)",
                     "StartUp",
                     [] { Install(); },

@@ -34,12 +34,14 @@ VICTIM_RELEASE = release_info("Victim Product", "9")
 # Where the link is planted, where it leads, a file laid there first (or None: with its bytes,
 # or the victim's own), and what the installer says of it.
 CASES = [
-    ("the product folder, to the system's folder", PRODUCT, r"C:\windows", None, REPARSE_POINT),
+    # Opened relative to the folder above it, a folder link shows no reparse point on its handle
+    # under Wine; its final path shows where it leads.
+    ("the product folder, to the system's folder", PRODUCT, r"C:\windows", None,
+     'it lies elsewhere, at "\\\\?\\C:\\windows"'),
     ("the Help folder, to a folder", HELP, r"C:\victim", r"C:\victim\keep.txt",
-     REPARSE_POINT),
+     'it lies elsewhere, at "\\\\?\\C:\\victim"'),
     # The creation of the folder fails (the name is taken), and what holds it cannot be seen.
-    ("the Help folder, leading nowhere", HELP, r"C:\victim\gone", None,
-     f'GetFileAttributesW "{HELP}" failed: error 2'),
+    ("the Help folder, leading nowhere", HELP, r"C:\victim\gone", None, REPARSE_POINT),
     ("the link file, to a file", LINK, r"C:\victim\keep.dll", r"C:\victim\keep.dll",
      'it lies elsewhere, at "\\\\?\\C:\\victim\\keep.dll"'),
     # A new file of that name cannot be made: something holds the name unseen.

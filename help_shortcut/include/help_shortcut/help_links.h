@@ -45,10 +45,12 @@ struct HelpLinkCheck {
     WCHAR target[MAX_PATH + 1] = {};  // for Other: the target it holds
 };
 
-// Loads the link file with the shell's link object and compares its target with viewer
-// (ComposeHelpViewerPath) as Windows compares paths: full paths, letters without regard to
-// case. COM is initialised on the calling thread.
-HelpLinkCheck CheckHelpLink(const WCHAR* link, const WCHAR* viewer);
+// Whose the link file opened as file is, by the bytes read through that handle (link_bytes.h)
+// and the target they hold, compared with viewer (ComposeHelpViewerPath) as Windows compares
+// paths: full paths, letters without regard to case. unfinished, when given, tells a file
+// that does not load as a link and is empty or begins with the shell link header (a save that
+// did not finish). COM is initialised on the calling thread.
+HelpLinkCheck CheckHelpLinkFile(HANDLE file, const WCHAR* viewer, bool* unfinished = nullptr);
 
 // Whether a file name is one the installer gives a help link: "TALVO Help ", anything, ".lnk",
 // letters without regard to case.
@@ -56,11 +58,17 @@ bool IsHelpLinkName(const WCHAR* name);
 
 // The removing side's first step, as before the search: the link at the path the release
 // information composes now (Programs, subfolder, "\TALVO Help", " ", revision, ".lnk", as the
-// installer composes it) is deleted when it is this installation's, or when it is there and
-// does not load as a link or opens nothing (a save of its own that did not finish); one of
-// another installation is kept. The link's path, or null when the composition is refused or
-// there is no Programs folder, which the trace then says. COM is initialised.
-OwnedString DeleteComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder,
+// installer composes it) is deleted when it is this installation's, or when it does not load
+// as a link and is empty or begins with the shell link header (a save of its own that did not
+// finish); a link that opens nothing, one of another installation and any other file are
+// somebody else's and kept, with a trace line. Then the folders of its path below the
+// Programs folder, deepest first, each while the shell lists nothing in it. The folders are
+// held from the Programs folder down for all of it, the link is judged by the bytes read
+// through its handle and deleted through that handle (held_folders.h); a link another process
+// holds is waited for as the release information is. The link's path, or null when the
+// composition is refused or there is no Programs folder, which the trace then says. COM is
+// initialised.
+OwnedString RemoveComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder,
                                    const WCHAR* revision, const WCHAR* viewer);
 
 // Searches the Programs folder for this installation's help links and deletes each one found
@@ -69,6 +77,8 @@ OwnedString DeleteComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder
 // that a link path of the composition's greatest length can reach are entered; no reparse
 // point (a junction, a mount point, a symbolic link) is entered or deleted through; once it
 // has listed bounds.folders folders or loaded bounds.links links it stops, and says so. Each
-// link found is traced, deleted or kept and why. COM is initialised.
+// link found is traced, deleted or kept and why. A listed name is only a name: each link is
+// opened and judged, and each folder removed, through folders held from the Programs folder
+// down (held_folders.h). COM is initialised.
 void RemoveHelpLinksBelow(const WCHAR* programs, const WCHAR* viewer, const WCHAR* done,
                           HelpLinkSearchBounds bounds = kLongestHelpLinkSearch);

@@ -8,6 +8,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 #include <shlwapi.h>
+#include <winternl.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
 #include <aclapi.h>

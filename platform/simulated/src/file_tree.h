@@ -2,6 +2,7 @@
 // (file operations, the shell's folder listings, directory security).
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,10 @@ struct Node {
     bool denyWrites = false;
     std::shared_ptr<void> security;  // a directory's access list, where one was given
     std::weak_ptr<Node> parent;
+    std::uint64_t index = 0;  // the file's number on its volume (GetFileInformationByHandle)
+    // A file of several names (hard links): every name's node, this one among them; null for
+    // a file of one name. Each keeps the content and attributes (SyncNames).
+    std::shared_ptr<std::vector<std::weak_ptr<Node>>> names;
     std::map<std::u16string, std::shared_ptr<Node>> children;  // by folded name
 };
 

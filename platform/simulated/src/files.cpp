@@ -5,9 +5,11 @@
 
 #include "directory_security.h"
 #include "file_tree.h"
+#include "open_files.h"
 #include "uppercase_table.h"
 #include "simulated/shell_folders.h"
 #include "simulated/files.h"
+#include "simulated/file_handles.h"
 #include "simulated/machine.h"
 #include "simulated/security.h"
 
@@ -53,18 +55,6 @@ bool IsForbidden(char16_t c) {
            c == u'*';
 }
 
-struct OpenFile : Object {
-    std::shared_ptr<Node> node;
-    std::size_t position = 0;
-    bool write = false;
-    bool deleteOnClose = false;  // FILE_FLAG_DELETE_ON_CLOSE: the entry goes with the handle
-    void Closing() override {
-        if (deleteOnClose) RemoveChild(node);
-    }
-    DWORD access = 0;  // GENERIC_READ, GENERIC_WRITE, DELETE, as asked for
-    DWORD share = 0;   // FILE_SHARE_*, as given
-};
-
 // Every file open now, for the sharing check: an open is refused when it asks for access that
 // an open handle does not share, or shares less than an open handle holds.
 std::vector<std::weak_ptr<OpenFile>>& OpenFiles() {
@@ -72,13 +62,19 @@ std::vector<std::weak_ptr<OpenFile>>& OpenFiles() {
     return files;
 }
 
+// What each access needs the other handles to share: reading data, writing it, deleting.
 DWORD SharingNeeded(DWORD access) {
     DWORD needed = 0;
-    if (access & (GENERIC_READ | GENERIC_ALL)) needed |= FILE_SHARE_READ;
-    if (access & (GENERIC_WRITE | GENERIC_ALL)) needed |= FILE_SHARE_WRITE;
+    if (access & (GENERIC_READ | GENERIC_ALL | FILE_READ_DATA)) needed |= FILE_SHARE_READ;
+    if (access & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA))
+        needed |= FILE_SHARE_WRITE;
     if (access & (DELETE | GENERIC_ALL)) needed |= FILE_SHARE_DELETE;
     return needed;
 }
+
+}  // namespace
+
+void Opened(const std::shared_ptr<OpenFile>& open) { OpenFiles().push_back(open); }
 
 bool SharingAllows(const std::shared_ptr<Node>& node, DWORD access, DWORD share) {
     auto& files = OpenFiles();
@@ -93,8 +89,6 @@ bool SharingAllows(const std::shared_ptr<Node>& node, DWORD access, DWORD share)
     }
     return true;
 }
-
-}  // namespace
 
 std::u16string Fold(std::u16string_view name) {
     std::u16string folded(name);
@@ -239,7 +233,9 @@ bool MayWrite(const std::shared_ptr<Node>& node) {
 
 std::shared_ptr<Node> AddChild(const std::shared_ptr<Node>& directory, std::u16string_view name,
                                bool isDirectory) {
+    static std::uint64_t made = 0;
     auto node = std::make_shared<Node>();
+    node->index = ++made;
     node->name = std::u16string(name);
     node->directory = isDirectory;
     // A new file is marked for archiving, as every file Windows creates or writes.
@@ -249,8 +245,13 @@ std::shared_ptr<Node> AddChild(const std::shared_ptr<Node>& directory, std::u16s
     return node;
 }
 
+// Only the node itself: a handle closed late (delete on close) must not take what has come to
+// lie at its old name since.
 void RemoveChild(const std::shared_ptr<Node>& node) {
-    if (auto parent = node->parent.lock()) parent->children.erase(Fold(node->name));
+    auto parent = node->parent.lock();
+    if (!parent) return;
+    auto found = parent->children.find(Fold(node->name));
+    if (found != parent->children.end() && found->second == node) parent->children.erase(found);
 }
 
 DWORD MissingError(const Path& path) {
@@ -299,6 +300,7 @@ bool Write(std::u16string_view text, std::string_view bytes) {
     if (node && node->directory) return false;
     if (!node) node = AddChild(FindParent(path), path.parts.back(), false);
     node->contents = std::string(bytes);
+    SyncNames(node);
     return true;
 }
 
@@ -467,8 +469,10 @@ HANDLE WINAPI CreateFileW(LPCWSTR text, DWORD access, DWORD share, LPSECURITY_AT
             flags & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
         AssignSecurity(node, security);
     } else {
-        if (disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING)
+        if (disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING) {
             node->contents.clear();
+            SyncNames(node);
+        }
         if (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS)
             error = ERROR_ALREADY_EXISTS;
     }
@@ -478,7 +482,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR text, DWORD access, DWORD share, LPSECURITY_AT
     open->deleteOnClose = (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;
     open->access = access;
     open->share = share;
-    OpenFiles().push_back(open);
+    Opened(open);
     HANDLE handle = sim::NewHandle(open);
     SetLastError(error);
     return handle;
@@ -513,7 +517,11 @@ BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION
     const auto size = static_cast<unsigned long long>(node.contents.size());
     information->nFileSizeHigh = static_cast<DWORD>(size >> 32);
     information->nFileSizeLow = static_cast<DWORD>(size);
-    information->nNumberOfLinks = 1;
+    information->nNumberOfLinks = node.names ? NameCount(NodePath(open->node)) : 1;
+    // Each file's own number on the volume, which its hard links share.
+    information->dwVolumeSerialNumber = 0x5151u;
+    information->nFileIndexHigh = static_cast<DWORD>(node.index >> 32);
+    information->nFileIndexLow = static_cast<DWORD>(node.index);
     return TRUE;
 }
 
@@ -588,6 +596,7 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD writte
     auto& contents = open->node->contents;
     if (contents.size() < open->position + toWrite) contents.resize(open->position + toWrite);
     std::memcpy(contents.data() + open->position, buffer, toWrite);
+    SyncNames(open->node);
     open->position += toWrite;
     if (written) *written = toWrite;
     return TRUE;
@@ -632,6 +641,10 @@ BOOL WINAPI RemoveDirectoryW(LPCWSTR text) {
         SetLastError(node ? ERROR_DIRECTORY : MissingError(path));
         return FALSE;
     }
+    if (!DeletionShared(node)) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
+    }
     auto parent = node->parent.lock();
     if (!parent || !MayWrite(parent) || node->denyWrites) {
         SetLastError(ERROR_ACCESS_DENIED);
@@ -656,6 +669,11 @@ BOOL WINAPI DeleteFileW(LPCWSTR text) {
     auto node = FindEntry(path);
     if (!node || path.trailingSeparator) {
         SetLastError(node ? ERROR_INVALID_NAME : MissingError(path));
+        return FALSE;
+    }
+    // Opened for deletion first: a handle that does not share it refuses before anything else.
+    if (!node->directory && !DeletionShared(node)) {
+        SetLastError(ERROR_SHARING_VIOLATION);
         return FALSE;
     }
     auto parent = node->parent.lock();
@@ -715,7 +733,8 @@ int _wrmdir(const WCHAR* text) {
         return -1;
     }
     auto parent = node->parent.lock();
-    if (!parent || !MayWrite(parent) || node->denyWrites) {
+    // msvcrt gives EACCES for a sharing violation too.
+    if (!parent || !MayWrite(parent) || node->denyWrites || !DeletionShared(node)) {
         errno = EACCES;
         return -1;
     }

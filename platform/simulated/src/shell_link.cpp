@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "file_tree.h"
+#include "open_files.h"
 #include "simulated/com_objects.h"
 #include "simulated/shell_link.h"
 
@@ -18,6 +19,10 @@ template <>
 const IID& sim::IidOf<IPersistFile>() {
     return IID_IPersistFile;
 }
+template <>
+const IID& sim::IidOf<IPersistStream>() {
+    return IID_IPersistStream;
+}
 
 namespace sim::shell {
 
@@ -30,9 +35,12 @@ bool Link::operator==(const Link& other) const {
 
 namespace {
 
-// The file: a first line that marks it, then one "name=value" line per property, values in
+// The file: the shell link header's first 20 bytes as Windows writes them (its size, 0x4C, and
+// the link class), a line that marks it, then one "name=value" line per property, values in
 // UTF-8 with backslashes and line breaks escaped.
-constexpr std::string_view kMagic = "simulated shell link\n";
+constexpr char kMagicBytes[] =
+    "\x4C\0\0\0\x01\x14\x02\0\0\0\0\0\xC0\0\0\0\0\0\0\x46simulated shell link\n";
+constexpr std::string_view kMagic(kMagicBytes, sizeof kMagicBytes - 1);
 
 std::string Escape(std::u16string_view text) {
     std::string out;
@@ -111,6 +119,8 @@ DWORD WriteFileBytes(std::u16string_view text, const std::string& bytes) {
     if (path.trailingSeparator || path.IsRoot()) return ERROR_ACCESS_DENIED;
     auto node = fs::Find(path);
     if (node && (node->directory || !fs::MayWrite(node))) return ERROR_ACCESS_DENIED;
+    if (node && !fs::SharingAllows(node, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE))
+        return ERROR_SHARING_VIOLATION;
     if (!node) {
         auto parent = fs::FindParent(path);
         if (!parent) return ERROR_PATH_NOT_FOUND;
@@ -118,6 +128,7 @@ DWORD WriteFileBytes(std::u16string_view text, const std::string& bytes) {
         node = fs::AddChild(parent, path.parts.back(), false);
     }
     node->contents = bytes;
+    fs::SyncNames(node);
     return ERROR_SUCCESS;
 }
 
@@ -142,7 +153,7 @@ std::u16string Text(LPCWSTR text) { return text ? std::u16string(text) : std::u1
 #define SIM_METHOD(interface, name) \
     if (Enter(#interface "::" #name)) return InjectedResult()
 
-class ShellLink final : public ComObject<IShellLinkW, IPersistFile> {
+class ShellLink final : public ComObject<IShellLinkW, IPersistFile, IPersistStream> {
 public:
     HRESULT STDMETHODCALLTYPE GetPath(LPWSTR file, int capacity, WIN32_FIND_DATAW*,
                                       DWORD) override {
@@ -240,6 +251,11 @@ public:
         auto node = fs::Find(fs::Parse(file));
         if (!node) return HRESULT_FROM_WIN32(fs::MissingError(fs::Parse(file)));
         if (node->directory) return E_ACCESSDENIED;
+        // Read as the shell opens it, sharing everything: only a holder that does not share
+        // reading keeps it out.
+        if (!fs::SharingAllows(node, GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE))
+            return HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION);
         auto loaded = Deserialize(node->contents);
         if (!loaded) return E_FAIL;
         link_ = *loaded;
@@ -257,6 +273,39 @@ public:
     }
     HRESULT STDMETHODCALLTYPE SaveCompleted(LPCOLESTR) override {
         SIM_METHOD(IPersistFile, SaveCompleted);
+        return S_OK;
+    }
+
+    // The stream's bytes from its position to its end, as the file's.
+    HRESULT STDMETHODCALLTYPE Load(IStream* stream) override {
+        SIM_METHOD(IPersistStream, Load);
+        if (!stream) return E_INVALIDARG;
+        std::string bytes;
+        char chunk[512];
+        for (;;) {
+            ULONG read = 0;
+            HRESULT result = stream->Read(chunk, sizeof chunk, &read);
+            if (FAILED(result)) return result;
+            bytes.append(chunk, read);
+            if (read < sizeof chunk) break;
+        }
+        auto loaded = Deserialize(bytes);
+        if (!loaded) return E_FAIL;
+        link_ = *loaded;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL) override {
+        SIM_METHOD(IPersistStream, Save);
+        if (!stream) return E_INVALIDARG;
+        const std::string bytes = Serialize(link_);
+        ULONG written = 0;
+        HRESULT result = stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
+        return FAILED(result) ? result : written == bytes.size() ? S_OK : E_FAIL;
+    }
+    HRESULT STDMETHODCALLTYPE GetSizeMax(ULARGE_INTEGER* size) override {
+        SIM_METHOD(IPersistStream, GetSizeMax);
+        if (!size) return E_INVALIDARG;
+        size->QuadPart = Serialize(link_).size();
         return S_OK;
     }
 

@@ -1,4 +1,5 @@
-// The shell's link object (CLSID_ShellLink) through IShellLinkW and IPersistFile.
+// The shell's link object (CLSID_ShellLink) through IShellLinkW, IPersistFile and
+// IPersistStream.
 //
 // The object keeps the properties it is given; Save writes them into a file of the simulated
 // file system, under the file rules of CreateFileW (the folder must exist and take writes),
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "simulated/com.h"
+#include "simulated/file_handles.h"
 
 #ifndef SW_SHOWNORMAL
 #define SW_HIDE 0
@@ -59,6 +61,15 @@ struct IPersistFile : IPersist {
     virtual HRESULT STDMETHODCALLTYPE Load(LPCOLESTR file, DWORD mode) = 0;
     virtual HRESULT STDMETHODCALLTYPE Save(LPCOLESTR file, BOOL remember) = 0;
     virtual HRESULT STDMETHODCALLTYPE SaveCompleted(LPCOLESTR file) = 0;
+};
+
+// The same link in a stream: the bytes Save writes are those of the link's file, and Load
+// takes such bytes from the stream's position.
+struct IPersistStream : IPersist {
+    virtual HRESULT STDMETHODCALLTYPE IsDirty() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Load(IStream* stream) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL clearDirty) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetSizeMax(ULARGE_INTEGER* size) = 0;
 };
 
 namespace sim::shell {

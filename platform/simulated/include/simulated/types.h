@@ -86,6 +86,8 @@ using HWND = HWND__*;
 #define ERROR_NO_MORE_ITEMS 259L
 #define ERROR_NO_TOKEN 1008L
 #define ERROR_BAD_LENGTH 24L
+#define ERROR_DISK_FULL 112L
+#define ERROR_FILE_TOO_LARGE 223L
 
 #define S_OK (static_cast<HRESULT>(0))
 #define S_FALSE (static_cast<HRESULT>(1))

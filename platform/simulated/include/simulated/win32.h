@@ -5,6 +5,7 @@
 #include "simulated/types.h"
 #include "simulated/heap.h"
 #include "simulated/files.h"
+#include "simulated/file_handles.h"
 #include "simulated/module.h"
 #include "simulated/text.h"
 #include "simulated/com.h"

@@ -38,6 +38,8 @@ enum class OperationEvent : unsigned char {
     // path: a folder the system owns (a Programs, Startup or Administrative Tools folder),
     // which is never removed
     SystemFolderKept,
+    // path: a link about to be replaced by one to another target; leadsTo: the target it held
+    LinkReplaced,
 };
 
 // How a code is to be read: a Win32 error (GetLastError), an HRESULT, a C runtime errno.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/win32.h"
+#include "support/internal/held_folders.h"
 #include "support/internal/holders.h"
 
 // The Programs folder GetProgramsFolder gives (the all-users one for an administrator, else
@@ -44,3 +45,25 @@ int DeleteLinkFileIn(const WCHAR* programs, const WCHAR* linkPath);
 // system's own folders or is reached through a reparse point: then it is kept, and the
 // result is ERROR_ACCESS_DENIED.
 int RemoveFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folder);
+
+// What the programs use instead of the published operations above, whose documented
+// behaviour stays for other callers: every folder below the Programs folder is held while it
+// is worked in, and every write and delete goes through a handle that was judged
+// (held_folders.h).
+//
+// CreateShellLink's link below the Programs folder the caller took: its folders below it
+// created where missing and held, a file at its path replaced rather than written into
+// (deleted through its judged handle, a read-only attribute cleared first; told when it is a
+// link to another target, OperationEvent::LinkReplaced), the link saved into a memory stream
+// and written through a new file made in the held folder. target is the quoted target, as
+// AddProgramsShortcut composes it. A file or folder another process holds gets patience.
+// True when the link was written (OperationEvent::LinkSaved).
+bool CreateShellLinkHeld(const WCHAR* programs, const WCHAR* linkPath, const WCHAR* target,
+                         const WCHAR* arguments, const WCHAR* workingDirectory,
+                         const WCHAR* description, const WCHAR* iconPath, int showCommand,
+                         const Patience& patience);
+
+// RemoveFolderIfEmpty on the innermost folder held: kept when it is one of
+// the system's own folders or the shell lists an item in it, otherwise deleted through its
+// handle. Reported as RemoveFolderIfEmpty reports; true when it was removed.
+bool RemoveHeldFolderIfEmpty(HeldFolders& held);

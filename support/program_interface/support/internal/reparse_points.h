@@ -49,3 +49,7 @@ enum class FileBelow : unsigned char {
 // own attributes) and lie where path says (its final path). What is read through the handle
 // is what was judged, whatever is put at the path after the check.
 FileBelow OpenFileBelow(const WCHAR* base, const WCHAR* path, OwnedHandle& file);
+
+// The final path of an opened file or folder (GetFinalPathNameByHandleW, "\\?\" and the path
+// where every link on the way led), or none with the failure reported with path.
+OwnedString TakeFinalPath(HANDLE item, const WCHAR* path);

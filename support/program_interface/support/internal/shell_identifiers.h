@@ -5,7 +5,7 @@
 
 #include "platform/win32.h"
 
-// The shell link object, and its two interfaces the library uses.
+// The shell link object, and its interfaces the library uses.
 inline constexpr CLSID kShellLinkClass = {0x00021401,
                                           0x0000,
                                           0x0000,
@@ -18,6 +18,10 @@ inline constexpr IID kPersistFileInterface = {0x0000010B,
                                               0x0000,
                                               0x0000,
                                               {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID kPersistStreamInterface = {0x00000109,
+                                                0x0000,
+                                                0x0000,
+                                                {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 // The shell's desktop and its folder interface.
 inline constexpr CLSID kShellDesktop = {0x00021400,

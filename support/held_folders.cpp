@@ -1,0 +1,358 @@
+#include "support/internal/held_folders.h"
+
+#include "support/internal/operation_events.h"
+#include "support/internal/owned_text.h"
+#include "support/internal/reparse_points.h"
+#include "support/internal/text.h"
+
+namespace {
+
+using NtCreateFileFunction = NTSTATUS(WINAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES,
+                                               PIO_STATUS_BLOCK, PLARGE_INTEGER, ULONG, ULONG,
+                                               ULONG, ULONG, PVOID, ULONG);
+using NtStatusToErrorFunction = ULONG(WINAPI*)(NTSTATUS);
+
+// ntdll is mapped into every process: binding by name loads nothing. Bound at each hold, not
+// once per process, so that every run makes the same calls.
+FARPROC NtFunction(const char* name) {
+    HMODULE ntdll = GetModuleHandleW(TEXT("ntdll.dll"));
+    FARPROC address = ntdll ? GetProcAddress(ntdll, name) : nullptr;
+    if (!address) ReportLastError("GetProcAddress");
+    return address;
+}
+
+// Through void (*)(): a cast between unrelated function types, made explicit.
+template <class Function>
+Function AsFunction(FARPROC address) {
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
+}
+
+// Opens name (count characters) relative to the folder, never following a reparse point;
+// GetLastError's code on failure.
+HANDLE OpenRelative(FARPROC createFile, FARPROC statusToError, HANDLE folder, const WCHAR* name,
+                    std::size_t count, ACCESS_MASK access, ULONG share, ULONG disposition,
+                    ULONG options) {
+    const auto create = AsFunction<NtCreateFileFunction>(createFile);
+    const auto toError = AsFunction<NtStatusToErrorFunction>(statusToError);
+    UNICODE_STRING text;
+    text.Length = static_cast<USHORT>(count * sizeof(WCHAR));
+    text.MaximumLength = text.Length;
+    text.Buffer = const_cast<WCHAR*>(name);
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &text, OBJ_CASE_INSENSITIVE, folder, nullptr);
+    IO_STATUS_BLOCK status = {};
+    HANDLE opened = nullptr;
+    const NTSTATUS result =
+        create(&opened, access, &attributes, &status, nullptr, FILE_ATTRIBUTE_NORMAL, share,
+               disposition, options | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT,
+               nullptr, 0);
+    if (NT_SUCCESS(result)) return opened;
+    SetLastError(toError(result));
+    return nullptr;
+}
+
+bool IsMissing(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// Judges an item opened relative to a folder whose final path is folderFinal: a directory or
+// not as asked, no reparse point, and its final path folderFinal, a backslash and its name.
+// Its final path is given back for what is opened below it.
+Held JudgeOpened(HANDLE item, bool directory, const WCHAR* folderFinal, const WCHAR* name,
+                 std::size_t count, const WCHAR* path, OwnedString* final) {
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(item, &information)) {
+        ReportLastError("GetFileInformationByHandle", path);
+        return Held::Failed;
+    }
+    if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        ReportPath(OperationEvent::ReparsePointRefused, path);
+        return Held::Refused;
+    }
+    if (((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != directory)
+        return Held::Missing;
+    OwnedString itemFinal(TakeFinalPath(item, path));
+    if (!itemFinal.get()) return Held::Failed;
+    const std::size_t folderLength = TextLength(folderFinal);
+    const WCHAR* rest = itemFinal.get() + folderLength;
+    const bool here = TextLength(itemFinal.get()) == folderLength + 1 + count &&
+                      CompareStringOrdinal(itemFinal.get(), static_cast<int>(folderLength),
+                                           folderFinal, -1, TRUE) == CSTR_EQUAL &&
+                      rest[0] == '\\' &&
+                      CompareStringOrdinal(rest + 1, static_cast<int>(count), name,
+                                           static_cast<int>(count), TRUE) == CSTR_EQUAL;
+    if (!here) {
+        OperationReport report{OperationEvent::ReparsePointRefused, path};
+        report.leadsTo = itemFinal.get();
+        ReportOperation(report);
+        return Held::Refused;
+    }
+    if (final) *final = static_cast<OwnedString&&>(itemFinal);
+    return Held::Done;
+}
+
+constexpr ACCESS_MASK kFolderAccess =
+    FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+
+}  // namespace
+
+Held HeldFolders::Hold(const WCHAR* base, const WCHAR* path, bool create) {
+    while (depth_ > 0) ReleaseInnermost();
+    handles_[0].reset();
+    full_ = JoinTexts({path});
+    path_ = JoinTexts({path});
+    basePath_.reset();
+    create_ = NtFunction("NtCreateFile");
+    toError_ = create_ ? NtFunction("RtlNtStatusToDosError") : nullptr;
+    if (!create_ || !toError_) return Held::Failed;
+    const std::size_t baseLength = TextLength(base);
+    ends_[0] = baseLength;
+    path_.get()[baseLength] = 0;
+
+    // The base by its name; deletion is not shared, so that on Windows it stays where it is.
+    handles_[0].reset(
+        CreateFileW(base, kFolderAccess, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!handles_[0]) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_SHARING_VIOLATION) return Held::Busy;
+        ReportLastError("CreateFileW", base);
+        return Held::Failed;
+    }
+    basePath_ = TakeFinalPath(handles_[0].get(), base);
+    if (!basePath_.get()) return Held::Failed;
+
+    const WCHAR* text = full_.get();
+    const std::size_t length = TextLength(text);
+    std::size_t start = baseLength;
+    while (start < length) {
+        while (start < length && text[start] == '\\') ++start;
+        std::size_t end = start;
+        while (end < length && text[end] != '\\') ++end;
+        if (end == start) break;
+        const Held held = HoldBelow(text + start, end, create);
+        if (held != Held::Done) return held;
+        start = end;
+    }
+    return Held::Done;
+}
+
+Held HeldFolders::HoldBelow(const WCHAR* name, std::size_t end, bool create) {
+    if (depth_ == kMostFolders) {
+        SetLastError(ERROR_BAD_PATHNAME);
+        ReportLastError("NtCreateFile", full_.get());
+        return Held::Failed;
+    }
+    // The path up to this folder, for the trace.
+    for (std::size_t i = ends_[depth_]; i < end; ++i) path_.get()[i] = full_.get()[i];
+    path_.get()[end] = 0;
+    const WCHAR* folderPath = path_.get();
+    const std::size_t count = end - static_cast<std::size_t>(name - full_.get());
+    const ACCESS_MASK access = kFolderAccess;
+    const ULONG share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    HANDLE parent = handles_[depth_].get();
+    bool made = false, taken = false;
+    OwnedHandle folder(OpenRelative(create_, toError_, parent, name, count, access, share,
+                                    FILE_OPEN, FILE_DIRECTORY_FILE));
+    if (!folder && IsMissing(GetLastError()) && create) {
+        folder.reset(OpenRelative(create_, toError_, parent, name, count, access, share,
+                                  FILE_CREATE, FILE_DIRECTORY_FILE));
+        made = static_cast<bool>(folder);
+        // Another process made it first: it is opened and judged as one that was there.
+        taken = !folder && GetLastError() == ERROR_ALREADY_EXISTS;
+        if (taken)
+            folder.reset(OpenRelative(create_, toError_, parent, name, count, access, share,
+                                      FILE_OPEN, FILE_DIRECTORY_FILE));
+    }
+    if (!folder) {
+        const DWORD error = GetLastError();
+        path_.get()[ends_[depth_]] = 0;
+        // A name that cannot be opened and cannot be made is held by what cannot be seen: under
+        // Wine a symbolic link that leads nowhere.
+        if (taken && IsMissing(error)) {
+            ReportPath(OperationEvent::ReparsePointRefused, folderPath);
+            return Held::Refused;
+        }
+        if (IsMissing(error)) return Held::Missing;
+        if (error == ERROR_SHARING_VIOLATION) return Held::Busy;
+        // A file of the folder's name: no folder there.
+        if (error == ERROR_DIRECTORY) {
+            if (!create) return Held::Missing;
+            ReportLastError("CreateDirectoryW", folderPath);
+            return Held::Failed;
+        }
+        ReportLastError("NtCreateFile", folderPath);
+        return Held::Failed;
+    }
+    if (made) ReportFolder(OperationEvent::FolderCreated, folderPath);
+    OwnedString final;
+    const WCHAR* parentFinal = depth_ == 0 ? basePath_.get() : finals_[depth_].get();
+    const Held judged =
+        JudgeOpened(folder.get(), true, parentFinal, name, count, folderPath, &final);
+    if (judged != Held::Done) {
+        path_.get()[ends_[depth_]] = 0;
+        return judged;
+    }
+    ++depth_;
+    handles_[depth_] = static_cast<OwnedHandle&&>(folder);
+    finals_[depth_] = static_cast<OwnedString&&>(final);
+    ends_[depth_] = end;
+    return Held::Done;
+}
+
+Held HeldFolders::OpenFile(const WCHAR* name, HeldFileOpen how, OwnedHandle& file) const {
+    file.reset();
+    OwnedString path(JoinTexts({path_, TEXT("\\"), name}));
+    const std::size_t count = TextLength(name);
+    const bool existing = how == HeldFileOpen::ExistingToJudge;
+    const ACCESS_MASK access =
+        existing ? GENERIC_READ | DELETE | FILE_WRITE_ATTRIBUTES : GENERIC_WRITE | DELETE;
+    file.reset(OpenRelative(create_, toError_, Innermost(), name, count, access,
+                            existing ? FILE_SHARE_READ : 0, existing ? FILE_OPEN : FILE_CREATE,
+                            FILE_NON_DIRECTORY_FILE));
+    if (!file) {
+        const DWORD error = GetLastError();
+        if (IsMissing(error)) return Held::Missing;
+        if (error == ERROR_SHARING_VIOLATION) return Held::Busy;
+        // The name was free a moment ago, or is taken by what cannot be seen (under Wine a
+        // symbolic link that leads nowhere, which an open by name would create): refused.
+        if (!existing && error == ERROR_ALREADY_EXISTS) {
+            ReportPath(OperationEvent::ReparsePointRefused, path.get());
+            return Held::Refused;
+        }
+        // A folder of the file's name holds no file.
+        if (existing && error == ERROR_ACCESS_DENIED) {
+            const DWORD attributes = GetFileAttributesW(path.get());
+            if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+                return Held::Missing;
+            SetLastError(error);
+        }
+        ReportLastError("NtCreateFile", path.get());
+        return Held::Failed;
+    }
+    const WCHAR* folderFinal = depth_ == 0 ? basePath_.get() : finals_[depth_].get();
+    const Held judged =
+        JudgeOpened(file.get(), false, folderFinal, name, count, path.get(), nullptr);
+    if (judged != Held::Done) {
+        // A file made here and judged elsewhere (a link that the open followed) goes again.
+        if (!existing) DeleteThroughHandle(file.get(), path.get());
+        file.reset();
+    }
+    return judged;
+}
+
+bool HeldFolders::RemoveInnermost() {
+    if (depth_ == 0) return false;
+    // The folder is held without delete access: Wine lists a folder (FindFirstFileW, and the
+    // shell through it) sharing no deletion, so a folder held for deletion could not be listed
+    // (measured: ERROR_SHARING_VIOLATION). It is opened for its deletion only now, relative to
+    // the folder above it, which stays held, and must be the very folder held (its volume and
+    // file index): one put in its place meanwhile is refused.
+    BY_HANDLE_FILE_INFORMATION held;
+    OwnedString path(JoinTexts({path_}));
+    if (!GetFileInformationByHandle(Innermost(), &held)) {
+        ReportLastError("GetFileInformationByHandle", path.get());
+        return false;
+    }
+    std::size_t start = ends_[depth_ - 1];
+    while (full_.get()[start] == '\\') ++start;
+    const std::size_t count = ends_[depth_] - start;
+    ReleaseInnermost();
+    OwnedHandle folder(OpenRelative(create_, toError_, Innermost(), full_.get() + start, count,
+                                    DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_OPEN,
+                                    FILE_DIRECTORY_FILE));
+    if (!folder) {
+        ReportLastError("NtCreateFile", path.get());
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION opened;
+    if (!GetFileInformationByHandle(folder.get(), &opened)) {
+        ReportLastError("GetFileInformationByHandle", path.get());
+        return false;
+    }
+    if ((opened.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+        opened.dwVolumeSerialNumber != held.dwVolumeSerialNumber ||
+        opened.nFileIndexHigh != held.nFileIndexHigh ||
+        opened.nFileIndexLow != held.nFileIndexLow) {
+        ReportPath(OperationEvent::ReparsePointRefused, path.get());
+        return false;
+    }
+    FILE_DISPOSITION_INFO disposition = {TRUE};
+    if (!SetFileInformationByHandle(folder.get(), FileDispositionInfo, &disposition,
+                                    sizeof disposition)) {
+        ReportLastError("SetFileInformationByHandle", path.get());
+        return false;
+    }
+    return true;  // the folder goes with its handle
+}
+
+void HeldFolders::ReleaseInnermost() {
+    if (depth_ == 0) return;
+    handles_[depth_].reset();
+    finals_[depth_].reset();
+    --depth_;
+    path_.get()[ends_[depth_]] = 0;
+}
+
+bool DeleteThroughHandle(HANDLE file, const WCHAR* path) {
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(file, &information)) {
+        ReportLastError("GetFileInformationByHandle", path);
+        return false;
+    }
+    // A read-only file refuses its deletion; the attribute goes first, through the same handle.
+    if (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
+        FILE_BASIC_INFO basic = {};
+        const DWORD others = information.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY;
+        basic.FileAttributes = others ? others : FILE_ATTRIBUTE_NORMAL;
+        if (!SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic)) {
+            ReportLastError("SetFileInformationByHandle", path);
+            return false;
+        }
+    }
+    FILE_DISPOSITION_INFO disposition = {TRUE};
+    if (!SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition)) {
+        ReportLastError("SetFileInformationByHandle", path);
+        return false;
+    }
+    return true;
+}
+
+Held HoldWithPatience(HeldFolders& held, const WCHAR* base, const WCHAR* path, bool create,
+                      const Patience& patience) {
+    Held result = held.Hold(base, path, create);
+    for (int retry = 0; result == Held::Busy && retry < patience.retries; ++retry) {
+        Sleep(patience.interval);
+        result = held.Hold(base, path, create);
+    }
+    if (result == Held::Busy) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        ReportLastError("NtCreateFile", path);
+    }
+    return result;
+}
+
+Held OpenFileWithPatience(const HeldFolders& held, const WCHAR* name, HeldFileOpen how,
+                          OwnedHandle& file, const Patience& patience) {
+    Held result = held.OpenFile(name, how, file);
+    for (int retry = 0; result == Held::Busy && retry < patience.retries; ++retry) {
+        Sleep(patience.interval);
+        result = held.OpenFile(name, how, file);
+    }
+    if (result == Held::Busy && how == HeldFileOpen::NewToWrite) {
+        OwnedString path(JoinTexts({held.InnermostPath(), TEXT("\\"), name}));
+        SetLastError(ERROR_SHARING_VIOLATION);
+        ReportLastError("NtCreateFile", path.get());
+    }
+    return result;
+}
+
+OwnedString SplitFileName(const WCHAR* path, const WCHAR*& name) {
+    std::size_t last = TextLength(path);
+    while (last > 0 && path[last - 1] != '\\') --last;
+    name = path + last;
+    OwnedString folder(JoinTexts({path}));
+    if (last > 0) folder.get()[last - 1] = 0;
+    return folder;
+}
