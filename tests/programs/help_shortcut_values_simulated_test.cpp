@@ -2,8 +2,7 @@
 // simulation can change them under way: a value that changes between its query and its fill
 // is asked for again, one that never settles is acted on not at all, and without the
 // program's own path there is no installation to act for.
-#include "help_shortcut/install_help_shortcut.h"
-#include "help_shortcut/remove_help_shortcut.h"
+#include "program_runs.h"
 #include "shortcut_fixture.h"
 #include "simulated/machine.h"
 
@@ -11,8 +10,6 @@ namespace {
 
 class HelpShortcutValues : public ShortcutTest {
 protected:
-    static int Install() { return AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
-    static int Remove() { return RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
     static std::string Release(const std::string& folder) {
         return "<r startMenuFolderName=\"" + folder + "\" startMenuShortcutAppendRevision=\"R\"/>";
     }
