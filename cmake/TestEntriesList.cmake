@@ -1,7 +1,9 @@
 # Read by CTest with the tests (TestEntries.cmake writes the include that sets program,
-# emulator, exclude, properties and list_file): lists the program's cases when the list is
-# missing or older than the program, then adds each case as a test.
-if(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}")
+# emulator, exclude, properties, list_file and entries_file): lists the program's cases when
+# the list is missing or older than the program or than the include (whose exclusions and
+# properties it was made with), then adds each case as a test.
+if(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}"
+   OR "${entries_file}" IS_NEWER_THAN "${list_file}")
   set(filter "")
   if(exclude)
     set(filter "--gtest_filter=*${exclude}")
