@@ -1,14 +1,10 @@
 # Read by CTest with the tests (TestEntries.cmake writes the include that sets program,
-# emulator, exclude, properties, list_file and entries_file): lists the program's cases when
-# the list is missing or older than the program or than the include (whose exclusions and
-# properties it was made with), then adds each case as a test.
+# emulator, launcher, filter, properties, list_file and entries_file): lists the program's
+# cases when the list is missing or older than the program or than the include (whose filter
+# and properties it was made with), then adds each case as a test.
 if(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}"
    OR "${entries_file}" IS_NEWER_THAN "${list_file}")
-  set(filter "")
-  if(exclude)
-    set(filter "--gtest_filter=*${exclude}")
-  endif()
-  execute_process(COMMAND ${emulator} "${program}" --gtest_list_tests ${filter}
+  execute_process(COMMAND ${emulator} "${program}" --gtest_list_tests "--gtest_filter=${filter}"
     OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 300)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "Listing the cases of ${program} failed (${result}):\n${listing}${errors}")
@@ -22,7 +18,7 @@ if(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}"
   string(REGEX REPLACE "[][;\r]" "" listing "${listing}")
   string(REPLACE "\n" ";" lines "${listing}")
   set(command "")
-  foreach(word ${emulator} "${program}")
+  foreach(word ${launcher} "${program}")
     string(APPEND command " [==[${word}]==]")
   endforeach()
   set(quoted_properties "")
