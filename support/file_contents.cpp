@@ -41,7 +41,7 @@ DWORD ReadOpenFile(HANDLE file, char*& contents, const char*& call) {
     SetLastError(ERROR_SUCCESS);
     DWORD size = SetFilePointer(file, 0, nullptr, FILE_END);
     // INVALID_SET_FILE_POINTER with ERROR_SUCCESS is the true size of a file of 4 GiB less one
-    // byte, which the tests do not make.
+    // byte, and is read as that size.
     if (size == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS) {
         error = GetLastError();
         call = "SetFilePointer";

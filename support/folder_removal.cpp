@@ -33,7 +33,8 @@ bool IsSystemFolder(const WCHAR* folder) {
 
 }  // namespace
 
-// _wrmdir removes a link's target under Wine.
+// A system folder, and a folder with a reparse point on its way below the Programs folder, is
+// kept: removing through a link removes what it leads to (_wrmdir does so under Wine).
 int RemoveFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folder) {
     if (IsSystemFolder(folder) || !NoReparsePointBelow(programs, folder))
         return ERROR_ACCESS_DENIED;

@@ -23,7 +23,7 @@ UINT StringId(int base, int offset) { return static_cast<UINT>(base) + static_ca
 OwnedBytes StoredBytes(const WCHAR* stored) {
     int count = WideCharToMultiByte(kStoredCodePage, 0, stored, -1, nullptr, 0, nullptr, nullptr);
     // The conversion gives a count, never a negative one: this only keeps the size below
-    // from ever being taken from a sign-converted value, and no test can reach it.
+    // from ever being taken from a sign-converted value.
     if (count < 0) count = 0;
     OwnedBytes bytes(AllocateBytes(static_cast<std::size_t>(count) + 1));
     // A conversion that fails leaves the empty text, never bytes that were not written.
@@ -62,7 +62,7 @@ void ShowSystemMessage(DWORD code) {
                                   reinterpret_cast<WCHAR*>(text.put()), 0, nullptr);
     // Without a text of the system's there is nothing to tell the user: no box is shown, and
     // only a buffer that the system handed out is released. A length without a buffer is not
-    // a result the system gives (nor the test machine); the check keeps a null from the box.
+    // a result the system gives; the check keeps a null from the box should it come.
     if (length != 0 && text) ShowInformation(text.get());
 }
 

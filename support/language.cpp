@@ -193,8 +193,7 @@ int GetLanguageSetting(const WCHAR* root, WCHAR** buffer, int capacity) {
         return needed;
     }
 
-    // The locale gives 0 to 3 only; the bound keeps the table read inside should it not,
-    // and so is never false in the tests.
+    // The locale gives 0 to 3 only; the bound keeps the table read inside should it not.
     int index = LanguageIndexFromLocale();
     return Deliver(index >= 1 && index <= 3 ? kCodes[index] : kCodes[0], buffer, capacity);
 }

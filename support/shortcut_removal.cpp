@@ -85,9 +85,8 @@ int DeleteLinkFile(const WCHAR* path) {
             ReportLastError("DeleteFileW", path);
         }
     }
-    // A quoted path names no file (a name cannot hold quotes, and the test machine refuses
-    // them alike), so this second try only ever fails in the tests: only what it deletes is
-    // told.
+    // A quoted path names no file (Windows refuses quotes in names), so this second try is
+    // expected to fail: only what it deletes is told.
     BOOL inQuotes = DeleteFileW(quoted.get());
     if (inQuotes) ReportPath(OperationEvent::LinkDeleted, quoted.get());
     return plain || inQuotes ? 0 : E_FAIL;

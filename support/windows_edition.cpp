@@ -78,8 +78,6 @@ void WindowsEdition::GetServicePack(WCHAR** text) const {
     OSVERSIONINFOEXW info = ReadVersion();
     // The field is 128 characters; a text that fills it has no terminator of its own.
     constexpr std::size_t kField = sizeof info.szCSDVersion / sizeof info.szCSDVersion[0];
-    // The test machine's version record holds at most 127 characters, so the full field is
-    // not met in the tests.
     const WCHAR* end = WideTraits::find(info.szCSDVersion, kField, 0);
     std::size_t length = end ? static_cast<std::size_t>(end - info.szCSDVersion) : kField;
     *text = JoinTexts({WideView(info.szCSDVersion, length)}).release();

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <utility>
 
+#include "case_names.h"
 #include "simulated/machine.h"
 #include "support/internal/holders.h"
 #include "testbed.h"
@@ -84,6 +85,6 @@ const LettingGo kLettingGo[] = {
     {"Assignment", [](OwnedHandle& owner) { owner = OwnedHandle(); }},
     {"End", [](OwnedHandle& owner) { OwnedHandle ending(std::move(owner)); }},
 };
-INSTANTIATE_TEST_SUITE_P(Ways, OwnersLettingGo, ::testing::ValuesIn(kLettingGo));
+INSTANTIATE_TEST_SUITE_P(Ways, OwnersLettingGo, ::testing::ValuesIn(kLettingGo), PrintedName());
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "help_shortcut/install_help_shortcut.h"
 #include "help_shortcut/remove_help_shortcut.h"
 #include "shortcut_fixture.h"
+#include "link_fields.h"
+#include "program_runs.h"
 
 namespace {
 
@@ -28,9 +30,6 @@ protected:
         SetFileAttributesW(Link().c_str(), FILE_ATTRIBUTE_NORMAL);
         ShortcutTest::TakeDown();
     }
-
-    static int Install() { return AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
-    static int Remove() { return RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
 
     WideString ProductFolder() const { return Programs() + TEXT("\\") + Product(); }
     WideString Link() const { return ProductFolder() + TEXT("\\Help\\TALVO Help 18.2.lnk"); }

@@ -14,6 +14,7 @@
 #include "simulated/machine.h"
 #include "simulated/notices.h"
 #include "simulated/tokens.h"
+#include "program_runs.h"
 
 namespace {
 
@@ -28,8 +29,6 @@ protected:
         WriteInstallationFile(
             R"(<r startMenuFolderName="Acme" startMenuShortcutAppendRevision="18.2"/>)");
     }
-    static int Install() { return AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
-    static int Remove() { return RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
 };
 
 TEST_F(HeldLink, ItIsWaitedForThenDeletedOrKept) {

@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "program_runs.h"
 #include "case_names.h"
-#include "help_shortcut/install_help_shortcut.h"
 #include "help_shortcut/release_file.h"
-#include "help_shortcut/remove_help_shortcut.h"
 #include "shortcut_fixture.h"
 #include "simulated/clock.h"
 #include "simulated/machine.h"
@@ -28,9 +27,6 @@ constexpr const char* kRelease =
     R"(<r startMenuFolderName="Acme" startMenuShortcutAppendRevision="18.2"/>)";
 constexpr const char* kEarlierRelease =
     R"(<r startMenuFolderName="Acme" startMenuShortcutAppendRevision="18.1"/>)";
-
-int Install() { return AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
-int Remove() { return RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
 
 // The file held open by someone else, without sharing, until Release.
 class Holder {

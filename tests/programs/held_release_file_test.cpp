@@ -3,8 +3,7 @@
 // another process's): after about a second of trying again it is unreadable, not empty. The
 // installer writes nothing, and the remover composes nothing, its search by target alone
 // taking this installation's links away.
-#include "help_shortcut/install_help_shortcut.h"
-#include "help_shortcut/remove_help_shortcut.h"
+#include "program_runs.h"
 #include "shortcut_fixture.h"
 
 namespace {
@@ -42,7 +41,7 @@ TEST_F(HeldReleaseFileForTheRun, TheInstallerWritesNothing) {
     WriteInstallationFile(Release("18.2"));
     const auto programs = testbed::Tree(commonPrograms_);
     ASSERT_NO_FATAL_FAILURE(Hold());
-    EXPECT_EQ(AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 0);
+    EXPECT_EQ(Install(), 0);
     Let();
     // Taken as empty, the values would have had the link of no values written.
     EXPECT_EQ(testbed::Tree(commonPrograms_), programs);
@@ -54,13 +53,13 @@ TEST_F(HeldReleaseFileForTheRun, TheInstallerWritesNothing) {
 // (a save of its own that did not finish), which only the composition takes away.
 TEST_F(HeldReleaseFileForTheRun, TheRemoverComposesNothingAndItsSearchStillRuns) {
     WriteInstallationFile(Release("18.1"));
-    EXPECT_EQ(AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 0);
+    EXPECT_EQ(Install(), 0);
     ASSERT_TRUE(testbed::Exists(Link(TEXT("18.1"))));
     WriteInstallationFile(Release("18.2"));
     testbed::WriteBytes(Link(TEXT("18.2")), "half written");
 
     ASSERT_NO_FATAL_FAILURE(Hold());
-    EXPECT_EQ(RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 0);
+    EXPECT_EQ(Remove(), 0);
     Let();
     EXPECT_FALSE(testbed::Exists(Link(TEXT("18.1"))));
     EXPECT_EQ(testbed::ReadBytes(Link(TEXT("18.2"))), "half written");

@@ -64,6 +64,11 @@ struct BoundCase {
     std::size_t left;  // of the three links of this installation
 };
 
+void PrintTo(const BoundCase& c, std::ostream* out) {
+    *out << c.description << " (" << c.bounds.folders << " folders, " << c.bounds.links
+         << " links)";
+}
+
 class SearchBoundTest : public HelpLinkSearchTest,
                         public ::testing::WithParamInterface<BoundCase> {};
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <set>
 
-#include "help_shortcut/install_help_shortcut.h"
-#include "help_shortcut/remove_help_shortcut.h"
+#include "program_runs.h"
+#include "case_names.h"
 #include "shortcut_fixture.h"
 #include "simulated/machine.h"
 #include "simulated/tokens.h"
@@ -100,9 +100,6 @@ bool OpensNothing(const std::u16string& path) {
 
 class HelpShortcutPairSweep : public ShortcutTest {
 protected:
-    static int Install() { return AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
-    static int Remove() { return RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
-
     // The installation, and in both Programs folders what other products put there, links of
     // the same name among them.
     void LayInstallation(Rights rights, const std::string& release) {
@@ -230,6 +227,8 @@ struct SweepParam {
     SweepCase release;
 };
 
+void PrintTo(const SweepParam& c, std::ostream* out) { *out << c.name; }
+
 class HelpShortcutPairSweepOf : public HelpShortcutPairSweep,
                                 public ::testing::WithParamInterface<SweepParam> {};
 
@@ -257,6 +256,6 @@ INSTANTIATE_TEST_SUITE_P(
         SweepParam{"StandardUserFolderAndRevision", Rights::StandardUser, kFolderAndRevision},
         SweepParam{"StandardUserTrimmedFolder", Rights::StandardUser, kTrimmedFolder},
         SweepParam{"StandardUserReleaseDeleted", Rights::StandardUser, kDeleted}),
-    [](const ::testing::TestParamInfo<SweepParam>& info) { return std::string(info.param.name); });
+    PrintedName());
 
 }  // namespace

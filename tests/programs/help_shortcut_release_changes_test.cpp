@@ -2,9 +2,8 @@
 // beside the links of other installations: the remover knows this installation's links by
 // their target, so it leaves none of them and takes nobody else's, and it writes nothing into
 // the installation.
+#include "program_runs.h"
 #include "case_names.h"
-#include "help_shortcut/install_help_shortcut.h"
-#include "help_shortcut/remove_help_shortcut.h"
 #include "shortcut_fixture.h"
 
 namespace {
@@ -14,9 +13,6 @@ using testbed::Tree;
 
 class HelpShortcutPairTest : public AdministratorProcessTest {
 protected:
-    static int Install() { return AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
-    static int Remove() { return RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
-
     static std::string Release(const std::string& folder, const std::string& revision) {
         return "<releaseInfo startMenuFolderName=\"" + folder +
                "\" startMenuShortcutAppendRevision=\"" + revision + "\"/>";
@@ -38,6 +34,8 @@ struct ChangeCase {
     const char* description;
     Change change;
 };
+
+void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.description; }
 
 class ReleaseChangeTest : public HelpShortcutPairTest,
                           public ::testing::WithParamInterface<ChangeCase> {
@@ -103,6 +101,8 @@ struct NeighbourCase {
     const WCHAR* place;  // below the product folder
     bool link;           // a link to another installation's viewer, or a file that is none
 };
+
+void PrintTo(const NeighbourCase& c, std::ostream* out) { *out << c.description; }
 
 class NeighbourTest : public HelpShortcutPairTest,
                       public ::testing::WithParamInterface<NeighbourCase> {};

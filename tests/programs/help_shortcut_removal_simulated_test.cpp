@@ -1,7 +1,7 @@
 // The remover's work where only the simulation can take the machine: the order of its steps,
 // rights other than the installer's, and steps that fail.
-#include "help_shortcut/install_help_shortcut.h"
-#include "help_shortcut/remove_help_shortcut.h"
+#include "program_runs.h"
+#include "case_names.h"
 #include "shortcut_fixture.h"
 #include "simulated/com_objects.h"
 #include "simulated/machine.h"
@@ -19,8 +19,6 @@ protected:
                               testbed::Narrow(ShortcutTest::Product()) +
                               "\" startMenuShortcutAppendRevision=\"18.2\"/>");
     }
-    static void Install() { AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
-    static int Remove() { return RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
     static std::u16string Product(const char16_t* programs) {
         return std::u16string(programs) + u"\\" + ShortcutTest::Product();
     }
@@ -197,6 +195,8 @@ struct BoundCase {
     bool found;
 };
 
+void PrintTo(const BoundCase& c, std::ostream* out) { *out << c.description; }
+
 class HelpLinkSearchBound : public HelpShortcutRemovalFaults,
                             public ::testing::WithParamInterface<BoundCase> {};
 
@@ -218,9 +218,6 @@ TEST_P(HelpLinkSearchBound, ALinkIsFoundOnlyWithinTheLongestComposition) {
 INSTANTIATE_TEST_SUITE_P(Lengths, HelpLinkSearchBound,
                          ::testing::Values(BoundCase{"longest", MAX_PATH - 1, true},
                                            BoundCase{"one longer", MAX_PATH, false}),
-                         [](const ::testing::TestParamInfo<BoundCase>& info) {
-                             return std::string(info.param.description[0] == 'l' ? "Longest"
-                                                                                 : "OneLonger");
-                         });
+                         DescriptionName());
 
 }  // namespace

@@ -1,17 +1,15 @@
 // The remover's work, run in the test program: what the installer's work put in the Start
 // Menu goes again, with the folders it leaves empty, and only that.
-#include "help_shortcut/install_help_shortcut.h"
-#include "help_shortcut/remove_help_shortcut.h"
+#include "program_runs.h"
 #include "shortcut_fixture.h"
 
 namespace {
 
 class HelpShortcutRemoval : public ShortcutTest {
 protected:
-    static int Install() { return AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
     static int Remove() {
         WCHAR arguments[] = TEXT("/uninstall \\..\\..");  // not read
-        return RemoveHelpShortcutMain(nullptr, nullptr, arguments, SW_SHOWNORMAL);
+        return ::Remove(arguments);
     }
 
     WideString ProductFolder() const { return Programs() + TEXT("\\") + Product(); }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "help_shortcut/install_help_shortcut.h"
+#include "program_runs.h"
 #include "release_fixture.h"
 #include "simulated/com_objects.h"
 #include "simulated/machine.h"
@@ -29,7 +29,7 @@ protected:
 // system's folders not at all: the search removes none.
 TEST_F(HelpProgramFaults, OneRunReadsTheReleaseInformationOnceAndAsksForTheProgramsFolderOnce) {
     WCHAR line[] = u"AddHelpShortcut.exe";
-    EXPECT_EQ(AddHelpShortcutMain(nullptr, nullptr, line, SW_SHOWNORMAL), 0);
+    EXPECT_EQ(Install(line), 0);
     EXPECT_TRUE(sim::shell::ReadLink(std::u16string(sim::shell::kUserPrograms) +
                                      u"\\S\\Help\\TALVO Help R.lnk"));
     EXPECT_EQ(sim::Calls("ReadFile"), 1);
@@ -77,7 +77,7 @@ TEST_F(HelpProgramFaults, EveryFailingCallStillEndsWithZeroAndReleasesEverything
                 auto rule = sim::FailCall(api, nth);
                 if (nth == 2) rule.MayNotFire();
                 WCHAR line[] = u"AddHelpShortcut.exe";
-                EXPECT_EQ(AddHelpShortcutMain(nullptr, nullptr, line, SW_SHOWNORMAL), 0);
+                EXPECT_EQ(Install(line), 0);
                 EXPECT_EQ(sim::ComInitializationDepth(), 0);
                 // Nothing but the installation, the Programs folders and what lies below them.
                 EXPECT_EQ(sim::fs::List(u"C:\\"),

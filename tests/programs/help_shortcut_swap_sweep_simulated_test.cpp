@@ -16,6 +16,7 @@
 #include "simulated/machine.h"
 #include "simulated/shell_link.h"
 #include "simulated/tokens.h"
+#include "program_runs.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ struct SwapCase {
     bool pastSharing;  // as Wine's host: a rename that no sharing rule stops
 };
 
+void PrintTo(const SwapCase& c, std::ostream* out) { *out << c.name; }
+
 void LayLink(const std::u16string& file, const std::u16string& target) {
     sim::shell::Link link;
     link.path = target;
@@ -55,9 +58,6 @@ struct Call {
 
 class HelpShortcutSwapSweep : public ShortcutTest, public ::testing::WithParamInterface<SwapCase> {
 protected:
-    static int Install() { return AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
-    static int Remove() { return RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
-
     // The installation, and a victim that looks like what the programs work on: a link of this
     // installation of the link's name (what a remover led there would delete), a precious file
     // and an empty folder (what a removal led there would remove).

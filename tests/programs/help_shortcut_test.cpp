@@ -1,9 +1,10 @@
 // AddHelpShortcut's work, run in the test program itself, which lies five levels below the
 // test installation as the shipped program lies below a real one.
-#include "help_shortcut/install_help_shortcut.h"
+#include "program_runs.h"
 
 #include "help_shortcut/help_shortcut.h"
 #include "shortcut_fixture.h"
+#include "link_fields.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ protected:
     // Runs the program's main function as the platform's start-up would.
     static int RunProgram(const WCHAR* commandLine = TEXT("AddHelpShortcut.exe")) {
         std::vector<WCHAR> line(commandLine, commandLine + TextLength(commandLine) + 1);
-        return AddHelpShortcutMain(nullptr, nullptr, line.data(), SW_SHOWNORMAL);
+        return Install(line.data());
     }
     static std::size_t TextLength(const WCHAR* text) {
         return std::char_traits<WCHAR>::length(text);

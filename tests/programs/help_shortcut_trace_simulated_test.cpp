@@ -7,11 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "program_runs.h"
 #include "case_names.h"
 #include "help_shortcut/help_links.h"
 #include "help_shortcut/help_shortcut.h"
-#include "help_shortcut/install_help_shortcut.h"
-#include "help_shortcut/remove_help_shortcut.h"
 #include "release_fixture.h"
 #include "simulated/machine.h"
 #include "simulated/shell_link.h"
@@ -30,9 +29,6 @@ constexpr const char* kRelease =
     R"(<r startMenuFolderName="Acme" startMenuShortcutAppendRevision="18.2"/>)";
 
 using Notices = std::vector<std::pair<LONG, std::u16string>>;
-
-int Install() { return AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
-int Remove() { return RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
 
 class HelpShortcutTrace : public ReleaseInfoTest {
 protected:
@@ -295,6 +291,8 @@ struct SearchCase {
     std::u16string left;  // a file the run must leave, or none
 };
 
+void PrintTo(const SearchCase& c, std::ostream* out) { *out << c.situation; }
+
 class HelpShortcutSearchTrace : public HelpShortcutTrace,
                                 public ::testing::WithParamInterface<SearchCase> {};
 
@@ -403,8 +401,6 @@ INSTANTIATE_TEST_SUITE_P(
                    u"AddHelpShortcut: deleted link \"" + kOldLink + u"\"",
                    {{SHCNE_CREATE, kLink}, {SHCNE_DELETE, kOldLink}},
                    kLink}),
-    [](const ::testing::TestParamInfo<SearchCase>& info) {
-        return CaseName(info.param.situation);
-    });
+    PrintedName());
 
 }  // namespace

@@ -1,8 +1,7 @@
 // How the two programs take their installation and its release information where only the
 // simulation can change them under way: both values come from one read, whatever the file
 // becomes, and without the program's own path there is no installation to act for.
-#include "help_shortcut/install_help_shortcut.h"
-#include "help_shortcut/remove_help_shortcut.h"
+#include "program_runs.h"
 #include "shortcut_fixture.h"
 #include "simulated/machine.h"
 
@@ -10,8 +9,6 @@ namespace {
 
 class HelpShortcutValues : public ShortcutTest {
 protected:
-    static int Install() { return AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
-    static int Remove() { return RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
     static std::string Release(const std::string& folder) {
         return "<r startMenuFolderName=\"" + folder + "\" startMenuShortcutAppendRevision=\"R\"/>";
     }

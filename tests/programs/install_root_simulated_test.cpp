@@ -7,8 +7,7 @@
 #include <map>
 #include <string>
 
-#include "help_shortcut/install_help_shortcut.h"
-#include "help_shortcut/remove_help_shortcut.h"
+#include "program_runs.h"
 #include "shortcut_fixture.h"
 #include "simulated/notices.h"
 
@@ -41,8 +40,8 @@ protected:
 TEST_P(ShallowProgram, NeitherProgramWritesOrDeletesAnything) {
     const auto before = sim::fs::Snapshot(u"C:\\");
     const std::size_t lines = sim::notices::DebugOutput().size();
-    EXPECT_EQ(AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 0);
-    EXPECT_EQ(RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 0);
+    EXPECT_EQ(Install(), 0);
+    EXPECT_EQ(Remove(), 0);
     EXPECT_EQ(sim::fs::Snapshot(u"C:\\"), before);
 
     const auto& output = sim::notices::DebugOutput();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "help_shortcut/install_help_shortcut.h"
+#include "program_runs.h"
 #include "shortcut_fixture.h"
 #include "simulated/notices.h"
 
@@ -23,7 +23,7 @@ TEST_F(LongTarget, AProgramAtAPathOf300CharactersSavesNoLink) {
     const auto programs = sim::fs::Snapshot(commonPrograms_);
     const std::size_t lines = sim::notices::DebugOutput().size();
 
-    EXPECT_EQ(AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 0);
+    EXPECT_EQ(Install(), 0);
     EXPECT_EQ(sim::fs::Snapshot(commonPrograms_), programs);
     const auto& output = sim::notices::DebugOutput();
     EXPECT_TRUE(std::any_of(output.begin() + static_cast<long>(lines), output.end(),

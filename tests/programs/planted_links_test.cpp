@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "program_runs.h"
 #include "case_names.h"
-#include "help_shortcut/install_help_shortcut.h"
-#include "help_shortcut/remove_help_shortcut.h"
 #include "shortcut_fixture.h"
 
 namespace {
@@ -89,12 +88,12 @@ TEST_P(PlantedLinks, NothingIsWrittenOrDeletedWhereTheLinkLeads) {
     const auto before = Victim();
     ASSERT_EQ(before.size(), 1u);
 
-    EXPECT_EQ(AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 0);
+    EXPECT_EQ(Install(), 0);
     EXPECT_EQ(Victim(), before) << "after the installation";
     EXPECT_FALSE(testbed::Exists(victim_ + TEXT("\\TALVO Help 18.2.lnk")));
     EXPECT_FALSE(testbed::Exists(victim_ + TEXT("\\Help")));
 
-    EXPECT_EQ(RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 0);
+    EXPECT_EQ(Remove(), 0);
     EXPECT_EQ(Victim(), before) << "after the removal";
     EXPECT_TRUE(testbed::IsDirectory(victim_));
     // The planted link is neither followed nor removed: the Help folder that holds it (or is
@@ -178,13 +177,13 @@ TEST_P(PlantedReleaseLinks, NeitherProgramReadsOrWritesThroughIt) {
     const auto installation = Contents(commonfiles);
     const auto programs = testbed::Tree(commonPrograms_);
 
-    EXPECT_EQ(AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 0);
+    EXPECT_EQ(Install(), 0);
     EXPECT_EQ(Victim(), victim) << "after the installation";
     EXPECT_EQ(Contents(commonfiles), installation) << "after the installation";
     EXPECT_TRUE(testbed::Exists(NoValuesLink()));
     EXPECT_FALSE(testbed::Exists(commonPrograms_ + TEXT("\\Victim Product")));
 
-    EXPECT_EQ(RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 0);
+    EXPECT_EQ(Remove(), 0);
     EXPECT_EQ(Victim(), victim) << "after the removal";
     EXPECT_EQ(Contents(commonfiles), installation) << "after the removal";
     EXPECT_EQ(testbed::Tree(commonPrograms_), programs);

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "help_shortcut/install_help_shortcut.h"
-#include "help_shortcut/remove_help_shortcut.h"
+#include "program_runs.h"
+#include "case_names.h"
 #include "release_fixture.h"
 #include "simulated/machine.h"
 #include "simulated/notices.h"
@@ -18,9 +18,6 @@ namespace {
 using Notices = std::vector<std::pair<LONG, std::u16string>>;
 
 const std::u16string kPrograms = sim::shell::kCommonPrograms;
-
-int Install() { return AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
-int Remove() { return RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
 
 struct RefusalCase {
     const char* situation;
@@ -102,8 +99,6 @@ INSTANTIATE_TEST_SUITE_P(
                         u"\\StartUp\": it is one of the system's own folders",
                     {{SHCNE_DELETE, kPrograms + u"\\StartUp\\Help\\TALVO Help 18.2.lnk"},
                      {SHCNE_RMDIR, kPrograms + u"\\StartUp\\Help"}}}),
-    [](const ::testing::TestParamInfo<RefusalCase>& info) {
-        return "Case" + std::to_string(info.index);
-    });
+    PrintedName());
 
 }  // namespace

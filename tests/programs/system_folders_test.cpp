@@ -1,8 +1,7 @@
 // A folder name that happens to be one of the system's own Start Menu folders: the remover
 // takes away the link and the Help folder it made there, and keeps the system's folder even
 // when nothing else is left in it (as in a fresh Wine prefix, where both are empty).
-#include "help_shortcut/install_help_shortcut.h"
-#include "help_shortcut/remove_help_shortcut.h"
+#include "program_runs.h"
 #include "shortcut_fixture.h"
 
 namespace {
@@ -25,9 +24,9 @@ TEST_P(SystemFolders, TheRemoverKeepsTheSystemsFolder) {
     WriteInstallationFile(std::string("<r startMenuFolderName=\"") + GetParam().folderName +
                           "\" startMenuShortcutAppendRevision=\"18.2\"/>");
 
-    EXPECT_EQ(AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 0);
+    EXPECT_EQ(Install(), 0);
     ASSERT_TRUE(testbed::Exists(folder + TEXT("\\Help\\TALVO Help 18.2.lnk")));
-    EXPECT_EQ(RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 0);
+    EXPECT_EQ(Remove(), 0);
 
     EXPECT_TRUE(testbed::IsDirectory(folder));
     EXPECT_EQ(testbed::Tree(folder), before);

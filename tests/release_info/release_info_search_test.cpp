@@ -89,6 +89,8 @@ struct WholeNameCase {
     const char* value;
 };
 
+void PrintTo(const WholeNameCase& c, std::ostream* out) { *out << c.description; }
+
 class ReleaseInfoWholeName : public ReleaseInfoSearch,
                              public ::testing::WithParamInterface<WholeNameCase> {};
 

@@ -4,6 +4,7 @@
 #include "support/shortcuts.h"
 
 #include "shortcut_fixture.h"
+#include "link_fields.h"
 
 namespace {
 

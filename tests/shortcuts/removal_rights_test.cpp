@@ -2,9 +2,9 @@
 // administrator's token (every Wine process does, and the simulated one is set up so), and
 // the standard user's side is taken by a thread that impersonates a restricted copy of that
 // token in which the Administrators group is kept for denial only.
-#include "help_shortcut/install_help_shortcut.h"
-#include "help_shortcut/remove_help_shortcut.h"
+#include "program_runs.h"
 #include "shortcut_fixture.h"
+#include "standard_user_thread.h"
 
 namespace {
 
@@ -19,8 +19,6 @@ protected:
     static WideString LinkIn(const WideString& programs) {
         return ProductIn(programs) + TEXT("\\Help\\TALVO Help 18.2.lnk");
     }
-    static void Install() { AddHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
-    static void Remove() { RemoveHelpShortcutMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
 };
 
 TEST_F(RemovalRights, TheRestrictedThreadIsAStandardUserWithTheUsersOwnFolder) {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "shortcut_fixture.h"
+#include "composition_cases.h"
 #include "support/shortcuts.h"
 
 namespace {

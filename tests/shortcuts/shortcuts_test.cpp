@@ -3,6 +3,8 @@
 #include "support/shortcuts.h"
 
 #include "shortcut_fixture.h"
+#include "composition_cases.h"
+#include "link_fields.h"
 #include "size_query.h"
 #include "support/internal/programs_paths.h"
 

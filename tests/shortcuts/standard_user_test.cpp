@@ -3,8 +3,10 @@
 // also what an administrator's token is when the program is not elevated).
 #include <optional>
 
-#include "help_shortcut/install_help_shortcut.h"
+#include "program_runs.h"
 #include "shortcut_fixture.h"
+#include "standard_user_thread.h"
+#include "link_fields.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ TEST_F(StandardUser, GetsTheHelpLinkInTheirOwnProgramsFolder) {
                           "\" startMenuShortcutAppendRevision=\"R\"/>");
     ImpersonateStandardUser();
     WCHAR line[] = TEXT("AddHelpShortcut.exe");
-    EXPECT_EQ(AddHelpShortcutMain(nullptr, nullptr, line, SW_SHOWNORMAL), 0);
+    EXPECT_EQ(Install(line), 0);
     Revert();
     WideString help = TEXT("\\") + Product() + TEXT("\\Help");
     EXPECT_EQ(testbed::List(userPrograms_ + help),

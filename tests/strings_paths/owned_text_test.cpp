@@ -1,5 +1,6 @@
 // The texts the library takes for its own work: joined from a list the compiler counts, and
 // taken by the size-query convention from a text that may change between query and fill.
+#include "case_names.h"
 #include "support/internal/owned_text.h"
 
 #include <ostream>
@@ -94,7 +95,7 @@ const TakeCase kByCapacity[] = {
     {"SettledAtTheLastFill", {"a", "ab", "abc", "abcd"}, "abcd", 5},
     {"GrowingAtEveryFill", {"a", "ab", "abc", "abcd", "abcde"}, nullptr, 5},
 };
-INSTANTIATE_TEST_SUITE_P(Texts, TakeByCapacity, ::testing::ValuesIn(kByCapacity));
+INSTANTIATE_TEST_SUITE_P(Texts, TakeByCapacity, ::testing::ValuesIn(kByCapacity), PrintedName());
 
 // A fill that reports the capacity it was given cannot fill the buffer at any capacity it
 // names: it is not asked again.
@@ -160,7 +161,7 @@ const TakeCase kByReference[] = {
     {"ShrunkAfterTheQuery", {"abcd", "ab"}, "ab", 3},
     {"GrowingAtEveryFill", {"a", "ab", "abc", "abcd", "abcde"}, nullptr, 5},
 };
-INSTANTIATE_TEST_SUITE_P(Values, TakeByReference, ::testing::ValuesIn(kByReference));
+INSTANTIATE_TEST_SUITE_P(Values, TakeByReference, ::testing::ValuesIn(kByReference), PrintedName());
 
 int NoCapacity(WCHAR** buffer) {
     EXPECT_EQ(buffer, nullptr) << "filled after a query of no capacity";

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <string>
 
+#include <gtest/gtest.h>
+
 inline std::string CaseName(const char* description) {
     std::string name;
     for (const char* c = description; *c; ++c)
@@ -17,5 +19,14 @@ struct DescriptionName {
     template <class Info>
     std::string operator()(const Info& info) const {
         return CaseName(info.param.description);
+    }
+};
+
+// For INSTANTIATE_TEST_SUITE_P: the case's name is what its PrintTo writes (the same text a
+// failure reports as GetParam()).
+struct PrintedName {
+    template <class Info>
+    std::string operator()(const Info& info) const {
+        return CaseName(::testing::PrintToString(info.param).c_str());
     }
 };

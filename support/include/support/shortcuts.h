@@ -1,6 +1,11 @@
 // Start Menu shortcuts: whose Programs folder, composing and writing link files, deleting
 // them and removing the folders they leave empty.
 //
+// One header for the suite's code, which uses these together; each step is defined in a
+// source of its own: the Programs folder in programs_folder.cpp, writing links in
+// shortcut_creation.cpp, deleting them in shortcut_removal.cpp, removing folders in
+// folder_removal.cpp.
+//
 // The link path is: Programs folder, subfolder (given with its leading backslash), "\", name,
 // " ", suffix, ".lnk" (deletion adds the blank only before a non-empty suffix). These
 // operations never create, write, delete or remove anything outside the Programs folder:

@@ -1,4 +1,5 @@
-// Reading a file the caller has opened already.
+// Reading a file the caller has opened already. Defined in file_contents.cpp, whose
+// ReadFileWhole opens a file by its name and reads it with the same step.
 #pragma once
 
 #include "platform/win32.h"

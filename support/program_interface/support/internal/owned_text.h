@@ -1,5 +1,7 @@
 // Texts the library takes for its own work, each handed out in its owner: a join of texts
 // whose number the compiler knows, a text by the size-query convention, the program's path.
+// The program's path is defined in program_path.cpp, beside the public lookups of the path
+// (program_path.h), which deliver the same text.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,9 @@
 // program's run; the remover, which works in the folder three times, takes it once with
 // TakeProgramsFolder and passes it to each step. The public operations ask anew at every
 // call, under the size-query convention, and then do what these do.
+//
+// Each operation is defined beside its public namesake, which it serves (shortcut_creation.cpp,
+// shortcut_removal.cpp, folder_removal.cpp); the folder itself is taken in programs_folder.cpp.
 #pragma once
 
 #include "platform/win32.h"

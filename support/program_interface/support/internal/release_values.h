@@ -1,5 +1,6 @@
 // The release information's values: the attributes the lookups read, where a value is found
-// in a file's bytes, and the capacity it is reported with.
+// in a file's bytes, and the capacity it is reported with. FindReleaseValue is defined in
+// release_info.cpp, the lookups' own search, which the programs' reader shares.
 #pragma once
 
 #include <climits>
