@@ -26,8 +26,11 @@ TEST_F(HelpLinkShortName, ALinkToTheViewersShortNameIsNotTakenForThisInstallatio
     EXPECT_EQ(CreateShellLink(link.c_str(), shortName, TEXT(""), TEXT(""), TEXT(""), TEXT(""), 0,
                               SW_SHOWNORMAL),
               0);
+    OwnedHandle file(CreateFileW(link.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file);
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-    const HelpLinkCheck check = CheckHelpLink(link.c_str(), viewer.get());
+    const HelpLinkCheck check = CheckHelpLinkFile(file.get(), viewer.get());
     CoUninitialize();
     EXPECT_EQ(check.owner, HelpLinkOwner::Other);
     EXPECT_EQ(testbed::Narrow(check.target), testbed::Narrow(shortName));
