@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "simulated/machine.h"
-#include "support/release_info.h"
-#include "support/strings_paths.h"
+#include "InstallSupport/release_info.h"
+#include "InstallSupport/strings_paths.h"
 
 namespace {
 

@@ -10,13 +10,12 @@ set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/InstallSupport)
 
 # The seam's target carries the Windows import libraries into the package.
 set_target_properties(platform PROPERTIES EXPORT_NAME Platform)
-# The targets' header file sets: the library's public headers, and the seam's header as
-# platform/win32.h beside them. A public header's "platform/win32.h" is looked for beside the
-# header first: installed, that is this copy; in the source tree, where
-# support/include/support/platform/ does not exist, the seam's own include folder's.
+# The targets' header file sets, each based on its include folder: the library's public
+# headers as InstallSupport/name.h and the seam's header as InstallSupport/platform/win32.h,
+# the paths they are included by in the tree and installed alike.
 install(TARGETS InstallSupport platform EXPORT InstallSupportTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/InstallSupport
+  FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(TARGETS AddHelpShortcut RemoveHelpShortcut RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The custom actions' DLL beside them, for a package's Binary table.

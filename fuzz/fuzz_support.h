@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/win32.h"
+#include "InstallSupport/platform/win32.h"
 #include "simulated/code_pages.h"
 #include "simulated/machine.h"
 

@@ -20,8 +20,8 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
-#include "support/language.h"
-#include "support/strings_paths.h"
+#include "InstallSupport/language.h"
+#include "InstallSupport/strings_paths.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
-#include "support/release_tags.h"
-#include "support/strings_paths.h"
+#include "InstallSupport/release_tags.h"
+#include "InstallSupport/strings_paths.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
-#include "support/strings_paths.h"
+#include "InstallSupport/strings_paths.h"
 
 namespace {
 

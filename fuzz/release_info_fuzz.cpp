@@ -16,8 +16,8 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
-#include "support/release_info.h"
-#include "support/strings_paths.h"
+#include "InstallSupport/release_info.h"
+#include "InstallSupport/strings_paths.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
-#include "support/interface_text.h"
-#include "support/strings_paths.h"
+#include "InstallSupport/interface_text.h"
+#include "InstallSupport/strings_paths.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
-#include "support/shortcuts.h"
+#include "InstallSupport/shortcuts.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include "help_shortcut/program_run.h"
 #include "help_shortcut/release_file.h"
-#include "support/internal/holders.h"
-#include "support/internal/owned_text.h"
-#include "support/internal/release_values.h"
-#include "support/internal/text.h"
-#include "support/strings_paths.h"
+#include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/owned_text.h"
+#include "InstallSupportProgramInterface/release_values.h"
+#include "InstallSupportProgramInterface/text.h"
+#include "InstallSupport/strings_paths.h"
 
 OwnedString ComposeHelpSubfolder(const WCHAR* folder) {
     return JoinTexts({TEXT("\\"), folder, TEXT("\\Help\\")});

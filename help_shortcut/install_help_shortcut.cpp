@@ -5,14 +5,14 @@
 #include "help_shortcut/install_root.h"
 #include "help_shortcut/program_run.h"
 #include "help_shortcut/release_file.h"
-#include "support/internal/holders.h"
-#include "support/internal/operation_events.h"
-#include "support/internal/owned_text.h"
-#include "support/internal/programs_folder.h"
-#include "support/internal/programs_paths.h"
-#include "support/internal/text.h"
-#include "support/shortcuts.h"
-#include "support/strings_paths.h"
+#include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/operation_events.h"
+#include "InstallSupportProgramInterface/owned_text.h"
+#include "InstallSupportProgramInterface/programs_folder.h"
+#include "InstallSupportProgramInterface/programs_paths.h"
+#include "InstallSupportProgramInterface/text.h"
+#include "InstallSupport/shortcuts.h"
+#include "InstallSupport/strings_paths.h"
 
 int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder, const WCHAR* revision) {
     if (!folder) return 0;

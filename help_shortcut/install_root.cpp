@@ -1,9 +1,9 @@
 #include "help_shortcut/install_root.h"
 
 #include "help_shortcut/program_run.h"
-#include "support/internal/owned_text.h"
-#include "support/internal/text.h"
-#include "support/strings_paths.h"
+#include "InstallSupportProgramInterface/owned_text.h"
+#include "InstallSupportProgramInterface/text.h"
+#include "InstallSupport/strings_paths.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include "help_shortcut/help_shortcut.h"
 #include "help_shortcut/program_run.h"
-#include "support/internal/file_reading.h"
-#include "support/internal/owned_text.h"
-#include "support/internal/release_values.h"
-#include "support/internal/reparse_points.h"
-#include "support/strings_paths.h"
+#include "InstallSupportProgramInterface/file_reading.h"
+#include "InstallSupportProgramInterface/owned_text.h"
+#include "InstallSupportProgramInterface/release_values.h"
+#include "InstallSupportProgramInterface/reparse_points.h"
+#include "InstallSupport/strings_paths.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "help_shortcut/install_root.h"
 #include "help_shortcut/program_run.h"
 #include "help_shortcut/release_file.h"
-#include "support/internal/holders.h"
-#include "support/internal/operation_events.h"
-#include "support/internal/programs_folder.h"
-#include "support/internal/system_folders.h"
-#include "support/shortcuts.h"
-#include "support/strings_paths.h"
+#include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/operation_events.h"
+#include "InstallSupportProgramInterface/programs_folder.h"
+#include "InstallSupportProgramInterface/system_folders.h"
+#include "InstallSupport/shortcuts.h"
+#include "InstallSupport/strings_paths.h"
 
 void RemoveHelpShortcutFor(const WCHAR* given, RootSource source, TraceSink sink) {
     ProgramRun run(TEXT("RemoveHelpShortcut"), sink);

@@ -1,6 +1,6 @@
 #include "help_shortcut/trace_line.h"
 
-#include "support/internal/text.h"
+#include "InstallSupportProgramInterface/text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "help_shortcut_actions/installer_log.h"
 
-#include "support/internal/owned_text.h"
+#include "InstallSupportProgramInterface/owned_text.h"
 
 namespace {
 

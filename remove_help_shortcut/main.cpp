@@ -2,7 +2,7 @@
 // and prunes the folders it leaves empty. A program of the graphical subsystem that opens no
 // window.
 #include "help_shortcut/remove_help_shortcut.h"
-#include "support/library_search.h"
+#include "InstallSupport/library_search.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     RestrictLibrarySearchToSystem();

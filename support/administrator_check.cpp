@@ -1,11 +1,11 @@
 // The administrator test: an access check of the caller's token against a descriptor that
 // only administrators pass.
-#include "support/administrator_check.h"
+#include "InstallSupport/administrator_check.h"
 
-#include "support/internal/administrator_test.h"
+#include "InstallSupportPrivate/administrator_test.h"
 
-#include "support/internal/holders.h"
-#include "support/internal/operation_events.h"
+#include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/operation_events.h"
 
 namespace {
 

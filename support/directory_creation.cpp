@@ -1,11 +1,11 @@
-#include "support/directory_creation.h"
+#include "InstallSupport/directory_creation.h"
 
-#include "support/file_contents.h"
-#include "support/internal/holders.h"
-#include "support/internal/operation_events.h"
-#include "support/internal/owned_text.h"
-#include "support/internal/text.h"
-#include "support/path_trimming.h"
+#include "InstallSupport/file_contents.h"
+#include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/operation_events.h"
+#include "InstallSupportProgramInterface/owned_text.h"
+#include "InstallSupportProgramInterface/text.h"
+#include "InstallSupport/path_trimming.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "support/environment.h"
+#include "InstallSupport/environment.h"
 
-#include "support/internal/holders.h"
-#include "support/internal/text.h"
+#include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/text.h"
 
 namespace {
 

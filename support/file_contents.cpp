@@ -1,9 +1,9 @@
-#include "support/file_contents.h"
+#include "InstallSupport/file_contents.h"
 
-#include "support/internal/file_reading.h"
-#include "support/internal/holders.h"
-#include "support/internal/operation_events.h"
-#include "support/string_buffers.h"
+#include "InstallSupportProgramInterface/file_reading.h"
+#include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/operation_events.h"
+#include "InstallSupport/string_buffers.h"
 
 // msvcrt's own file status, called directly: mingw-w64's _wstat is a wrapper that drops a
 // trailing separator first, and so reports C:\dir\ as existing where msvcrt does not.

@@ -1,17 +1,17 @@
 // Removing the folders deleted links leave empty, below the Programs folder or anywhere.
 #include <cerrno>
 
-#include "support/internal/holders.h"
-#include "support/internal/operation_events.h"
-#include "support/internal/owned_text.h"
-#include "support/internal/programs_folder.h"
-#include "support/internal/programs_paths.h"
-#include "support/internal/reparse_points.h"
-#include "support/internal/shell_listing.h"
-#include "support/internal/system_folders.h"
-#include "support/internal/text.h"
-#include "support/shortcuts.h"
-#include "support/strings_paths.h"
+#include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/operation_events.h"
+#include "InstallSupportProgramInterface/owned_text.h"
+#include "InstallSupportProgramInterface/programs_folder.h"
+#include "InstallSupportProgramInterface/programs_paths.h"
+#include "InstallSupportProgramInterface/reparse_points.h"
+#include "InstallSupportPrivate/shell_listing.h"
+#include "InstallSupportProgramInterface/system_folders.h"
+#include "InstallSupportProgramInterface/text.h"
+#include "InstallSupport/shortcuts.h"
+#include "InstallSupport/strings_paths.h"
 
 namespace {
 

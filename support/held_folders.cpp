@@ -1,9 +1,9 @@
-#include "support/internal/held_folders.h"
+#include "InstallSupportProgramInterface/held_folders.h"
 
-#include "support/internal/operation_events.h"
-#include "support/internal/owned_text.h"
-#include "support/internal/reparse_points.h"
-#include "support/internal/text.h"
+#include "InstallSupportProgramInterface/operation_events.h"
+#include "InstallSupportProgramInterface/owned_text.h"
+#include "InstallSupportProgramInterface/reparse_points.h"
+#include "InstallSupportProgramInterface/text.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "support/interface_text.h"
+#include "InstallSupport/interface_text.h"
 
-#include "support/internal/holders.h"
-#include "support/internal/owned_text.h"
-#include "support/strings_paths.h"
-#include "support/internal/text.h"
+#include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/owned_text.h"
+#include "InstallSupport/strings_paths.h"
+#include "InstallSupportProgramInterface/text.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "support/language.h"
+#include "InstallSupport/language.h"
 
-#include "support/internal/holders.h"
-#include "support/internal/owned_text.h"
-#include "support/release_tags.h"
-#include "support/strings_paths.h"
-#include "support/internal/text.h"
-#include "support/internal/text_files.h"
+#include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/owned_text.h"
+#include "InstallSupport/release_tags.h"
+#include "InstallSupport/strings_paths.h"
+#include "InstallSupportProgramInterface/text.h"
+#include "InstallSupportPrivate/text_files.h"
 
 namespace {
 

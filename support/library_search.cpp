@@ -1,6 +1,6 @@
-#include "support/library_search.h"
+#include "InstallSupport/library_search.h"
 
-#include "support/internal/kernel_functions.h"
+#include "InstallSupportPrivate/kernel_functions.h"
 
 bool RestrictLibrarySearchToSystem() {
     using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);

@@ -1,10 +1,10 @@
-#include "support/internal/link_bytes.h"
+#include "InstallSupportProgramInterface/link_bytes.h"
 
 #include <cstring>
 
-#include "support/internal/holders.h"
-#include "support/internal/operation_events.h"
-#include "support/internal/shell_identifiers.h"
+#include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/operation_events.h"
+#include "InstallSupportProgramInterface/shell_identifiers.h"
 
 namespace {
 

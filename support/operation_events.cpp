@@ -1,8 +1,8 @@
-#include "support/internal/operation_events.h"
+#include "InstallSupportProgramInterface/operation_events.h"
 
-#include "support/internal/holders.h"
-#include "support/internal/owned_text.h"
-#include "support/strings_paths.h"
+#include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/owned_text.h"
+#include "InstallSupport/strings_paths.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "support/internal/owned_text.h"
+#include "InstallSupportProgramInterface/owned_text.h"
 
 OwnedString JoinTexts(std::initializer_list<TextPiece> pieces) {
     std::size_t total = 0;

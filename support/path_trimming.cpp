@@ -1,6 +1,6 @@
-#include "support/path_trimming.h"
+#include "InstallSupport/path_trimming.h"
 
-#include "support/internal/text.h"
+#include "InstallSupportProgramInterface/text.h"
 
 int StripLastComponent(WCHAR* path) {
     PathRemoveBackslashW(path);

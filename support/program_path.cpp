@@ -1,9 +1,9 @@
-#include "support/program_path.h"
+#include "InstallSupport/program_path.h"
 
-#include "support/internal/holders.h"
-#include "support/internal/owned_text.h"
-#include "support/internal/text.h"
-#include "support/path_trimming.h"
+#include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/owned_text.h"
+#include "InstallSupportProgramInterface/text.h"
+#include "InstallSupport/path_trimming.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Whose Programs folder the shortcut operations work in, asked of the shell.
-#include "support/internal/programs_folder.h"
+#include "InstallSupportProgramInterface/programs_folder.h"
 
-#include "support/administrator_check.h"
-#include "support/internal/administrator_test.h"
-#include "support/internal/holders.h"
-#include "support/internal/operation_events.h"
-#include "support/internal/owned_text.h"
-#include "support/internal/text.h"
-#include "support/shortcuts.h"
+#include "InstallSupport/administrator_check.h"
+#include "InstallSupportPrivate/administrator_test.h"
+#include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/operation_events.h"
+#include "InstallSupportProgramInterface/owned_text.h"
+#include "InstallSupportProgramInterface/text.h"
+#include "InstallSupport/shortcuts.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "support/internal/programs_paths.h"
+#include "InstallSupportProgramInterface/programs_paths.h"
 
-#include "support/internal/operation_events.h"
-#include "support/internal/owned_text.h"
-#include "support/internal/text.h"
-#include "support/strings_paths.h"
+#include "InstallSupportProgramInterface/operation_events.h"
+#include "InstallSupportProgramInterface/owned_text.h"
+#include "InstallSupportProgramInterface/text.h"
+#include "InstallSupport/strings_paths.h"
 
 namespace {
 

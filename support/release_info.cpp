@@ -1,13 +1,13 @@
-#include "support/release_info.h"
+#include "InstallSupport/release_info.h"
 
 #include <cstring>
 #include <string_view>
 
-#include "support/internal/holders.h"
-#include "support/internal/owned_text.h"
-#include "support/internal/release_values.h"
-#include "support/strings_paths.h"
-#include "support/internal/text.h"
+#include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/owned_text.h"
+#include "InstallSupportProgramInterface/release_values.h"
+#include "InstallSupport/strings_paths.h"
+#include "InstallSupportProgramInterface/text.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "support/release_tags.h"
+#include "InstallSupport/release_tags.h"
 
-#include "support/internal/holders.h"
-#include "support/internal/owned_text.h"
-#include "support/strings_paths.h"
-#include "support/internal/text.h"
-#include "support/internal/text_files.h"
+#include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/owned_text.h"
+#include "InstallSupport/strings_paths.h"
+#include "InstallSupportProgramInterface/text.h"
+#include "InstallSupportPrivate/text_files.h"
 
 namespace {
 

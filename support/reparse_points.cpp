@@ -1,10 +1,10 @@
-#include "support/internal/reparse_points.h"
+#include "InstallSupportProgramInterface/reparse_points.h"
 
-#include "support/internal/holders.h"
-#include "support/internal/operation_events.h"
-#include "support/internal/owned_text.h"
-#include "support/internal/text.h"
-#include "support/strings_paths.h"
+#include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/operation_events.h"
+#include "InstallSupportProgramInterface/owned_text.h"
+#include "InstallSupportProgramInterface/text.h"
+#include "InstallSupport/strings_paths.h"
 
 namespace {
 

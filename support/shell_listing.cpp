@@ -1,9 +1,9 @@
 // Whether the shell lists anything in a folder: the emptiness a folder is removed by.
-#include "support/internal/shell_listing.h"
+#include "InstallSupportPrivate/shell_listing.h"
 
-#include "support/internal/holders.h"
-#include "support/internal/operation_events.h"
-#include "support/internal/shell_identifiers.h"
+#include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/operation_events.h"
+#include "InstallSupportProgramInterface/shell_identifiers.h"
 
 namespace {
 

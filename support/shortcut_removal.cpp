@@ -1,14 +1,14 @@
 // Deleting Start Menu links.
-#include "support/internal/holders.h"
-#include "support/internal/operation_events.h"
-#include "support/internal/owned_text.h"
-#include "support/internal/programs_folder.h"
-#include "support/internal/programs_paths.h"
-#include "support/internal/reparse_points.h"
-#include "support/release_info.h"
-#include "support/shortcuts.h"
-#include "support/strings_paths.h"
-#include "support/internal/text.h"
+#include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/operation_events.h"
+#include "InstallSupportProgramInterface/owned_text.h"
+#include "InstallSupportProgramInterface/programs_folder.h"
+#include "InstallSupportProgramInterface/programs_paths.h"
+#include "InstallSupportProgramInterface/reparse_points.h"
+#include "InstallSupport/release_info.h"
+#include "InstallSupport/shortcuts.h"
+#include "InstallSupport/strings_paths.h"
+#include "InstallSupportProgramInterface/text.h"
 
 namespace {
 

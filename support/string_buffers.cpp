@@ -1,8 +1,8 @@
-#include "support/string_buffers.h"
+#include "InstallSupport/string_buffers.h"
 
 #include <cstdarg>
 
-#include "support/internal/text.h"
+#include "InstallSupportProgramInterface/text.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The system's own Start Menu folders, asked of the shell once and compared by path.
-#include "support/internal/system_folders.h"
+#include "InstallSupportProgramInterface/system_folders.h"
 
 #include <iterator>
 
-#include "support/internal/owned_text.h"
-#include "support/internal/text.h"
-#include "support/strings_paths.h"
+#include "InstallSupportProgramInterface/owned_text.h"
+#include "InstallSupportProgramInterface/text.h"
+#include "InstallSupport/strings_paths.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "support/internal/text_files.h"
+#include "InstallSupportPrivate/text_files.h"
 
-#include "support/internal/holders.h"
-#include "support/internal/text.h"
+#include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/text.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "support/windows_edition.h"
+#include "InstallSupport/windows_edition.h"
 
-#include "support/internal/holders.h"
-#include "support/internal/kernel_functions.h"
-#include "support/internal/owned_text.h"
-#include "support/strings_paths.h"
-#include "support/internal/text.h"
+#include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportPrivate/kernel_functions.h"
+#include "InstallSupportProgramInterface/owned_text.h"
+#include "InstallSupport/strings_paths.h"
+#include "InstallSupportProgramInterface/text.h"
 
 static_assert(sizeof(WindowsEdition) == 9, "nine one-byte flags and nothing else");
 static_assert(sizeof(OSVERSIONINFOEXW) == 284, "the size GetVersionExW is told");

@@ -4,10 +4,10 @@
 #include <stdio.h>
 
 #include "help_shortcut/help_links.h"
-#include "platform/win32.h"
-#include "support/release_info.h"
-#include "support/shortcuts.h"
-#include "support/strings_paths.h"
+#include "InstallSupport/platform/win32.h"
+#include "InstallSupport/release_info.h"
+#include "InstallSupport/shortcuts.h"
+#include "InstallSupport/strings_paths.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // access list, which the library's tests rely on; Wine keeps no such lists. (An invalid
 // descriptor is refused in both rings: common/platform_fidelity_test.cpp.)
 #include "simulated/machine.h"
-#include "support/internal/holders.h"
+#include "InstallSupportProgramInterface/holders.h"
 #include "testbed.h"
 
 namespace {

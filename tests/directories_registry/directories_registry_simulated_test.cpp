@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "simulated/machine.h"
-#include "support/directories_registry.h"
-#include "support/internal/holders.h"
+#include "InstallSupport/directories_registry.h"
+#include "InstallSupportProgramInterface/holders.h"
 #include "testbed.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // Directories open to everyone and registry texts, on the machine at hand: what is created,
 // what is left alone, and which texts come back from values the test writes.
-#include "support/directories_registry.h"
+#include "InstallSupport/directories_registry.h"
 
 #include <cstring>
 #include <vector>
 
 #include "registry_scratch.h"
-#include "support/internal/holders.h"
+#include "InstallSupportProgramInterface/holders.h"
 #include "testbed.h"
 
 namespace {

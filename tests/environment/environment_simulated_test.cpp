@@ -1,6 +1,6 @@
 // Persistent environment variables on the simulated machine: the values stored, the
 // program's own environment, the announcements, and keys that cannot be opened.
-#include "support/environment.h"
+#include "InstallSupport/environment.h"
 
 #include <climits>
 #include <cstring>

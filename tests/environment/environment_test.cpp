@@ -1,7 +1,7 @@
 // Persistent environment variables in the registry at hand: stored, read back with their
 // types and sizes, deleted. The variables carry names of this test program's own, and
 // whatever a test stored is removed again when it ends, however it ends.
-#include "support/environment.h"
+#include "InstallSupport/environment.h"
 
 #include <optional>
 #include <string>

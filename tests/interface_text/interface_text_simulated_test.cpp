@@ -4,8 +4,8 @@
 #include <climits>
 
 #include "simulated/machine.h"
-#include "support/internal/holders.h"
-#include "support/interface_text.h"
+#include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupport/interface_text.h"
 #include "testbed.h"
 
 namespace {

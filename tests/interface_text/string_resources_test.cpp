@@ -3,8 +3,8 @@
 #include <climits>
 
 #include "string_cases.h"
-#include "support/internal/holders.h"
-#include "support/interface_text.h"
+#include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupport/interface_text.h"
 #include "testbed.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The language choice against real settings files below a test profile and installation.
-#include "support/language.h"
+#include "InstallSupport/language.h"
 
 #include <climits>
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "support/library_search.h"
+#include "InstallSupport/library_search.h"
 
 namespace {
 

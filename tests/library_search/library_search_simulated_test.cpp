@@ -3,7 +3,7 @@
 // (tests/library_search/library_search_probe.cpp).
 #include "simulated/library_search.h"
 #include "simulated/machine.h"
-#include "support/library_search.h"
+#include "InstallSupport/library_search.h"
 #include "testbed.h"
 
 namespace {

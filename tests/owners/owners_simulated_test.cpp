@@ -5,7 +5,7 @@
 
 #include "case_names.h"
 #include "simulated/machine.h"
-#include "support/internal/holders.h"
+#include "InstallSupportProgramInterface/holders.h"
 #include "testbed.h"
 
 namespace {

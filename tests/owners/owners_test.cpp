@@ -2,7 +2,7 @@
 // moving, release and reset leave open. Whether a value is still open is asked of the
 // platform, and a value once closed is asked about before anything new is opened, since the
 // platform may hand the same value out again.
-#include "support/internal/holders.h"
+#include "InstallSupportProgramInterface/holders.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // class (which registers itself from an area this program does not name) must be there.
 #include <cstdio>
 
-#include "platform/win32.h"
+#include "InstallSupport/platform/win32.h"
 #include "simulated/machine.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fidelity_rows.h"
-#include "support/shortcuts.h"
+#include "InstallSupport/shortcuts.h"
 #include "testbed.h"
 
 namespace {

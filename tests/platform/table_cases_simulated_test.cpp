@@ -8,7 +8,7 @@
 
 #include "simulated/environment.h"
 #include "simulated/machine.h"
-#include "support/strings_paths.h"
+#include "InstallSupport/strings_paths.h"
 #include "testbed.h"
 
 namespace {

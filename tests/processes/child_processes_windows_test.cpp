@@ -2,7 +2,7 @@
 // the tests' child program under a name of that test's own (its "stem"), so that no other
 // process can match it; whatever of them still runs at the end is ended then, by handle or
 // by that name.
-#include "support/processes.h"
+#include "InstallSupport/processes.h"
 
 #include <algorithm>
 #include <cwctype>

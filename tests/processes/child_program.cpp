@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/win32.h"
-#include "support/processes.h"
+#include "InstallSupport/platform/win32.h"
+#include "InstallSupport/processes.h"
 
 namespace {
 

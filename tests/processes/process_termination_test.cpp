@@ -1,6 +1,6 @@
 // Ending programs by a text in their file name, on the machine at hand. Every program a test
 // starts carries a stem of that test's own, so that no other process can match.
-#include "support/processes.h"
+#include "InstallSupport/processes.h"
 
 #include <string>
 #include <vector>

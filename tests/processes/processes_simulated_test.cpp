@@ -1,6 +1,6 @@
 // Starting, waiting for and ending programs, on the simulated machine: its clock makes the
 // half-minute time-out instant, its records show what was asked of the platform.
-#include "support/processes.h"
+#include "InstallSupport/processes.h"
 
 #include <optional>
 #include <string>

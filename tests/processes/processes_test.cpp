@@ -1,5 +1,5 @@
 // Programs that cannot be started, on the machine at hand.
-#include "support/processes.h"
+#include "InstallSupport/processes.h"
 
 #include "testbed.h"
 

@@ -10,7 +10,7 @@
 #include "help_shortcut/help_links.h"
 #include "help_shortcut/help_shortcut.h"
 #include "shortcut_fixture.h"
-#include "support/internal/holders.h"
+#include "InstallSupportProgramInterface/holders.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // A link whose target is the help viewer's 8.3 short name, which only the file system makes.
 #include "help_shortcut/help_links.h"
-#include "support/shortcuts.h"
+#include "InstallSupport/shortcuts.h"
 #include "testbed.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "help_shortcut/help_links.h"
-#include "support/shortcuts.h"
+#include "InstallSupport/shortcuts.h"
 #include "testbed.h"
 
 namespace {

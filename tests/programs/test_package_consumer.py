@@ -69,7 +69,7 @@ class InstalledPackage(unittest.TestCase):
                                  ["bin/AddHelpShortcut.exe", "bin/HelpShortcutActions.dll",
                                   "bin/RemoveHelpShortcut.exe"])
                 headers = {p for p in files if p.startswith("include/")}
-                installed = SOURCE_DIR / "support" / "include" / "support"
+                installed = SOURCE_DIR / "support" / "include" / "InstallSupport"
                 public = {f"include/InstallSupport/{h.name}" for h in installed.glob("*.h")}
                 self.assertEqual(headers, public | {"include/InstallSupport/platform/win32.h"})
                 self.assertIn("lib/libInstallSupport.a", files)

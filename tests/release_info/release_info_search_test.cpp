@@ -2,7 +2,7 @@
 // wherever it stands in the file.
 #include "case_names.h"
 #include "release_fixture.h"
-#include "support/release_info.h"
+#include "InstallSupport/release_info.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // paths of every length and depth, files that change under the lookup, failing calls.
 #include "release_fixture.h"
 #include "simulated/machine.h"
-#include "support/release_info.h"
-#include "support/strings_paths.h"
+#include "InstallSupport/release_info.h"
+#include "InstallSupport/strings_paths.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The release information lookups against real files.
-#include "support/release_info.h"
+#include "InstallSupport/release_info.h"
 
 #include <climits>
 
 #include "release_fixture.h"
 #include "size_query.h"
-#include "support/internal/release_values.h"
-#include "support/strings_paths.h"
+#include "InstallSupportProgramInterface/release_values.h"
+#include "InstallSupport/strings_paths.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // calls, a variable that changes between the query and the fill.
 #include "simulated/machine.h"
 #include "simulated/streams.h"
-#include "support/release_tags.h"
+#include "InstallSupport/release_tags.h"
 #include "testbed.h"
 
 namespace {

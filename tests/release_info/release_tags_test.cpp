@@ -1,5 +1,5 @@
 // The release number, the names made from it and the medium tag file.
-#include "support/release_tags.h"
+#include "InstallSupport/release_tags.h"
 
 #include "scoped_variable.h"
 #include "size_query.h"

@@ -5,7 +5,7 @@
 #include "simulated/com_objects.h"
 #include "simulated/machine.h"
 #include "simulated/shell_namespace.h"
-#include "support/shortcuts.h"
+#include "InstallSupport/shortcuts.h"
 #include "testbed.h"
 
 namespace {

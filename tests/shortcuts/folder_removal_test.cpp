@@ -1,8 +1,8 @@
 // Deleting a link file and removing a folder when the shell lists nothing in it, on the
 // machine at hand. The same table runs against the simulation and against Windows (Wine),
 // so that the simulation's shell cannot drift from the real one.
-#include "support/internal/holders.h"
-#include "support/shortcuts.h"
+#include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupport/shortcuts.h"
 #include "testbed.h"
 
 namespace {

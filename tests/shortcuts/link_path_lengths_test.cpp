@@ -1,7 +1,7 @@
 // A link keeps its target and its icon as paths of fewer than MAX_PATH characters. A longer
 // one the link object refuses, or keeps as an item list only, and the link would open
 // nothing or something else: such a link is not made, and nothing is created for it.
-#include "support/shortcuts.h"
+#include "InstallSupport/shortcuts.h"
 
 #include "shortcut_fixture.h"
 #include "link_fields.h"

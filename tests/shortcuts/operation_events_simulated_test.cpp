@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "simulated/machine.h"
-#include "support/internal/operation_events.h"
-#include "support/shortcuts.h"
-#include "support/strings_paths.h"
+#include "InstallSupportProgramInterface/operation_events.h"
+#include "InstallSupport/shortcuts.h"
+#include "InstallSupport/strings_paths.h"
 #include "testbed.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The rule for what may be put below the Programs folder.
-#include "support/internal/programs_paths.h"
+#include "InstallSupportProgramInterface/programs_paths.h"
 
-#include "support/strings_paths.h"
+#include "InstallSupport/strings_paths.h"
 #include "testbed.h"
 
 namespace {

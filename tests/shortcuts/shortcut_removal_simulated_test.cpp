@@ -7,7 +7,7 @@
 #include "simulated/machine.h"
 #include "simulated/shell_folders.h"
 #include "simulated/tokens.h"
-#include "support/shortcuts.h"
+#include "InstallSupport/shortcuts.h"
 
 namespace {
 

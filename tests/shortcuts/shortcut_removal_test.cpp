@@ -6,7 +6,7 @@
 
 #include "shortcut_fixture.h"
 #include "composition_cases.h"
-#include "support/shortcuts.h"
+#include "InstallSupport/shortcuts.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Start Menu links really written and read back through the shell's link object: the path
 // composition, the link's fields, the folders created on the way and the texts refused.
-#include "support/shortcuts.h"
+#include "InstallSupport/shortcuts.h"
 
 #include "shortcut_fixture.h"
 #include "composition_cases.h"
 #include "link_fields.h"
 #include "size_query.h"
-#include "support/internal/programs_paths.h"
+#include "InstallSupportProgramInterface/programs_paths.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The texts the library takes for its own work: joined from a list the compiler counts, and
 // taken by the size-query convention from a text that may change between query and fill.
 #include "case_names.h"
-#include "support/internal/owned_text.h"
+#include "InstallSupportProgramInterface/owned_text.h"
 
 #include <ostream>
 #include <vector>

@@ -1,7 +1,7 @@
 // Buffers, joining, path trimming and directory creation, on the machine at hand.
-#include "support/strings_paths.h"
+#include "InstallSupport/strings_paths.h"
 
-#include "support/internal/holders.h"
+#include "InstallSupportProgramInterface/holders.h"
 #include "testbed.h"
 
 namespace {

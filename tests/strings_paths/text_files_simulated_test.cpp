@@ -3,7 +3,7 @@
 #include <string>
 
 #include "simulated/machine.h"
-#include "support/internal/text_files.h"
+#include "InstallSupportPrivate/text_files.h"
 #include "testbed.h"
 
 namespace {

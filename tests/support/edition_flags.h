@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "support/windows_edition.h"
+#include "InstallSupport/windows_edition.h"
 
 enum Edition {
     kNone = -1,

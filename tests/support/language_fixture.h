@@ -6,8 +6,8 @@
 #include <string>
 
 #include "scoped_variable.h"
-#include "support/internal/holders.h"
-#include "support/language.h"
+#include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupport/language.h"
 #include "testbed.h"
 
 class LanguageTest : public PlatformTest {

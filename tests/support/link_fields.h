@@ -5,7 +5,7 @@
 #include <ostream>
 #include <vector>
 
-#include "support/internal/holders.h"
+#include "InstallSupportProgramInterface/holders.h"
 #include "testbed.h"
 
 // A link's fields as the shell's link object gives them back from the file.

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "support/internal/holders.h"
+#include "InstallSupportProgramInterface/holders.h"
 #include "testbed.h"
 
 class ReleaseInfoTest : public PlatformTest {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "release_fixture.h"
-#include "support/internal/holders.h"
-#include "support/shortcuts.h"
+#include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupport/shortcuts.h"
 
 #ifndef _WIN32
 #include "simulated/machine.h"

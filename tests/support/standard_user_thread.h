@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/internal/holders.h"
+#include "InstallSupportProgramInterface/holders.h"
 #include "testbed.h"
 
 // While it lives, the calling thread runs as a standard user: it impersonates a restricted

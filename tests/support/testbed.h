@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/win32.h"
+#include "InstallSupport/platform/win32.h"
 
 using WideString = std::basic_string<WCHAR>;
 using WideStringView = std::basic_string_view<WCHAR>;

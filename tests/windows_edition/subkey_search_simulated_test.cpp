@@ -2,7 +2,7 @@
 // queries and openings, refusals, and the rights and views asked for.
 #include "simulated/machine.h"
 #include "simulated/registry.h"
-#include "support/windows_edition.h"
+#include "InstallSupport/windows_edition.h"
 #include "testbed.h"
 
 namespace {

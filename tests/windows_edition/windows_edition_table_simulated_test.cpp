@@ -5,8 +5,8 @@
 #include "simulated/machine.h"
 #include "simulated/registry.h"
 #include "simulated/system_info.h"
-#include "support/strings_paths.h"
-#include "support/windows_edition.h"
+#include "InstallSupport/strings_paths.h"
+#include "InstallSupport/windows_edition.h"
 #include "edition_flags.h"
 #include "testbed.h"
 

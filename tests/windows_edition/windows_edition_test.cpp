@@ -1,6 +1,6 @@
 // The processor test, the subkey search and the upper-case copy, against the platform's own
 // environment and registry.
-#include "support/windows_edition.h"
+#include "InstallSupport/windows_edition.h"
 
 #include "scoped_variable.h"
 #include "testbed.h"

@@ -3,8 +3,8 @@
 // or the prefix's own when none was.
 #include <array>
 
-#include "support/strings_paths.h"
-#include "support/windows_edition.h"
+#include "InstallSupport/strings_paths.h"
+#include "InstallSupport/windows_edition.h"
 #include "edition_flags.h"
 #include "testbed.h"
 

@@ -8,8 +8,8 @@
 
 #include <cstddef>
 
-#include "platform/win32.h"
-#include "support/internal/holders.h"
+#include "InstallSupport/platform/win32.h"
+#include "InstallSupportProgramInterface/holders.h"
 
 // How much one search may do before it stops and says so, so that a huge Start Menu cannot
 // hold up an uninstallation: what costs is opening a folder to list it and loading a link to

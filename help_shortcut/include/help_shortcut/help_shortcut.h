@@ -5,8 +5,8 @@
 #pragma once
 
 #include "help_shortcut_version.h"
-#include "platform/win32.h"
-#include "support/internal/holders.h"
+#include "InstallSupport/platform/win32.h"
+#include "InstallSupportProgramInterface/holders.h"
 
 // The programs' version, the project's, as their trace gives it (the wide form of the
 // configured text: TEXT pastes its argument, so the macro is expanded one level up).

@@ -3,7 +3,7 @@
 
 #include "help_shortcut/install_root.h"
 #include "help_shortcut/trace_line.h"
-#include "platform/win32.h"
+#include "InstallSupport/platform/win32.h"
 
 // Creates the help shortcut for the installation root, the Start Menu folder name and the
 // revision (release information values; null when none is to be used: nothing is written),

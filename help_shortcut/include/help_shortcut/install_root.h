@@ -6,8 +6,8 @@
 // root holds folders that any user may make: neither is an installation.
 #pragma once
 
-#include "platform/win32.h"
-#include "support/internal/holders.h"
+#include "InstallSupport/platform/win32.h"
+#include "InstallSupportProgramInterface/holders.h"
 
 enum class RootKind : unsigned char {
     Usable,       // absolute, below a drive's or a share's root

@@ -6,8 +6,8 @@
 
 #include "help_shortcut/shell_changes.h"
 #include "help_shortcut/trace_line.h"
-#include "platform/win32.h"
-#include "support/internal/operation_events.h"
+#include "InstallSupport/platform/win32.h"
+#include "InstallSupportProgramInterface/operation_events.h"
 
 class ProgramRun {
 public:

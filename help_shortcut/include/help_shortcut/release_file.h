@@ -4,8 +4,8 @@
 // reparse point, never create it, and tell a file they cannot read from one that is not there.
 #pragma once
 
-#include "platform/win32.h"
-#include "support/internal/holders.h"
+#include "InstallSupport/platform/win32.h"
+#include "InstallSupportProgramInterface/holders.h"
 
 // A file that another process holds (ERROR_SHARING_VIOLATION: opened without sharing reading;
 // ERROR_LOCK_VIOLATION: a range of it locked) is tried again every kReleaseRetryInterval

@@ -4,7 +4,7 @@
 
 #include "help_shortcut/install_root.h"
 #include "help_shortcut/trace_line.h"
-#include "platform/win32.h"
+#include "InstallSupport/platform/win32.h"
 
 // The remover's whole run, as the program and the custom action make it, traced as
 // "RemoveHelpShortcut" (to sink as well), once the root is taken (AcceptInstallRoot; a root

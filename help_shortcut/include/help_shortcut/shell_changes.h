@@ -2,8 +2,8 @@
 // learns of them only when its own watching of the folders notices.
 #pragma once
 
-#include "platform/win32.h"
-#include "support/internal/operation_events.h"
+#include "InstallSupport/platform/win32.h"
+#include "InstallSupportProgramInterface/operation_events.h"
 
 // The changes of one run, told to the shell as they are reported.
 class ShellChanges {

@@ -12,8 +12,8 @@
 
 #include <cstddef>
 
-#include "platform/win32.h"
-#include "support/internal/operation_events.h"
+#include "InstallSupport/platform/win32.h"
+#include "InstallSupportProgramInterface/operation_events.h"
 
 inline constexpr std::size_t kTraceLineCapacity = 512;  // with the terminator
 inline constexpr std::size_t kLongestTraceValue = MAX_PATH;

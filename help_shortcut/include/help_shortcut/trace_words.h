@@ -3,7 +3,7 @@
 #pragma once
 
 #include "help_shortcut/trace_line.h"
-#include "support/internal/operation_events.h"
+#include "InstallSupportProgramInterface/operation_events.h"
 
 // Writes what the report tells onto the line, after the program's name.
 void WriteReport(TraceLine& line, const OperationReport& report);

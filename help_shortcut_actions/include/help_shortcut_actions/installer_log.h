@@ -5,7 +5,7 @@
 
 #include "help_shortcut/trace_line.h"
 #include "help_shortcut_actions/installer_session.h"
-#include "support/internal/holders.h"
+#include "InstallSupportProgramInterface/holders.h"
 
 // The session's CustomActionData, which a deferred action reads as its only property (the
 // package sets it from its installation directory, for example [INSTALLROOT]), or null when

@@ -2,7 +2,7 @@
 // Windows, the simulated installer elsewhere.
 #pragma once
 
-#include "platform/win32.h"
+#include "InstallSupport/platform/win32.h"
 
 #ifdef _WIN32
 #include <msi.h>

@@ -1,9 +1,0 @@
-// The shell's view of a folder's emptiness, which RemoveFolderIfEmpty goes by.
-#pragma once
-
-#include "platform/win32.h"
-
-// 0 when the shell lists no non-folder item in the folder (EnumObjects with
-// SHCONTF_NONFOLDERS); ERROR_FILE_EXISTS when it lists one; otherwise the failure of the step
-// that failed, which has been reported. Everything obtained is given back before it returns.
-int ShellListsNothing(const WCHAR* path);

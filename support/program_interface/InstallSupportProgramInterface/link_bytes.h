@@ -1,0 +1,25 @@
+// A shell link's bytes moved through a file handle that was judged, never through a name: the
+// link object saves into and loads from a memory stream (IPersistStream), and the bytes go to
+// and come from the file with WriteFile and ReadFile. IPersistFile would open the file by its
+// name again, and follow whatever has been put there since.
+#pragma once
+
+#include "InstallSupport/platform/win32.h"
+
+// What a link file read through its handle was.
+struct LinkFileBytes {
+    // IPersistStream::Load's result, or the read's failure (HRESULT_FROM_WIN32 of its error):
+    // S_OK when the file loaded as a link.
+    HRESULT loaded = E_FAIL;
+    bool empty = false;             // the file has no bytes
+    bool beginsWithHeader = false;  // it begins with the shell link header (size, class)
+};
+
+// Reads the opened file from its start through the handle and loads link (an IShellLinkW of
+// the shell's link object) from those bytes. A file larger than any link is not loaded
+// (HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE)).
+LinkFileBytes LoadLinkThroughHandle(HANDLE file, IUnknown* link);
+
+// Saves link into a memory stream and writes its bytes through the file (created empty and
+// judged by the caller). S_OK, or the failure, reported with path.
+HRESULT WriteLinkThroughHandle(IUnknown* link, HANDLE file, const WCHAR* path);

@@ -1,0 +1,72 @@
+// The removal operations of shortcuts.h on a Programs folder the caller took once. Asking for
+// the folder runs the administrator test and asks the shell, a measurable part of a short
+// program's run; the remover, which works in the folder three times, takes it once with
+// TakeProgramsFolder and passes it to each step. The public operations ask anew at every
+// call, under the size-query convention, and then do what these do.
+//
+// Each operation is defined beside its public namesake, which it serves (shortcut_creation.cpp,
+// shortcut_removal.cpp, folder_removal.cpp); the folder itself is taken in programs_folder.cpp.
+#pragma once
+
+#include "InstallSupport/platform/win32.h"
+#include "InstallSupportProgramInterface/held_folders.h"
+#include "InstallSupportProgramInterface/holders.h"
+
+// The Programs folder GetProgramsFolder gives (the all-users one for an administrator, else
+// the user's own), from one administrator test and one request to the shell; none when the
+// folder cannot be had.
+OwnedString TakeProgramsFolder();
+// The same, but none when the administrator test itself fails (a step of it failed, which is
+// reported): whose folder it is cannot be told then. An elevated installer that took the
+// user's own folder on such a failure would write its link where its remover does not look.
+OwnedString TakeProgramsFolderOfKnownRights();
+// The same as the public operations take it: GetProgramsFolder's query, a buffer of that
+// capacity, its fill. Null also when the fill finds a longer folder than the query did (the
+// rights changed in between): a folder cut or unterminated is never used.
+OwnedString QueryProgramsFolder();
+
+// CreateShellLink with the link below the given Programs folder: the folders below it are
+// created, and the link file written, only through no reparse point (reparse_points.h). A
+// null folder: the public operation's rules, all missing folders of the link path made.
+int CreateShellLinkIn(const WCHAR* programs, const WCHAR* linkPath, const WCHAR* target,
+                      const WCHAR* arguments, const WCHAR* workingDirectory,
+                      const WCHAR* description, const WCHAR* iconPath, int iconIndex,
+                      int showCommand);
+
+// Each as its public namesake without "In", in the given Programs folder. A null or empty
+// folder is one that cannot be had: nothing is written, deleted or removed.
+int DeleteProgramsShortcutAsCreatedIn(const WCHAR* programs, const WCHAR* subfolder,
+                                      const WCHAR* name, const WCHAR* suffix);
+int RemoveProgramsPathIfEmptyIn(const WCHAR* programs, const WCHAR* relativePath);
+int RemoveProgramsFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folderName);
+
+// The link file at linkPath (the Programs folder, a backslash, what lies below) deleted with
+// DeleteLinkFile, unless it or a folder on its way below the Programs folder is a reparse
+// point (reparse_points.h): 0 when it was deleted, else E_FAIL (refusals reported).
+int DeleteLinkFileIn(const WCHAR* programs, const WCHAR* linkPath);
+// RemoveFolderIfEmpty on a folder below the Programs folder, unless it is one of the
+// system's own folders or is reached through a reparse point: then it is kept, and the
+// result is ERROR_ACCESS_DENIED.
+int RemoveFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folder);
+
+// What the programs use instead of the published operations above, whose documented
+// behaviour stays for other callers: every folder below the Programs folder is held while it
+// is worked in, and every write and delete goes through a handle that was judged
+// (held_folders.h).
+//
+// CreateShellLink's link below the Programs folder the caller took: its folders below it
+// created where missing and held, a file at its path replaced rather than written into
+// (deleted through its judged handle, a read-only attribute cleared first; told when it is a
+// link to another target, OperationEvent::LinkReplaced), the link saved into a memory stream
+// and written through a new file made in the held folder. target is the quoted target, as
+// AddProgramsShortcut composes it. A file or folder another process holds gets patience.
+// True when the link was written (OperationEvent::LinkSaved).
+bool CreateShellLinkHeld(const WCHAR* programs, const WCHAR* linkPath, const WCHAR* target,
+                         const WCHAR* arguments, const WCHAR* workingDirectory,
+                         const WCHAR* description, const WCHAR* iconPath, int showCommand,
+                         const Patience& patience);
+
+// RemoveFolderIfEmpty on the innermost folder held: kept when it is one of
+// the system's own folders or the shell lists an item in it, otherwise deleted through its
+// handle. Reported as RemoveFolderIfEmpty reports; true when it was removed.
+bool RemoveHeldFolderIfEmpty(HeldFolders& held);
