@@ -1,6 +1,7 @@
 // A link whose target is the help viewer's 8.3 short name, which only the file system makes.
 #include "help_shortcut/help_links.h"
 #include "InstallSupport/shortcuts.h"
+#include "link_judging.h"
 #include "testbed.h"
 
 namespace {
@@ -26,12 +27,7 @@ TEST_F(HelpLinkShortName, ALinkToTheViewersShortNameIsNotTakenForThisInstallatio
     EXPECT_EQ(CreateShellLink(link.c_str(), shortName, TEXT(""), TEXT(""), TEXT(""), TEXT(""), 0,
                               SW_SHOWNORMAL),
               0);
-    OwnedHandle file(CreateFileW(link.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                 OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(file);
-    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-    const HelpLinkCheck check = CheckHelpLinkFile(file.get(), viewer.get());
-    CoUninitialize();
+    const HelpLinkCheck check = JudgeLinkFile(link, viewer.get());
     EXPECT_EQ(check.owner, HelpLinkOwner::Other);
     EXPECT_EQ(testbed::Narrow(check.target), testbed::Narrow(shortName));
 }

@@ -5,6 +5,7 @@
 #include "help_shortcut/help_links.h"
 #include "simulated/machine.h"
 #include "simulated/shell_link.h"
+#include "link_judging.h"
 #include "testbed.h"
 
 namespace {
@@ -37,12 +38,7 @@ TEST_F(HelpLinkRawTarget, ATargetIsComparedAsTheFullPathItNames) {
             sim::shell::Link fields;
             fields.path = fields.pathAsGiven = c.target;
             ASSERT_TRUE(sim::shell::WriteLink(link, fields));
-            OwnedHandle file(CreateFileW(link.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                         OPEN_EXISTING, 0, nullptr));
-            ASSERT_TRUE(file);
-            ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-            const HelpLinkCheck check = CheckHelpLinkFile(file.get(), viewer.get());
-            CoUninitialize();
+            const HelpLinkCheck check = JudgeLinkFile(link, viewer.get());
             EXPECT_EQ(check.owner, c.owner) << sim::Utf8(check.target);
         });
     }

@@ -5,6 +5,7 @@
 
 #include "help_shortcut/help_links.h"
 #include "InstallSupport/shortcuts.h"
+#include "link_judging.h"
 #include "testbed.h"
 
 namespace {
@@ -76,12 +77,7 @@ TEST_F(HelpLinkTarget, ALinkIsThisInstallationsWhenItsTargetIsTheViewersPath) {
                                       TEXT(""), TEXT(""), TEXT(""), 0, SW_SHOWNORMAL),
                       0);
             ASSERT_TRUE(testbed::Exists(link));
-            OwnedHandle file(CreateFileW(link.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                         OPEN_EXISTING, 0, nullptr));
-            ASSERT_TRUE(file);
-            ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-            const HelpLinkCheck check = CheckHelpLinkFile(file.get(), composed.get());
-            CoUninitialize();
+            const HelpLinkCheck check = JudgeLinkFile(link, composed.get());
             EXPECT_EQ(check.owner, testbed::OnWine() && c.wine ? *c.wine : c.owner)
                 << testbed::Narrow(check.target);
         });

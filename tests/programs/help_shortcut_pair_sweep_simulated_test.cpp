@@ -8,6 +8,7 @@
 #include <set>
 
 #include "program_runs.h"
+#include "run_calls.h"
 #include "case_names.h"
 #include "shortcut_fixture.h"
 #include "simulated/machine.h"
@@ -63,11 +64,6 @@ std::string Differences(const Drive& now, const Drive& before) {
 }
 
 // One platform call of a clean run: its operation and which of its calls it was.
-struct Call {
-    std::string api;
-    int nth;
-};
-
 struct SweepCase {
     const char* description;
     std::string release;
@@ -122,22 +118,6 @@ protected:
         WriteInstallationFile(release);
     }
 
-    // The calls a run makes from here on, each with its count among the calls of its name;
-    // the allocator's are left out, since its failure ends the program.
-    static std::vector<Call> CallsOf(int (*run)()) {
-        const std::size_t from = sim::CallLog().size();
-        run();
-        std::map<std::string, int> counts;
-        for (std::size_t i = 0; i < from; ++i) ++counts[sim::CallLog()[i]];
-        std::vector<Call> calls;
-        for (std::size_t i = from; i < sim::CallLog().size(); ++i) {
-            const std::string& api = sim::CallLog()[i];
-            int nth = ++counts[api];
-            if (api != "HeapAlloc") calls.push_back({api, nth});
-        }
-        return calls;
-    }
-
     void Sweep(Rights rights, const SweepCase& release);
 };
 
@@ -155,7 +135,7 @@ void HelpShortcutPairSweep::Sweep(Rights rights, const SweepCase& release) {
     };
 
     Drive laid, installed;
-    std::vector<Call> installing, removing;
+    std::vector<RunCall> installing, removing;
     std::set<std::u16string> written;
     RunCase("the clean pair", [&] {
         LayInstallation(rights, release.release);
@@ -175,7 +155,7 @@ void HelpShortcutPairSweep::Sweep(Rights rights, const SweepCase& release) {
         EXPECT_EQ(Differences(Take(), cleaned), "") << "a clean pair leaves no link of its own";
     });
 
-    for (const Call& call : installing) {
+    for (const RunCall& call : installing) {
         RunCase("installer, " + call.api + " #" + std::to_string(call.nth), [&] {
             LayInstallation(rights, release.release);
             sim::FailCall(call.api, call.nth);
@@ -205,7 +185,7 @@ void HelpShortcutPairSweep::Sweep(Rights rights, const SweepCase& release) {
                     << sim::Utf8(path);
         });
     }
-    for (const Call& call : removing) {
+    for (const RunCall& call : removing) {
         RunCase("remover, " + call.api + " #" + std::to_string(call.nth), [&] {
             LayInstallation(rights, release.release);
             Install();

@@ -17,6 +17,7 @@
 #include "simulated/shell_link.h"
 #include "simulated/tokens.h"
 #include "program_runs.h"
+#include "run_calls.h"
 
 namespace {
 
@@ -51,11 +52,6 @@ void LayLink(const std::u16string& file, const std::u16string& target) {
 }
 
 // One call of a clean run: its operation and which of its calls it was.
-struct Call {
-    std::string api;
-    int nth;
-};
-
 class HelpShortcutSwapSweep : public ShortcutTest, public ::testing::WithParamInterface<SwapCase> {
 protected:
     // The installation, and a victim that looks like what the programs work on: a link of this
@@ -95,27 +91,11 @@ protected:
         }
         sim::fs::MakeLink(folder, kVictim, true);
     }
-
-    // The calls a run makes from here on, each with its count among the calls of its name;
-    // the allocator's are left out, since a swap there is one at the call before or after.
-    static std::vector<Call> CallsOf(int (*run)()) {
-        const std::size_t from = sim::CallLog().size();
-        run();
-        std::map<std::string, int> counts;
-        for (std::size_t i = 0; i < from; ++i) ++counts[sim::CallLog()[i]];
-        std::vector<Call> calls;
-        for (std::size_t i = from; i < sim::CallLog().size(); ++i) {
-            const std::string& api = sim::CallLog()[i];
-            const int nth = ++counts[api];
-            if (api != "HeapAlloc") calls.push_back({api, nth});
-        }
-        return calls;
-    }
 };
 
 TEST_P(HelpShortcutSwapSweep, NoSwapAtAnyCallChangesTheVictim) {
     const SwapCase& c = GetParam();
-    std::vector<Call> installing, removing;
+    std::vector<RunCall> installing, removing;
     std::map<std::u16string, std::string> victim;
     RunCase("the clean pair", [&] {
         Lay();
@@ -128,9 +108,9 @@ TEST_P(HelpShortcutSwapSweep, NoSwapAtAnyCallChangesTheVictim) {
     });
     ASSERT_FALSE(installing.empty());
     ASSERT_FALSE(removing.empty());
-    auto sweep = [&](const char* program, const std::vector<Call>& calls, bool installFirst,
+    auto sweep = [&](const char* program, const std::vector<RunCall>& calls, bool installFirst,
                      int (*run)()) {
-        for (const Call& call : calls) {
+        for (const RunCall& call : calls) {
             RunCase(std::string(program) + ", " + call.api + " #" + std::to_string(call.nth), [&] {
                 Lay();
                 if (installFirst) Install();
