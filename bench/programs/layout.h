@@ -7,3 +7,4 @@
 #define BENCH_ROOT L"C:\\Talvo Suite"
 #define BENCH_FOLDER L"Talvo Suite 18"
 #define BENCH_REVISION L"18.1"
+#define LEAST_LINK_NAME L"TALVO Help " BENCH_REVISION L".lnk"

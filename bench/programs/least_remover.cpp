@@ -1,15 +1,20 @@
 // The least program that takes away what RemoveHelpShortcut.exe takes away, for the program
-// benchmark: the help link once it loads as the installation's, then the Help folder and the
-// product folder, each removed only when the shell lists no file in it, then the search for
-// the installation's other links (least_search.h); the shell told of each change, and a
-// debug line for each of the shipped program's. The release information read once
-// (least_release.h); no rights check, no checks of the values: the platform work alone.
+// benchmark, with the shipped program's platform work and nothing else: the release
+// information read once (least_release.h); the all-users Programs folder asked of the shell,
+// opened and looked at; the product and Help folders and the link opened relative to their
+// parents, each looked at once (least_handles.h); the link loaded through its handle and,
+// once it is the installation's, deleted through it; then the Help folder and the product
+// folder, each listed by the shell, reopened for deletion and deleted when the shell lists no
+// file in it; then the search for the installation's other links (least_search.h). The shell
+// told of each change, and a debug line for each of the shipped program's (least_trace.h). No
+// rights check, no checks of the values, of where the folders lead nor of the system's
+// folders: the platform work alone.
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
-#include <direct.h>
 
 #include "layout.h"
+#include "least_handles.h"
 #include "least_release.h"
 #include "least_search.h"
 #include "least_trace.h"
@@ -43,29 +48,40 @@ static bool ListsNoFile(IShellFolder* desktop, WCHAR* path) {
 }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    WCHAR product[MAX_PATH + 64], help[MAX_PATH + 64], link[MAX_PATH + 64];
-    if (!SHGetSpecialFolderPathW(nullptr, product, CSIDL_COMMON_PROGRAMS, FALSE)) return 1;
-    WCHAR programs[MAX_PATH + 2];
-    lstrcpyW(programs, product);
+    WCHAR programs[MAX_PATH + 2], product[MAX_PATH + 64], help[MAX_PATH + 64], path[MAX_PATH + 64];
+    if (!SHGetSpecialFolderPathW(nullptr, programs, CSIDL_COMMON_PROGRAMS, FALSE)) return 1;
+    lstrcpyW(product, programs);
     lstrcatW(product, L"\\" BENCH_FOLDER);
     lstrcpyW(help, product);
     lstrcatW(help, L"\\Help");
-    lstrcpyW(link, help);
-    lstrcatW(link, L"\\TALVO Help " BENCH_REVISION L".lnk");
+    lstrcpyW(path, help);
+    lstrcatW(path, L"\\" LEAST_LINK_NAME);
 
-    SayTheStart(L"LeastRemover: version 0.1.0 starts", link);
-    if (!LeastReadRelease()) return 1;
+    SayTheStart(L"LeastRemover: version 0.1.0 starts", path);
+    if (!LeastReadRelease() || !LeastBind()) return 1;
     int status = 1;
     const bool com = SUCCEEDED(CoInitialize(nullptr));
-    if (com && IsOwnLink(link) && DeleteFileW(link)) {
-        Say(link);
-        SHChangeNotify(SHCNE_DELETE, SHCNF_PATHW, link, nullptr);
+    HANDLE held[3] = {LeastOpenBase(programs), nullptr, nullptr};
+    const WCHAR* names[] = {BENCH_FOLDER, L"Help"};
+    for (int i = 0; i < 2 && held[i]; ++i) {
+        bool made;
+        held[i + 1] = LeastHoldFolder(held[i], names[i], false, &made);
+    }
+    HANDLE file = held[2] ? LeastOpen(held[2], LEAST_LINK_NAME, GENERIC_READ | DELETE,
+                                      FILE_SHARE_READ, FILE_OPEN, FILE_NON_DIRECTORY_FILE)
+                          : nullptr;
+    if (com && file && LeastLookAt(file) && IsOwnLink(file) && LeastDelete(file)) {
+        CloseHandle(file);
+        file = nullptr;
+        Say(path);
+        SHChangeNotify(SHCNE_DELETE, SHCNF_PATHW, path, nullptr);
         IShellFolder* desktop;
         if (SUCCEEDED(SHGetDesktopFolder(&desktop))) {
-            if (ListsNoFile(desktop, help) && _wrmdir(help) == 0) {
+            if (ListsNoFile(desktop, help) && LeastDeleteFolder(held[1], &held[2], L"Help")) {
                 Say(help);
                 SHChangeNotify(SHCNE_RMDIR, SHCNF_PATHW, help, nullptr);
-                if (ListsNoFile(desktop, product) && _wrmdir(product) == 0) {
+                if (ListsNoFile(desktop, product) &&
+                    LeastDeleteFolder(held[0], &held[1], BENCH_FOLDER)) {
                     Say(product);
                     SHChangeNotify(SHCNE_RMDIR, SHCNF_PATHW, product, nullptr);
                     status = 0;
@@ -73,12 +89,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
             }
             desktop->Release();
         }
-        {
-            Say(L"LeastRemover: searching \"C:\\ProgramData\\Microsoft\\Windows\\Start Menu"
-                L"\\Programs\" for links to \"" LEAST_VIEWER L"\"");
-            LeastSearch(programs, lstrlenW(programs), false, link);
-        }
+        Say(L"LeastRemover: searching \"C:\\ProgramData\\Microsoft\\Windows\\Start Menu"
+            L"\\Programs\" for links to \"" LEAST_VIEWER L"\"");
+        LeastSearch(programs, lstrlenW(programs), false, path);
     }
+    if (file) CloseHandle(file);
+    for (HANDLE folder : held)
+        if (folder) CloseHandle(folder);
     if (com) CoUninitialize();
     SHChangeNotify(0, SHCNF_FLUSH, nullptr, nullptr);
     Say(L"LeastRemover: ends");
