@@ -15,8 +15,8 @@
 static const IID kLeastPersistStream = {0x00000109, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
 using LeastNtCreateFile = NTSTATUS(WINAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES,
-                                            PIO_STATUS_BLOCK, PLARGE_INTEGER, ULONG, ULONG,
-                                            ULONG, ULONG, PVOID, ULONG);
+                                            PIO_STATUS_BLOCK, PLARGE_INTEGER, ULONG, ULONG, ULONG,
+                                            ULONG, PVOID, ULONG);
 using LeastStatusToError = ULONG(WINAPI*)(NTSTATUS);
 
 static LeastNtCreateFile leastCreate;
@@ -65,10 +65,9 @@ inline bool LeastLookAt(HANDLE item) {
 
 // The Programs folder by its name, looked at.
 inline HANDLE LeastOpenBase(const WCHAR* path) {
-    HANDLE base =
-        CreateFileW(path, kLeastFolderAccess, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                    nullptr);
+    HANDLE base = CreateFileW(path, kLeastFolderAccess, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (base == INVALID_HANDLE_VALUE) return nullptr;
     WCHAR final[MAX_PATH + 64];
     if (GetFinalPathNameByHandleW(base, final, MAX_PATH + 64, 0) == 0) {
