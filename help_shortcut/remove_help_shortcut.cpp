@@ -29,7 +29,8 @@ void RemoveHelpShortcutFor(const WCHAR* given, RootSource source, TraceSink sink
     }
     // Taken once for every step: each asking anew would repeat the access check. COM is held
     // for the run, so that the link checks and the folder checks do not each start and end it.
-    OwnedString programs(TakeProgramsFolder());
+    int programsKind;
+    OwnedString programs(TakeProgramsFolder(programsKind));
     if (!programs) {
         ReportOperation({OperationEvent::NoProgramsFolder});
         return;
@@ -38,7 +39,8 @@ void RemoveHelpShortcutFor(const WCHAR* given, RootSource source, TraceSink sink
     OwnedString viewer(ComposeHelpViewerPath(root.get()));
     if (!viewer.get()) return;
     ComInitialization com(CoInitialize(nullptr));
-    HeldSystemFolders systemFolders;  // asked once for every folder the run would remove
+    // Asked once for every folder the run would remove; the Programs folder is the run's own.
+    HeldSystemFolders systemFolders(programsKind, programs.get());
 
     // The order matters: the Help folder is looked at once the link is gone, and the product
     // folder once the Help folder had its turn. A link the installer would not have composed

@@ -38,7 +38,13 @@ OwnedString ProgramsFolderOf(int csidl) {
 }  // namespace
 
 OwnedString TakeProgramsFolder() {
-    return ProgramsFolderOf(IsUserAdmin() ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS);
+    int kind;
+    return TakeProgramsFolder(kind);
+}
+
+OwnedString TakeProgramsFolder(int& kind) {
+    kind = IsUserAdmin() ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS;
+    return ProgramsFolderOf(kind);
 }
 
 OwnedString TakeProgramsFolderOfKnownRights() {

@@ -17,11 +17,18 @@ HeldSystemFolders* held = nullptr;
 
 }  // namespace
 
-void SystemFolders::Ask() {
+void SystemFolders::Ask(int known, const WCHAR* knownPath) {
     static_assert(std::size(kSystemFolders) == kCount, "one path for each folder");
     for (std::size_t i = 0; i < kCount; ++i) {
         WCHAR* path = paths_[i];
         path[0] = 0;
+        if (known != 0 && kSystemFolders[i] == known) {
+            // The caller's own answer, from the same request into a buffer of the same size.
+            const std::size_t length = knownPath ? TextLength(knownPath) : MAX_PATH + 1;
+            if (length <= MAX_PATH)
+                for (std::size_t c = 0; c <= length; ++c) path[c] = knownPath[c];
+            continue;
+        }
         // On failure the buffer holds nothing defined: the folder counts as not there.
         if (!SHGetSpecialFolderPathW(nullptr, path, kSystemFolders[i], FALSE)) path[0] = 0;
         path[MAX_PATH] = 0;
@@ -42,6 +49,11 @@ HeldSystemFolders::HeldSystemFolders() : outermost_(!held) {
     if (outermost_) held = this;
 }
 
+HeldSystemFolders::HeldSystemFolders(int known, const WCHAR* knownPath) : HeldSystemFolders() {
+    known_ = known;
+    knownPath_ = knownPath;
+}
+
 HeldSystemFolders::~HeldSystemFolders() {
     if (outermost_) held = nullptr;
 }
@@ -49,7 +61,7 @@ HeldSystemFolders::~HeldSystemFolders() {
 const SystemFolders* HeldSystemFolders::Current() {
     if (!held) return nullptr;
     if (!held->asked_) {
-        held->folders_.Ask();
+        held->folders_.Ask(held->known_, held->knownPath_);
         held->asked_ = true;
     }
     return &held->folders_;

@@ -78,6 +78,41 @@ TEST_F(HelpShortcutRemovalFaults, OneRunAsksForTheProgramsFolderOnce) {
     }
 }
 
+// The shell is asked for each of the system's folders once in a run, the Programs folder the
+// run took among them (six requests in all), and they are still what a folder is judged by: a
+// product folder that the shell names as one of them stays, its Help folder goes.
+TEST_F(HelpShortcutRemovalFaults, OneRunAsksTheShellForEachOfItsFoldersOnce) {
+    struct Case {
+        const char* description;
+        Rights rights;
+        int namedAsSystemFolder;  // the CSIDL the product folder is given as, or 0
+    };
+    const Case cases[] = {
+        {"elevated", Rights::ElevatedAdministrator, 0},
+        {"standard user", Rights::StandardUser, 0},
+        {"elevated, the product folder a Startup folder", Rights::ElevatedAdministrator,
+         CSIDL_COMMON_STARTUP},
+        {"standard user, the product folder the other Programs folder", Rights::StandardUser,
+         CSIDL_COMMON_PROGRAMS},
+    };
+    for (const Case& c : cases) {
+        RunCase(c.description, [&] {
+            sim::tokens::SetProcessRights(c.rights);
+            const char16_t* programs = c.rights == Rights::StandardUser
+                                           ? sim::shell::kUserPrograms
+                                           : sim::shell::kCommonPrograms;
+            sim::fs::Write(Link(programs), "");
+            if (c.namedAsSystemFolder)
+                sim::shell::SetSpecialFolder(c.namedAsSystemFolder, Product(programs));
+            const int asked = sim::Calls("SHGetSpecialFolderPathW");
+            EXPECT_EQ(Remove(), 0);
+            EXPECT_EQ(sim::Calls("SHGetSpecialFolderPathW") - asked, 6);
+            EXPECT_FALSE(sim::fs::Exists(Product(programs) + u"\\Help"));
+            EXPECT_EQ(sim::fs::IsDirectory(Product(programs)), c.namedAsSystemFolder != 0);
+        });
+    }
+}
+
 // Both folder checks run inside the program's own COM initialisation: each check's own is
 // then a nested one, which does not start and end the apartment.
 TEST_F(HelpShortcutRemovalFaults, TheFolderChecksRunWithinOneComInitialisation) {

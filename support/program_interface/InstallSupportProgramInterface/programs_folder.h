@@ -16,6 +16,8 @@
 // the user's own), from one administrator test and one request to the shell; none when the
 // folder cannot be had.
 OwnedString TakeProgramsFolder();
+// The same, with which of the two it is (CSIDL_COMMON_PROGRAMS or CSIDL_PROGRAMS) in kind.
+OwnedString TakeProgramsFolder(int& kind);
 // The same, but none when the administrator test itself fails (a step of it failed, which is
 // reported): whose folder it is cannot be told then. An elevated installer that took the
 // user's own folder on such a failure would write its link where its remover does not look.

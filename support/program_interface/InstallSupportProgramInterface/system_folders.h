@@ -12,9 +12,10 @@
 
 class SystemFolders {
 public:
-    // Asks the shell for each folder. One it cannot give is not there, and so never the
-    // folder at hand.
-    void Ask();
+    // Asks the shell for each folder but the one of kind known (a CSIDL, or 0 for none), whose
+    // path knownPath is the caller's own answer for it. One the shell cannot give is not
+    // there, and so never the folder at hand.
+    void Ask(int known = 0, const WCHAR* knownPath = nullptr);
     // Whether the folder (a trailing backslash or none) is one of them, letters without
     // regard to case.
     bool Contains(const WCHAR* folder) const;
@@ -32,6 +33,9 @@ private:
 class HeldSystemFolders {
 public:
     HeldSystemFolders();
+    // With the run's own answer for one of the folders (its CSIDL and path, which outlives
+    // this), so that the shell is not asked for that one again.
+    HeldSystemFolders(int known, const WCHAR* knownPath);
     ~HeldSystemFolders();
     HeldSystemFolders(const HeldSystemFolders&) = delete;
     HeldSystemFolders& operator=(const HeldSystemFolders&) = delete;
@@ -43,4 +47,6 @@ private:
     SystemFolders folders_;
     bool asked_ = false;
     bool outermost_;
+    int known_ = 0;
+    const WCHAR* knownPath_ = nullptr;
 };
