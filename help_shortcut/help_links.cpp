@@ -188,8 +188,12 @@ using OwnedFind = UniqueOwner<FindTraits>;
 class Search {
 public:
     Search(const WCHAR* programs, const WCHAR* viewer, const WCHAR* done,
-           HelpLinkSearchBounds bounds)
-        : programs_(programs), viewer_(viewer), done_(done), bounds_(bounds) {}
+           HeldSystemFolders& systemFolders, HelpLinkSearchBounds bounds)
+        : programs_(programs),
+          viewer_(viewer),
+          done_(done),
+          systemFolders_(systemFolders),
+          bounds_(bounds) {}
 
     // Searches the Programs folder.
     void Run() {
@@ -281,7 +285,7 @@ private:
         HeldFolders held;
         switch (HoldWithPatience(held, programs_, path_, false, kLinkPatience)) {
             case Held::Done:
-                return RemoveHeldFolderIfEmpty(held);
+                return RemoveHeldFolderIfEmpty(held, systemFolders_);
             case Held::Missing:
                 return true;  // gone already
             default:
@@ -304,6 +308,7 @@ private:
     const WCHAR* programs_;
     const WCHAR* viewer_;
     const WCHAR* done_;
+    HeldSystemFolders& systemFolders_;
     HelpLinkSearchBounds bounds_;
     std::size_t listed_ = 0;                                   // folders opened to be listed
     std::size_t loaded_ = 0;                                   // links loaded to be judged
@@ -352,7 +357,8 @@ bool IsHelpLinkName(const WCHAR* name) {
 }
 
 OwnedString RemoveComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder,
-                                   const WCHAR* revision, const WCHAR* viewer) {
+                                   const WCHAR* revision, const WCHAR* viewer,
+                                   HeldSystemFolders& systemFolders) {
     const std::size_t programsLength = TextLength(programs);
     if (programsLength == 0) return OwnedString();
     PathCheck rule;
@@ -391,13 +397,13 @@ OwnedString RemoveComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder
     }
     // Each folder has its turn whatever the one below it came to.
     while (held.Depth() > 0) {
-        if (!RemoveHeldFolderIfEmpty(held)) held.ReleaseInnermost();
+        if (!RemoveHeldFolderIfEmpty(held, systemFolders)) held.ReleaseInnermost();
     }
     return link;
 }
 
 void RemoveHelpLinksBelow(const WCHAR* programs, const WCHAR* viewer, const WCHAR* done,
-                          HelpLinkSearchBounds bounds) {
+                          HeldSystemFolders& systemFolders, HelpLinkSearchBounds bounds) {
     if (!programs || !programs[0] || !viewer) return;
     ProgramLine()
         .Text(TEXT("searching "))
@@ -405,7 +411,11 @@ void RemoveHelpLinksBelow(const WCHAR* programs, const WCHAR* viewer, const WCHA
         .Text(TEXT(" for links to "))
         .Value(viewer)
         .Emit();
-    // The folders each deletion leaves empty are judged against the system's own, asked once.
+    Search(programs, viewer, done, systemFolders, bounds).Run();
+}
+
+void RemoveHelpLinksBelow(const WCHAR* programs, const WCHAR* viewer, const WCHAR* done,
+                          HelpLinkSearchBounds bounds) {
     HeldSystemFolders systemFolders;
-    Search(programs, viewer, done, bounds).Run();
+    RemoveHelpLinksBelow(programs, viewer, done, systemFolders, bounds);
 }

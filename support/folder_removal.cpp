@@ -20,15 +20,18 @@ void Kept(const WCHAR* path, unsigned long reason, CodeKind kind) {
     ReportFolder(OperationEvent::FolderKept, path, reason, kind);
 }
 
-// One of the system's own folders is kept even when empty: by the answers a run holds, or
-// by asking the shell now.
-bool IsSystemFolder(const WCHAR* folder) {
-    const SystemFolders* held = HeldSystemFolders::Current();
-    SystemFolders now;
-    if (!held) now.Ask();
-    const bool system = (held ? *held : now).Contains(folder);
+// One of the system's own folders is kept even when empty.
+bool IsSystemFolder(const WCHAR* folder, const SystemFolders& systemFolders) {
+    const bool system = systemFolders.Contains(folder);
     if (system) ReportFolder(OperationEvent::SystemFolderKept, folder);
     return system;
+}
+
+// The same, by asking the shell now.
+bool IsSystemFolder(const WCHAR* folder) {
+    SystemFolders now;
+    now.Ask();
+    return IsSystemFolder(folder, now);
 }
 
 }  // namespace
@@ -41,10 +44,10 @@ int RemoveFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folder) {
     return RemoveFolderIfEmpty(folder);
 }
 
-bool RemoveHeldFolderIfEmpty(HeldFolders& held) {
+bool RemoveHeldFolderIfEmpty(HeldFolders& held, HeldSystemFolders& systemFolders) {
     if (held.Depth() == 0) return false;
     const WCHAR* path = held.InnermostPath();
-    if (IsSystemFolder(path)) return false;
+    if (IsSystemFolder(path, systemFolders.Folders())) return false;
     if (int listed = ShellListsNothing(path)) {
         if (listed == ERROR_FILE_EXISTS) Kept(path, ERROR_FILE_EXISTS, CodeKind::Win32Error);
         return false;

@@ -13,8 +13,6 @@ constexpr int kSystemFolders[] = {CSIDL_PROGRAMS,   CSIDL_COMMON_PROGRAMS,
                                   CSIDL_STARTUP,    CSIDL_COMMON_STARTUP,
                                   CSIDL_ADMINTOOLS, CSIDL_COMMON_ADMINTOOLS};
 
-HeldSystemFolders* held = nullptr;
-
 }  // namespace
 
 void SystemFolders::Ask() {
@@ -38,19 +36,10 @@ bool SystemFolders::Contains(const WCHAR* folder) const {
     return false;
 }
 
-HeldSystemFolders::HeldSystemFolders() : outermost_(!held) {
-    if (outermost_) held = this;
-}
-
-HeldSystemFolders::~HeldSystemFolders() {
-    if (outermost_) held = nullptr;
-}
-
-const SystemFolders* HeldSystemFolders::Current() {
-    if (!held) return nullptr;
-    if (!held->asked_) {
-        held->folders_.Ask();
-        held->asked_ = true;
+const SystemFolders& HeldSystemFolders::Folders() {
+    if (!asked_) {
+        folders_.Ask();
+        asked_ = true;
     }
-    return &held->folders_;
+    return folders_;
 }

@@ -11,6 +11,7 @@
 #include "InstallSupport/platform/win32.h"
 #include "InstallSupportProgramInterface/held_folders.h"
 #include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/system_folders.h"
 
 // The Programs folder GetProgramsFolder gives (the all-users one for an administrator, else
 // the user's own), from one administrator test and one request to the shell; none when the
@@ -67,6 +68,7 @@ bool CreateShellLinkHeld(const WCHAR* programs, const WCHAR* linkPath, const WCH
                          const Patience& patience);
 
 // RemoveFolderIfEmpty on the innermost folder held: kept when it is one of
-// the system's own folders or the shell lists an item in it, otherwise deleted through its
-// handle. Reported as RemoveFolderIfEmpty reports; true when it was removed.
-bool RemoveHeldFolderIfEmpty(HeldFolders& held);
+// the system's own folders (as the run holds them) or the shell lists an item in it,
+// otherwise deleted through its handle. Reported as RemoveFolderIfEmpty reports; true when it
+// was removed.
+bool RemoveHeldFolderIfEmpty(HeldFolders& held, HeldSystemFolders& systemFolders);
