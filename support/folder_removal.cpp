@@ -38,10 +38,10 @@ bool IsSystemFolder(const WCHAR* folder) {
 
 // A system folder, and a folder with a reparse point on its way below the Programs folder, is
 // kept: removing through a link removes what it leads to (_wrmdir does so under Wine).
-int RemoveFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folder) {
+FolderRemoval RemoveFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folder) {
     if (IsSystemFolder(folder) || !NoReparsePointBelow(programs, folder))
-        return ERROR_ACCESS_DENIED;
-    return RemoveFolderIfEmpty(folder);
+        return {FolderOutcome::Kept};
+    return RemoveFolderIfShellEmpty(folder);
 }
 
 bool RemoveHeldFolderIfEmpty(HeldFolders& held, HeldSystemFolders& systemFolders) {
@@ -59,22 +59,41 @@ bool RemoveHeldFolderIfEmpty(HeldFolders& held, HeldSystemFolders& systemFolders
     return true;
 }
 
-int RemoveFolderIfEmpty(const WCHAR* path) {
+FolderRemoval RemoveFolderIfShellEmpty(const WCHAR* path) {
     if (!PathFileExistsW(path)) {
         Kept(path, static_cast<unsigned long>(E_FAIL), CodeKind::HResult);
-        return E_FAIL;
+        return {FolderOutcome::Missing};
     }
     if (int listed = ShellListsNothing(path)) {
         // A failure of the listing has been told where it happened.
-        if (listed == ERROR_FILE_EXISTS) Kept(path, ERROR_FILE_EXISTS, CodeKind::Win32Error);
-        return listed;
+        if (listed != ERROR_FILE_EXISTS) return {FolderOutcome::Unlisted, listed};
+        Kept(path, ERROR_FILE_EXISTS, CodeKind::Win32Error);
+        return {FolderOutcome::NotEmpty};
     }
-    if (_wrmdir(path) == 0) {
-        ReportFolder(OperationEvent::FolderRemoved, path);
-    } else {
+    if (_wrmdir(path) != 0) {
         ReportFailure("_wrmdir", static_cast<unsigned long>(errno), CodeKind::Errno);
+        return {FolderOutcome::RemovalFailed};
     }
-    return 0;
+    ReportFolder(OperationEvent::FolderRemoved, path);
+    return {FolderOutcome::Removed};
+}
+
+int RemoveFolderIfEmpty(const WCHAR* path) {
+    const FolderRemoval removal = RemoveFolderIfShellEmpty(path);
+    switch (removal.outcome) {
+        case FolderOutcome::Missing:
+            return E_FAIL;
+        case FolderOutcome::NotEmpty:
+            return ERROR_FILE_EXISTS;
+        case FolderOutcome::Unlisted:
+            return removal.listingFailure;
+        case FolderOutcome::Kept:
+            return ERROR_ACCESS_DENIED;
+        case FolderOutcome::Removed:
+        case FolderOutcome::RemovalFailed:
+            break;
+    }
+    return 0;  // the removal was attempted
 }
 
 // Only a folder strictly below the Programs folder is ever removed: not the Programs folder
@@ -115,7 +134,7 @@ int RemoveProgramsFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folderName
     // first two walks back below always stop before reaching it (end > programsLength is
     // never false there); only the third can reach it, and ends the pruning.
     WCHAR* path = folder.get();
-    while (RemoveFolderIfEmptyIn(programs, path) == 0 && !PathFileExistsW(path)) {
+    while (RemoveFolderIfEmptyIn(programs, path).outcome == FolderOutcome::Removed) {
         std::size_t end = TextLength(path);
         while (end > programsLength && path[end - 1] == '\\') --end;
         while (end > programsLength && path[end - 1] != '\\') --end;
