@@ -52,14 +52,6 @@ bool IsPathOf(const WCHAR* path, const WCHAR* viewer) {
     return length != 0 && length < std::size(full) && SameText(full, viewer);
 }
 
-// Whether the text ends in suffix, or begins with prefix, letters without regard to case.
-bool EndsWith(WideView text, WideView suffix) {
-    return text.size() >= suffix.size() &&
-           CompareStringOrdinal(text.data() + text.size() - suffix.size(),
-                                static_cast<int>(suffix.size()), suffix.data(),
-                                static_cast<int>(suffix.size()), TRUE) == CSTR_EQUAL;
-}
-
 bool BeginsWith(WideView text, WideView prefix) {
     return text.size() >= prefix.size() &&
            CompareStringOrdinal(text.data(), static_cast<int>(prefix.size()), prefix.data(),
@@ -353,7 +345,7 @@ OwnedString ComposeHelpViewerPath(const WCHAR* root) {
 bool IsHelpLinkName(const WCHAR* name) {
     const WideView text(name);
     return text.size() >= kShortestLinkName && BeginsWith(text, HelpLinkName) &&
-           text[TextLength(HelpLinkName)] == ' ' && EndsWith(text, kLinkExtension);
+           text[TextLength(HelpLinkName)] == ' ' && EndsWithIgnoringCase(text, kLinkExtension);
 }
 
 OwnedString RemoveComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder,

@@ -18,12 +18,10 @@ WideView Head(WideView text, std::size_t count) {
     return WideView(text.data(), count < text.size() ? count : text.size());
 }
 
-WCHAR Upper(WCHAR c) { return c >= 'a' && c <= 'z' ? static_cast<WCHAR>(c - 32) : c; }
-
 bool SameName(WideView name, const char* device) {
     std::size_t i = 0;
     for (; device[i]; ++i)
-        if (i >= name.size() || Upper(name[i]) != static_cast<WCHAR>(device[i])) return false;
+        if (i >= name.size() || AsciiUpper(name[i]) != static_cast<WCHAR>(device[i])) return false;
     return i == name.size();
 }
 
