@@ -351,14 +351,8 @@ bool IsHelpLinkName(const WCHAR* name) {
 OwnedString RemoveComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder,
                                    const WCHAR* revision, const WCHAR* viewer,
                                    HeldSystemFolders& systemFolders) {
-    const std::size_t programsLength = TextLength(programs);
-    if (programsLength == 0) return OwnedString();
-    PathCheck rule;
-    OwnedString below(
-        ComposeLinkBelowPrograms(subfolder, HelpLinkName, revision, true, programsLength, rule));
-    if (!below) return OwnedString();
-    OwnedString link(JoinTexts({programs, below}));
-    ReportPath(OperationEvent::LinkComposed, link.get());
+    OwnedString link(ComposeLinkInPrograms(programs, subfolder, HelpLinkName, revision, true));
+    if (!link) return OwnedString();
 
     // One hold from the Programs folder to the link's folder serves the deletion and then the
     // removal of each folder it leaves empty, deepest first: none of them is looked up by its

@@ -100,13 +100,8 @@ int RemoveFolderIfEmpty(const WCHAR* path) {
 // itself (an empty or all-backslash relative path), and not a sibling of it (a relative path
 // that does not begin with a backslash).
 int RemoveProgramsPathIfEmptyIn(const WCHAR* programs, const WCHAR* relativePath) {
-    const std::size_t programsLength = TextLength(programs);
-    if (programsLength == 0) return 0;
-    PathCheck check;
-    OwnedString below(ComposeFolderBelowPrograms(relativePath, programsLength, check));
-    if (!below.get()) return 0;
-    OwnedString folder(JoinTexts({programs, below}));
-    RemoveFolderIfEmptyIn(programs, folder.get());
+    OwnedString folder(ComposeFolderInPrograms(programs, relativePath));
+    if (folder) RemoveFolderIfEmptyIn(programs, folder.get());
     return 0;
 }
 
@@ -122,10 +117,8 @@ int RemoveProgramsFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folderName
     const std::size_t programsLength = TextLength(programs);
     if (programsLength == 0) return 0;
     OwnedString relative(JoinTexts({TEXT("\\"), folderName}));
-    PathCheck check;
-    OwnedString below(ComposeFolderBelowPrograms(relative.get(), programsLength, check));
-    if (!below.get()) return 0;
-    OwnedString folder(JoinTexts({programs, below}));
+    OwnedString folder(ComposeFolderInPrograms(programs, relative.get()));
+    if (!folder) return 0;
 
     // A folder name of several components ("Suite\Product") has the installer create each
     // of them; they go the same way, deepest first, each only once the one below it was

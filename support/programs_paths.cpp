@@ -175,3 +175,25 @@ OwnedString ComposeFolderBelowPrograms(const WCHAR* relativePath, std::size_t pr
     }
     return Finish(JoinTexts({relativePath}), false, programsLength, check);
 }
+
+OwnedString ComposeLinkInPrograms(const WCHAR* programs, const WCHAR* subfolder, const WCHAR* name,
+                                  const WCHAR* suffix, bool blankBeforeEmptySuffix) {
+    const std::size_t programsLength = TextLength(programs);
+    if (programsLength == 0) return OwnedString();
+    PathCheck check;
+    OwnedString below(ComposeLinkBelowPrograms(subfolder, name, suffix, blankBeforeEmptySuffix,
+                                               programsLength, check));
+    if (!below) return OwnedString();
+    OwnedString link(JoinTexts({programs, below}));
+    ReportPath(OperationEvent::LinkComposed, link.get());
+    return link;
+}
+
+OwnedString ComposeFolderInPrograms(const WCHAR* programs, const WCHAR* relativePath) {
+    const std::size_t programsLength = TextLength(programs);
+    if (programsLength == 0) return OwnedString();
+    PathCheck check;
+    OwnedString below(ComposeFolderBelowPrograms(relativePath, programsLength, check));
+    if (!below) return OwnedString();
+    return OwnedString(JoinTexts({programs, below}));
+}

@@ -33,8 +33,8 @@ TEST_F(TextMatching, EachMatcherFoldsOnlyWhatItSays) {
          TEXT("\x00C9t"), false, false, false},
         {"a link extension in capitals", TEXT("TALVO Help 1.LNK"), TEXT(".lnk"), false, false,
          true},
-        {"a non-ASCII letter in the other case, at the end", TEXT("Caf\x00E9"),
-         TEXT("F\x00C9"), false, false, true},
+        {"a non-ASCII letter in the other case, at the end", TEXT("Caf\x00E9"), TEXT("F\x00C9"),
+         false, false, true},
         {"another ending", TEXT("Help.lnk.txt"), TEXT(".lnk"), false, false, false},
     };
     for (const auto& c : cases) {
