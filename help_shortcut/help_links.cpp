@@ -325,10 +325,14 @@ HelpLinkCheck CheckHelpLinkFile(HANDLE file, const WCHAR* viewer, bool* unfinish
     return check;
 }
 
-OwnedString ComposeHelpViewerPath(const WCHAR* root) {
+OwnedString JoinHelpViewerPath(const WCHAR* root) {
     OwnedString trimmed(JoinTexts({root}));
     PathRemoveBackslashW(trimmed.get());
-    const OwnedString viewer(JoinTexts({trimmed, HelpViewerDirectory, HelpViewerFile}));
+    return OwnedString(JoinTexts({trimmed, HelpViewerDirectory, HelpViewerFile}));
+}
+
+OwnedString ComposeHelpViewerPath(const WCHAR* root) {
+    const OwnedString viewer(JoinHelpViewerPath(root));
     // GetFullPathNameW gives the capacity needed for a buffer too small, and the length alone
     // once it has filled one.
     return TakeText([&viewer](WCHAR* buffer, int capacity) {

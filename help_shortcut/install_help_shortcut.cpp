@@ -40,13 +40,7 @@ int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder, const WCHAR* rev
         ComposeLinkInPrograms(programs.get(), subfolder.get(), HelpLinkName, revision, true));
     if (!link) return 0;
 
-    // A root with a trailing backslash (a drive root, C:\) loses it before the directory is
-    // joined on, unless it is the drive root itself, which keeps it.
-    OwnedString trimmedRoot(JoinTexts({root}));
-    PathRemoveBackslashW(trimmedRoot.get());
-    OwnedString target(
-        JoinTexts({TEXT("\""), trimmedRoot, HelpViewerDirectory, HelpViewerFile, TEXT("\"")}));
-    trimmedRoot.reset();
+    OwnedString target(JoinTexts({TEXT("\""), JoinHelpViewerPath(root), TEXT("\"")}));
     OwnedString iconPath(JoinTexts({root, HelpViewerIcon}));
     // Not the published AddProgramsShortcut, which writes by the link's name: the folders are
     // held and the link written through a file made in the held one (programs_folder.h).

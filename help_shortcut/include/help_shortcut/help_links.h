@@ -24,9 +24,11 @@ struct HelpLinkSearchBounds {
 };
 inline constexpr HelpLinkSearchBounds kLongestHelpLinkSearch = {10000, 1000};
 
-// The help viewer's path as a link to it holds it: the root less one trailing backslash, the
-// viewer's folder and file, as a full path (GetFullPathNameW), or null when the path cannot be
-// made.
+// The help viewer's path as the installer writes it into a link's target: the root less one
+// trailing backslash (a drive's root, C:\, keeps it), the viewer's folder and file.
+OwnedString JoinHelpViewerPath(const WCHAR* root);
+// The same as a link to it holds it, as a full path (GetFullPathNameW), or null when the path
+// cannot be made.
 OwnedString ComposeHelpViewerPath(const WCHAR* root);
 
 // Whose a link file is, by the target it holds.
