@@ -52,14 +52,6 @@ bool IsPathOf(const WCHAR* path, const WCHAR* viewer) {
     return length != 0 && length < std::size(full) && SameText(full, viewer);
 }
 
-// Whether the text ends in suffix, or begins with prefix, letters without regard to case.
-bool EndsWith(WideView text, WideView suffix) {
-    return text.size() >= suffix.size() &&
-           CompareStringOrdinal(text.data() + text.size() - suffix.size(),
-                                static_cast<int>(suffix.size()), suffix.data(),
-                                static_cast<int>(suffix.size()), TRUE) == CSTR_EQUAL;
-}
-
 bool BeginsWith(WideView text, WideView prefix) {
     return text.size() >= prefix.size() &&
            CompareStringOrdinal(text.data(), static_cast<int>(prefix.size()), prefix.data(),
@@ -188,8 +180,12 @@ using OwnedFind = UniqueOwner<FindTraits>;
 class Search {
 public:
     Search(const WCHAR* programs, const WCHAR* viewer, const WCHAR* done,
-           HelpLinkSearchBounds bounds)
-        : programs_(programs), viewer_(viewer), done_(done), bounds_(bounds) {}
+           HeldSystemFolders& systemFolders, HelpLinkSearchBounds bounds)
+        : programs_(programs),
+          viewer_(viewer),
+          done_(done),
+          systemFolders_(systemFolders),
+          bounds_(bounds) {}
 
     // Searches the Programs folder.
     void Run() {
@@ -281,7 +277,7 @@ private:
         HeldFolders held;
         switch (HoldWithPatience(held, programs_, path_, false, kLinkPatience)) {
             case Held::Done:
-                return RemoveHeldFolderIfEmpty(held);
+                return RemoveHeldFolderIfEmpty(held, systemFolders_);
             case Held::Missing:
                 return true;  // gone already
             default:
@@ -304,6 +300,7 @@ private:
     const WCHAR* programs_;
     const WCHAR* viewer_;
     const WCHAR* done_;
+    HeldSystemFolders& systemFolders_;
     HelpLinkSearchBounds bounds_;
     std::size_t listed_ = 0;                                   // folders opened to be listed
     std::size_t loaded_ = 0;                                   // links loaded to be judged
@@ -328,10 +325,14 @@ HelpLinkCheck CheckHelpLinkFile(HANDLE file, const WCHAR* viewer, bool* unfinish
     return check;
 }
 
-OwnedString ComposeHelpViewerPath(const WCHAR* root) {
+OwnedString JoinHelpViewerPath(const WCHAR* root) {
     OwnedString trimmed(JoinTexts({root}));
     PathRemoveBackslashW(trimmed.get());
-    const OwnedString viewer(JoinTexts({trimmed, HelpViewerDirectory, HelpViewerFile}));
+    return OwnedString(JoinTexts({trimmed, HelpViewerDirectory, HelpViewerFile}));
+}
+
+OwnedString ComposeHelpViewerPath(const WCHAR* root) {
+    const OwnedString viewer(JoinHelpViewerPath(root));
     // GetFullPathNameW gives the capacity needed for a buffer too small, and the length alone
     // once it has filled one.
     return TakeText([&viewer](WCHAR* buffer, int capacity) {
@@ -348,19 +349,14 @@ OwnedString ComposeHelpViewerPath(const WCHAR* root) {
 bool IsHelpLinkName(const WCHAR* name) {
     const WideView text(name);
     return text.size() >= kShortestLinkName && BeginsWith(text, HelpLinkName) &&
-           text[TextLength(HelpLinkName)] == ' ' && EndsWith(text, kLinkExtension);
+           text[TextLength(HelpLinkName)] == ' ' && EndsWithIgnoringCase(text, kLinkExtension);
 }
 
 OwnedString RemoveComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder,
-                                   const WCHAR* revision, const WCHAR* viewer) {
-    const std::size_t programsLength = TextLength(programs);
-    if (programsLength == 0) return OwnedString();
-    PathCheck rule;
-    OwnedString below(
-        ComposeLinkBelowPrograms(subfolder, HelpLinkName, revision, true, programsLength, rule));
-    if (!below) return OwnedString();
-    OwnedString link(JoinTexts({programs, below}));
-    ReportPath(OperationEvent::LinkComposed, link.get());
+                                   const WCHAR* revision, const WCHAR* viewer,
+                                   HeldSystemFolders& systemFolders) {
+    OwnedString link(ComposeLinkInPrograms(programs, subfolder, HelpLinkName, revision, true));
+    if (!link) return OwnedString();
 
     // One hold from the Programs folder to the link's folder serves the deletion and then the
     // removal of each folder it leaves empty, deepest first: none of them is looked up by its
@@ -391,13 +387,13 @@ OwnedString RemoveComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder
     }
     // Each folder has its turn whatever the one below it came to.
     while (held.Depth() > 0) {
-        if (!RemoveHeldFolderIfEmpty(held)) held.ReleaseInnermost();
+        if (!RemoveHeldFolderIfEmpty(held, systemFolders)) held.ReleaseInnermost();
     }
     return link;
 }
 
 void RemoveHelpLinksBelow(const WCHAR* programs, const WCHAR* viewer, const WCHAR* done,
-                          HelpLinkSearchBounds bounds) {
+                          HeldSystemFolders& systemFolders, HelpLinkSearchBounds bounds) {
     if (!programs || !programs[0] || !viewer) return;
     ProgramLine()
         .Text(TEXT("searching "))
@@ -405,7 +401,11 @@ void RemoveHelpLinksBelow(const WCHAR* programs, const WCHAR* viewer, const WCHA
         .Text(TEXT(" for links to "))
         .Value(viewer)
         .Emit();
-    // The folders each deletion leaves empty are judged against the system's own, asked once.
+    Search(programs, viewer, done, systemFolders, bounds).Run();
+}
+
+void RemoveHelpLinksBelow(const WCHAR* programs, const WCHAR* viewer, const WCHAR* done,
+                          HelpLinkSearchBounds bounds) {
     HeldSystemFolders systemFolders;
-    Search(programs, viewer, done, bounds).Run();
+    RemoveHelpLinksBelow(programs, viewer, done, systemFolders, bounds);
 }

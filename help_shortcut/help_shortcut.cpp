@@ -21,15 +21,15 @@ OwnedString TakeInstallRoot() {
 namespace {
 
 // The one judgement of whether the release information is there, by a read of it as the
-// values are read: a file known not to be there is missing, and so is one that is not read
-// because it is reached through a reparse point; one that cannot be read is not.
+// values are read.
 ReleaseInformation StateOf(ReleaseRead read) {
     switch (read) {
         case ReleaseRead::Read:
             return ReleaseInformation::Present;
         case ReleaseRead::Missing:
-        case ReleaseRead::ReparsePoint:
             return ReleaseInformation::Missing;
+        case ReleaseRead::ReparsePoint:
+            return ReleaseInformation::ReparsePoint;
         case ReleaseRead::Unreadable:
             break;
     }
@@ -72,10 +72,10 @@ ReleaseValues ReadTracedReleaseValues(const WCHAR* root) {
     OwnedBytes contents;
     const ReleaseRead read = ReadReleaseFile(root, contents);
     values.state = StateOf(read);
-    if (read == ReleaseRead::Missing) {
+    if (values.state == ReleaseInformation::Missing) {
         OwnedString file(ComposeReleaseFilePath(root));
         Say(TEXT("no release information: no file at"), file.get());
-    } else if (read == ReleaseRead::ReparsePoint) {
+    } else if (values.state == ReleaseInformation::ReparsePoint) {
         OwnedString file(ComposeReleaseFilePath(root));
         ProgramLine()
             .Text(TEXT("no release information: "))
@@ -84,7 +84,8 @@ ReleaseValues ReadTracedReleaseValues(const WCHAR* root) {
                        "it"))
             .Emit();
     }
-    if (values.state == ReleaseInformation::Missing) {
+    if (values.state == ReleaseInformation::Missing ||
+        values.state == ReleaseInformation::ReparsePoint) {
         values.folder = JoinTexts({});
         values.revision = JoinTexts({});
     } else if (values.state == ReleaseInformation::Present) {

@@ -36,20 +36,11 @@ int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder, const WCHAR* rev
     ReportPath(OperationEvent::ProgramsFolder, programs.get());
     // The same composition as the removing side's, which takes away only what it composes.
     OwnedString subfolder(ComposeHelpSubfolder(folder));
-    PathCheck rule;
-    OwnedString below(ComposeLinkBelowPrograms(subfolder.get(), HelpLinkName, revision, true,
-                                               programsLength, rule));
-    if (!below.get()) return 0;
-    OwnedString link(JoinTexts({programs, below}));
-    ReportPath(OperationEvent::LinkComposed, link.get());
+    OwnedString link(
+        ComposeLinkInPrograms(programs.get(), subfolder.get(), HelpLinkName, revision, true));
+    if (!link) return 0;
 
-    // A root with a trailing backslash (a drive root, C:\) loses it before the directory is
-    // joined on, unless it is the drive root itself, which keeps it.
-    OwnedString trimmedRoot(JoinTexts({root}));
-    PathRemoveBackslashW(trimmedRoot.get());
-    OwnedString target(
-        JoinTexts({TEXT("\""), trimmedRoot, HelpViewerDirectory, HelpViewerFile, TEXT("\"")}));
-    trimmedRoot.reset();
+    OwnedString target(JoinTexts({TEXT("\""), JoinHelpViewerPath(root), TEXT("\"")}));
     OwnedString iconPath(JoinTexts({root, HelpViewerIcon}));
     // Not the published AddProgramsShortcut, which writes by the link's name: the folders are
     // held and the link written through a file made in the held one (programs_folder.h).

@@ -7,20 +7,9 @@
 
 namespace {
 
-// Not substr, whose range check throws and would bring the C++ runtime's exception
-// machinery into the programs.
-bool StartsWith(WideView text, WideView head) {
-    return text.size() >= head.size() && WideView(text.data(), head.size()) == head;
-}
-
 WideView After(WideView text, std::size_t count) {
     text.remove_prefix(count < text.size() ? count : text.size());
     return text;
-}
-
-bool IsLetter(WCHAR c) {
-    const auto lower = static_cast<WCHAR>(c | 0x20);
-    return lower >= 'a' && lower <= 'z';
 }
 
 // What follows "X:": separators alone are the drive's root; nothing, or anything that does
@@ -52,12 +41,11 @@ RootKind ClassifySharePath(WideView rest) {
     return components <= 2 ? RootKind::VolumeRoot : RootKind::Usable;
 }
 
-bool IsDriveForm(WideView text) { return text.size() >= 2 && IsLetter(text[0]) && text[1] == ':'; }
-
-bool IsUncForm(WideView text) {
-    return text.size() >= 4 && (text[0] | 0x20) == 'u' && (text[1] | 0x20) == 'n' &&
-           (text[2] | 0x20) == 'c' && text[3] == '\\';
+bool IsDriveForm(WideView text) {
+    return text.size() >= 2 && IsAsciiLetter(text[0]) && text[1] == ':';
 }
+
+bool IsUncForm(WideView text) { return StartsWithAsciiBlind(text, TEXT("UNC\\")); }
 
 void SayNone(const WCHAR* why, const WCHAR* root) {
     TraceLine line = ProgramLine();

@@ -50,12 +50,12 @@ void RemoveHelpShortcutFor(const WCHAR* given, RootSource source, TraceSink sink
     OwnedString composed;
     if (revision.get()) {
         OwnedString subfolder(ComposeHelpSubfolder(folder.get()));
-        composed =
-            RemoveComposedHelpLink(programs.get(), subfolder.get(), revision.get(), viewer.get());
+        composed = RemoveComposedHelpLink(programs.get(), subfolder.get(), revision.get(),
+                                          viewer.get(), systemFolders);
     }
     // Then whatever the installer wrote under other values: an earlier revision or folder
     // name, or all of it when the values could not be had.
-    RemoveHelpLinksBelow(programs.get(), viewer.get(), composed.get());
+    RemoveHelpLinksBelow(programs.get(), viewer.get(), composed.get(), systemFolders);
 }
 
 int RemoveHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {

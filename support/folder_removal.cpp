@@ -20,31 +20,34 @@ void Kept(const WCHAR* path, unsigned long reason, CodeKind kind) {
     ReportFolder(OperationEvent::FolderKept, path, reason, kind);
 }
 
-// One of the system's own folders is kept even when empty: by the answers a run holds, or
-// by asking the shell now.
-bool IsSystemFolder(const WCHAR* folder) {
-    const SystemFolders* held = HeldSystemFolders::Current();
-    SystemFolders now;
-    if (!held) now.Ask();
-    const bool system = (held ? *held : now).Contains(folder);
+// One of the system's own folders is kept even when empty.
+bool IsSystemFolder(const WCHAR* folder, const SystemFolders& systemFolders) {
+    const bool system = systemFolders.Contains(folder);
     if (system) ReportFolder(OperationEvent::SystemFolderKept, folder);
     return system;
+}
+
+// The same, by asking the shell now.
+bool IsSystemFolder(const WCHAR* folder) {
+    SystemFolders now;
+    now.Ask();
+    return IsSystemFolder(folder, now);
 }
 
 }  // namespace
 
 // A system folder, and a folder with a reparse point on its way below the Programs folder, is
 // kept: removing through a link removes what it leads to (_wrmdir does so under Wine).
-int RemoveFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folder) {
+FolderRemoval RemoveFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folder) {
     if (IsSystemFolder(folder) || !NoReparsePointBelow(programs, folder))
-        return ERROR_ACCESS_DENIED;
-    return RemoveFolderIfEmpty(folder);
+        return {FolderOutcome::Kept};
+    return RemoveFolderIfShellEmpty(folder);
 }
 
-bool RemoveHeldFolderIfEmpty(HeldFolders& held) {
+bool RemoveHeldFolderIfEmpty(HeldFolders& held, HeldSystemFolders& systemFolders) {
     if (held.Depth() == 0) return false;
     const WCHAR* path = held.InnermostPath();
-    if (IsSystemFolder(path)) return false;
+    if (IsSystemFolder(path, systemFolders.Folders())) return false;
     if (int listed = ShellListsNothing(path)) {
         if (listed == ERROR_FILE_EXISTS) Kept(path, ERROR_FILE_EXISTS, CodeKind::Win32Error);
         return false;
@@ -56,35 +59,49 @@ bool RemoveHeldFolderIfEmpty(HeldFolders& held) {
     return true;
 }
 
-int RemoveFolderIfEmpty(const WCHAR* path) {
+FolderRemoval RemoveFolderIfShellEmpty(const WCHAR* path) {
     if (!PathFileExistsW(path)) {
         Kept(path, static_cast<unsigned long>(E_FAIL), CodeKind::HResult);
-        return E_FAIL;
+        return {FolderOutcome::Missing};
     }
     if (int listed = ShellListsNothing(path)) {
         // A failure of the listing has been told where it happened.
-        if (listed == ERROR_FILE_EXISTS) Kept(path, ERROR_FILE_EXISTS, CodeKind::Win32Error);
-        return listed;
+        if (listed != ERROR_FILE_EXISTS) return {FolderOutcome::Unlisted, listed};
+        Kept(path, ERROR_FILE_EXISTS, CodeKind::Win32Error);
+        return {FolderOutcome::NotEmpty};
     }
-    if (_wrmdir(path) == 0) {
-        ReportFolder(OperationEvent::FolderRemoved, path);
-    } else {
+    if (_wrmdir(path) != 0) {
         ReportFailure("_wrmdir", static_cast<unsigned long>(errno), CodeKind::Errno);
+        return {FolderOutcome::RemovalFailed};
     }
-    return 0;
+    ReportFolder(OperationEvent::FolderRemoved, path);
+    return {FolderOutcome::Removed};
+}
+
+int RemoveFolderIfEmpty(const WCHAR* path) {
+    const FolderRemoval removal = RemoveFolderIfShellEmpty(path);
+    switch (removal.outcome) {
+        case FolderOutcome::Missing:
+            return E_FAIL;
+        case FolderOutcome::NotEmpty:
+            return ERROR_FILE_EXISTS;
+        case FolderOutcome::Unlisted:
+            return removal.listingFailure;
+        case FolderOutcome::Kept:
+            return ERROR_ACCESS_DENIED;
+        case FolderOutcome::Removed:
+        case FolderOutcome::RemovalFailed:
+            break;
+    }
+    return 0;  // the removal was attempted
 }
 
 // Only a folder strictly below the Programs folder is ever removed: not the Programs folder
 // itself (an empty or all-backslash relative path), and not a sibling of it (a relative path
 // that does not begin with a backslash).
 int RemoveProgramsPathIfEmptyIn(const WCHAR* programs, const WCHAR* relativePath) {
-    const std::size_t programsLength = TextLength(programs);
-    if (programsLength == 0) return 0;
-    PathCheck check;
-    OwnedString below(ComposeFolderBelowPrograms(relativePath, programsLength, check));
-    if (!below.get()) return 0;
-    OwnedString folder(JoinTexts({programs, below}));
-    RemoveFolderIfEmptyIn(programs, folder.get());
+    OwnedString folder(ComposeFolderInPrograms(programs, relativePath));
+    if (folder) RemoveFolderIfEmptyIn(programs, folder.get());
     return 0;
 }
 
@@ -100,10 +117,8 @@ int RemoveProgramsFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folderName
     const std::size_t programsLength = TextLength(programs);
     if (programsLength == 0) return 0;
     OwnedString relative(JoinTexts({TEXT("\\"), folderName}));
-    PathCheck check;
-    OwnedString below(ComposeFolderBelowPrograms(relative.get(), programsLength, check));
-    if (!below.get()) return 0;
-    OwnedString folder(JoinTexts({programs, below}));
+    OwnedString folder(ComposeFolderInPrograms(programs, relative.get()));
+    if (!folder) return 0;
 
     // A folder name of several components ("Suite\Product") has the installer create each
     // of them; they go the same way, deepest first, each only once the one below it was
@@ -112,7 +127,7 @@ int RemoveProgramsFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folderName
     // first two walks back below always stop before reaching it (end > programsLength is
     // never false there); only the third can reach it, and ends the pruning.
     WCHAR* path = folder.get();
-    while (RemoveFolderIfEmptyIn(programs, path) == 0 && !PathFileExistsW(path)) {
+    while (RemoveFolderIfEmptyIn(programs, path).outcome == FolderOutcome::Removed) {
         std::size_t end = TextLength(path);
         while (end > programsLength && path[end - 1] == '\\') --end;
         while (end > programsLength && path[end - 1] != '\\') --end;

@@ -4,6 +4,7 @@
 #include "InstallSupportProgramInterface/owned_text.h"
 #include "InstallSupportProgramInterface/reparse_points.h"
 #include "InstallSupportProgramInterface/text.h"
+#include "InstallSupportPrivate/file_errors.h"
 
 namespace {
 
@@ -49,10 +50,6 @@ HANDLE OpenRelative(FARPROC createFile, FARPROC statusToError, HANDLE folder, co
     if (NT_SUCCESS(result)) return opened;
     SetLastError(toError(result));
     return nullptr;
-}
-
-bool IsMissing(DWORD error) {
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
 // Judges an item opened relative to a folder whose final path is folderFinal: a directory or
@@ -154,7 +151,7 @@ Held HeldFolders::HoldBelow(const WCHAR* name, std::size_t end, bool create) {
     bool made = false, taken = false;
     OwnedHandle folder(OpenRelative(create_, toError_, parent, name, count, access, share,
                                     FILE_OPEN, FILE_DIRECTORY_FILE));
-    if (!folder && IsMissing(GetLastError()) && create) {
+    if (!folder && IsMissingError(GetLastError()) && create) {
         folder.reset(OpenRelative(create_, toError_, parent, name, count, access, share,
                                   FILE_CREATE, FILE_DIRECTORY_FILE));
         made = static_cast<bool>(folder);
@@ -169,11 +166,11 @@ Held HeldFolders::HoldBelow(const WCHAR* name, std::size_t end, bool create) {
         path_.get()[ends_[depth_]] = 0;
         // A name that cannot be opened and cannot be made is held by what cannot be seen: under
         // Wine a symbolic link that leads nowhere.
-        if (taken && IsMissing(error)) {
+        if (taken && IsMissingError(error)) {
             ReportPath(OperationEvent::ReparsePointRefused, folderPath);
             return Held::Refused;
         }
-        if (IsMissing(error)) return Held::Missing;
+        if (IsMissingError(error)) return Held::Missing;
         if (error == ERROR_SHARING_VIOLATION) return Held::Busy;
         // A file of the folder's name: no folder there.
         if (error == ERROR_DIRECTORY) {
@@ -212,7 +209,7 @@ Held HeldFolders::OpenFile(const WCHAR* name, HeldFileOpen how, OwnedHandle& fil
                             FILE_NON_DIRECTORY_FILE));
     if (!file) {
         const DWORD error = GetLastError();
-        if (IsMissing(error)) return Held::Missing;
+        if (IsMissingError(error)) return Held::Missing;
         if (error == ERROR_SHARING_VIOLATION) return Held::Busy;
         // The name was free a moment ago, or is taken by what cannot be seen (under Wine a
         // symbolic link that leads nowhere, which an open by name would create): refused.

@@ -18,12 +18,10 @@ WideView Head(WideView text, std::size_t count) {
     return WideView(text.data(), count < text.size() ? count : text.size());
 }
 
-WCHAR Upper(WCHAR c) { return c >= 'a' && c <= 'z' ? static_cast<WCHAR>(c - 32) : c; }
-
 bool SameName(WideView name, const char* device) {
     std::size_t i = 0;
     for (; device[i]; ++i)
-        if (i >= name.size() || Upper(name[i]) != static_cast<WCHAR>(device[i])) return false;
+        if (i >= name.size() || AsciiUpper(name[i]) != static_cast<WCHAR>(device[i])) return false;
     return i == name.size();
 }
 
@@ -176,4 +174,26 @@ OwnedString ComposeFolderBelowPrograms(const WCHAR* relativePath, std::size_t pr
         return OwnedString();
     }
     return Finish(JoinTexts({relativePath}), false, programsLength, check);
+}
+
+OwnedString ComposeLinkInPrograms(const WCHAR* programs, const WCHAR* subfolder, const WCHAR* name,
+                                  const WCHAR* suffix, bool blankBeforeEmptySuffix) {
+    const std::size_t programsLength = TextLength(programs);
+    if (programsLength == 0) return OwnedString();
+    PathCheck check;
+    OwnedString below(ComposeLinkBelowPrograms(subfolder, name, suffix, blankBeforeEmptySuffix,
+                                               programsLength, check));
+    if (!below) return OwnedString();
+    OwnedString link(JoinTexts({programs, below}));
+    ReportPath(OperationEvent::LinkComposed, link.get());
+    return link;
+}
+
+OwnedString ComposeFolderInPrograms(const WCHAR* programs, const WCHAR* relativePath) {
+    const std::size_t programsLength = TextLength(programs);
+    if (programsLength == 0) return OwnedString();
+    PathCheck check;
+    OwnedString below(ComposeFolderBelowPrograms(relativePath, programsLength, check));
+    if (!below) return OwnedString();
+    return OwnedString(JoinTexts({programs, below}));
 }

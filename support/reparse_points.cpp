@@ -5,12 +5,9 @@
 #include "InstallSupportProgramInterface/owned_text.h"
 #include "InstallSupportProgramInterface/text.h"
 #include "InstallSupport/strings_paths.h"
+#include "InstallSupportPrivate/file_errors.h"
 
 namespace {
-
-bool IsMissing(DWORD error) {
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
 
 void RefuseReparsePoint(const WCHAR* component, const WCHAR* leadsTo = nullptr) {
     OperationReport report{OperationEvent::ReparsePointRefused, component};
@@ -59,7 +56,7 @@ bool LiesWhereItSays(const WCHAR* base, const WCHAR* path, std::size_t baseLengt
     OwnedHandle item(OpenItself(path));
     if (!item) {
         // Gone since it was looked at: nothing is there to lead anywhere.
-        if (IsMissing(GetLastError())) return true;
+        if (IsMissingError(GetLastError())) return true;
         ReportLastError("CreateFileW", path);
         return false;
     }
@@ -92,7 +89,7 @@ Step WalkBelow(const WCHAR* base, const WCHAR* path, StepFunction step) {
 // for a component that cannot be looked at (the error is GetLastError's).
 Step Judge(const WCHAR* component, DWORD attributes) {
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        if (IsMissing(GetLastError())) return Step::StopAccepted;
+        if (IsMissingError(GetLastError())) return Step::StopAccepted;
         ReportLastError("GetFileAttributesW", component);
         return Step::StopFailed;
     }
@@ -132,7 +129,7 @@ bool NoReparsePointBelow(const WCHAR* base, const WCHAR* path) {
 bool CreateFoldersBelow(const WCHAR* base, const WCHAR* path) {
     const Step walked = WalkBelow(base, path, [](const WCHAR* component) {
         DWORD attributes = GetFileAttributesW(component);
-        if (attributes == INVALID_FILE_ATTRIBUTES && IsMissing(GetLastError())) {
+        if (attributes == INVALID_FILE_ATTRIBUTES && IsMissingError(GetLastError())) {
             if (CreateDirectoryW(component, nullptr)) {
                 ReportFolder(OperationEvent::FolderCreated, component);
                 return Step::Next;
@@ -162,7 +159,7 @@ bool CreateFoldersBelow(const WCHAR* base, const WCHAR* path) {
 
 bool MayWriteFileBelow(const WCHAR* base, const WCHAR* path) {
     if (!NoReparsePointBelow(base, path)) return false;
-    if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES || !IsMissing(GetLastError()))
+    if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES || !IsMissingError(GetLastError()))
         return true;  // an existing file, judged above
     // The name is free, or taken by what the attributes do not show: under Wine a symbolic
     // link that leads nowhere reads as missing, and a write would create its target. Only a
@@ -205,7 +202,7 @@ FileBelow OpenFileBelow(const WCHAR* base, const WCHAR* path, OwnedHandle& file)
     file.reset(CreateFileW(path, GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!file) return IsMissing(GetLastError()) ? FileBelow::Missing : FileBelow::OpenFailed;
+    if (!file) return IsMissingError(GetLastError()) ? FileBelow::Missing : FileBelow::OpenFailed;
 
     // The handle is judged, not the name again: what is read through it is what was judged.
     BY_HANDLE_FILE_INFORMATION information;

@@ -147,12 +147,8 @@ int AddProgramsShortcut(const WCHAR* targetDirectory, const WCHAR* targetFile,
     ReportPath(OperationEvent::ProgramsFolder, programs.get());
 
     // The same composition as the deleting side's, which takes away only what it composes.
-    PathCheck check;
-    OwnedString below(
-        ComposeLinkBelowPrograms(subfolder, name, suffix, true, programsLength, check));
-    if (!below.get()) return 0;
-    OwnedString linkPath(JoinTexts({programs, below}));
-    ReportPath(OperationEvent::LinkComposed, linkPath.get());
+    OwnedString linkPath(ComposeLinkInPrograms(programs.get(), subfolder, name, suffix, true));
+    if (!linkPath) return 0;
 
     OwnedString target(JoinTexts({TEXT("\""), targetDirectory, targetFile, TEXT("\"")}));
     CreateShellLinkIn(programs.get(), linkPath.get(), target.get(), arguments, workingDirectory,

@@ -9,6 +9,7 @@
 #include "InstallSupport/shortcuts.h"
 #include "InstallSupport/strings_paths.h"
 #include "InstallSupportProgramInterface/text.h"
+#include "InstallSupportPrivate/file_errors.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ int DeleteLinkFile(const WCHAR* path) {
         ReportPath(OperationEvent::LinkDeleted, path);
     } else {
         const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+        if (IsMissingError(error)) {
             ReportPath(OperationEvent::LinkAbsent, path);
         } else {
             ReportLastError("DeleteFileW", path);

@@ -13,8 +13,6 @@ constexpr int kSystemFolders[] = {CSIDL_PROGRAMS,   CSIDL_COMMON_PROGRAMS,
                                   CSIDL_STARTUP,    CSIDL_COMMON_STARTUP,
                                   CSIDL_ADMINTOOLS, CSIDL_COMMON_ADMINTOOLS};
 
-HeldSystemFolders* held = nullptr;
-
 }  // namespace
 
 void SystemFolders::Ask(int known, const WCHAR* knownPath) {
@@ -45,24 +43,10 @@ bool SystemFolders::Contains(const WCHAR* folder) const {
     return false;
 }
 
-HeldSystemFolders::HeldSystemFolders() : outermost_(!held) {
-    if (outermost_) held = this;
-}
-
-HeldSystemFolders::HeldSystemFolders(int known, const WCHAR* knownPath) : HeldSystemFolders() {
-    known_ = known;
-    knownPath_ = knownPath;
-}
-
-HeldSystemFolders::~HeldSystemFolders() {
-    if (outermost_) held = nullptr;
-}
-
-const SystemFolders* HeldSystemFolders::Current() {
-    if (!held) return nullptr;
-    if (!held->asked_) {
-        held->folders_.Ask(held->known_, held->knownPath_);
-        held->asked_ = true;
+const SystemFolders& HeldSystemFolders::Folders() {
+    if (!asked_) {
+        folders_.Ask(known_, knownPath_);
+        asked_ = true;
     }
-    return &held->folders_;
+    return folders_;
 }

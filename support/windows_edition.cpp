@@ -133,7 +133,7 @@ bool HasSubkeyContaining(const WCHAR* keyPath, const WCHAR* pattern, bool use64B
 void UpperCaseCopy(const WCHAR* source, WCHAR* destination) {
     for (;; ++source, ++destination) {
         WCHAR c = *source;
-        *destination = (c >= 'a' && c <= 'z') ? static_cast<WCHAR>(c - 'a' + 'A') : c;
+        *destination = AsciiUpper(c);
         if (c == 0) return;
     }
 }

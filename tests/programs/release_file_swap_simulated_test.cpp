@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "help_shortcut/help_shortcut.h"
 #include "help_shortcut/install_help_shortcut.h"
 #include "release_fixture.h"
 #include "simulated/machine.h"
@@ -90,6 +91,42 @@ TEST_F(ReleaseFileSwap, AFolderMadeAJunctionOnItsWayIsNotReadThrough) {
     EXPECT_TRUE(Says(lines, u"is not read through a reparse point"));
     EXPECT_FALSE(sim::fs::Exists(kPrograms + u"\\Victim"));
     EXPECT_FALSE(sim::fs::Exists(kPrograms + u"\\Acme"));
+}
+
+// A file refused for the way to it is not a missing one, though the program acts alike on
+// both: each is said as what it is, and both give the empty values.
+TEST_F(ReleaseFileSwap, ARefusedFileIsToldApartFromAMissingOne) {
+    struct StateCase {
+        const char* description;
+        void (*arrange)(const std::u16string& root, const std::u16string& victim);
+        ReleaseInformation state;
+    };
+    const StateCase cases[] = {
+        {"no file",
+         [](const std::u16string& root, const std::u16string&) {
+             ASSERT_TRUE(sim::fs::Remove(root + u"\\commonfiles\\globalsettings\\relinfo.xml"));
+         },
+         ReleaseInformation::Missing},
+        {"a junction on its way",
+         [](const std::u16string& root, const std::u16string& victim) {
+             ASSERT_TRUE(sim::fs::Remove(root + u"\\commonfiles"));
+             ASSERT_TRUE(sim::fs::MakeLink(root + u"\\commonfiles", victim, true));
+         },
+         ReleaseInformation::ReparsePoint},
+        {"the file read", [](const std::u16string&, const std::u16string&) {},
+         ReleaseInformation::Present},
+    };
+    for (const auto& c : cases) {
+        RunCase(c.description, [&] {
+            c.arrange(Root(), kVictim);
+            const ReleaseValues values = ReadTracedReleaseValues(Root().c_str());
+            EXPECT_EQ(values.state, c.state);
+            ASSERT_TRUE(values.folder && values.revision);
+            const bool read = c.state == ReleaseInformation::Present;
+            EXPECT_EQ(std::u16string(values.folder.get()), read ? u"Acme" : u"");
+            EXPECT_EQ(std::u16string(values.revision.get()), read ? u"18.2" : u"");
+        });
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // machine at hand. The same table runs against the simulation and against Windows (Wine),
 // so that the simulation's shell cannot drift from the real one.
 #include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/programs_folder.h"
 #include "InstallSupport/shortcuts.h"
 #include "testbed.h"
 
@@ -79,6 +80,56 @@ TEST_F(FolderRemoval, TheShellsListingDecidesAndOnlyAnEmptyDirectoryGoes) {
             // Whatever the verdict, what the folder held is untouched.
             for (const auto& content : c.contents)
                 EXPECT_TRUE(testbed::Exists(folder + TEXT("\\") + content.name));
+        });
+    }
+}
+
+// What the internal removal says happened, which its callers go by instead of looking at the
+// disk again: a removal that failed is not one that succeeded, nor a folder the shell
+// refused to list one it found empty.
+TEST_F(FolderRemoval, TheOutcomeSaysWhatHappenedToTheFolder) {
+    struct OutcomeCase {
+        const char* description;
+        const WCHAR* path;  // below the scratch folder
+        std::vector<Content> contents;
+        FolderOutcome outcome;
+        int listingFailure;
+    };
+    const OutcomeCase cases[] = {
+        {"empty", TEXT("\\Product"), {}, FolderOutcome::Removed, 0},
+        {"a visible file",
+         TEXT("\\Product"),
+         {{TEXT("v.txt"), false, 0}},
+         FolderOutcome::NotEmpty,
+         0},
+        // Not listed, so the removal is attempted, and fails.
+        {"a hidden file",
+         TEXT("\\Product"),
+         {{TEXT("h.txt"), false, FILE_ATTRIBUTE_HIDDEN}},
+         FolderOutcome::RemovalFailed,
+         0},
+        {"only a subfolder",
+         TEXT("\\Product"),
+         {{TEXT("Help"), true, 0}},
+         FolderOutcome::RemovalFailed,
+         0},
+        {"missing", TEXT("\\Missing"), {}, FolderOutcome::Missing, 0},
+        {"a doubled separator, which the shell does not parse",
+         TEXT("\\\\Product"),
+         {},
+         FolderOutcome::Unlisted,
+         HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)},
+    };
+    for (const auto& c : cases) {
+        RunCase(c.description, [&] {
+            const WideString folder = Scratch() + TEXT("\\Product");
+            testbed::MakeDirectories(folder);
+            for (const auto& content : c.contents) Lay(folder, content);
+
+            const auto removal = RemoveFolderIfShellEmpty((Scratch() + c.path).c_str());
+            EXPECT_EQ(removal.outcome, c.outcome);
+            EXPECT_EQ(removal.listingFailure, c.listingFailure);
+            EXPECT_EQ(testbed::Exists(folder), c.outcome != FolderOutcome::Removed);
         });
     }
 }

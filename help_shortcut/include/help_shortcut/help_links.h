@@ -10,6 +10,7 @@
 
 #include "InstallSupport/platform/win32.h"
 #include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/system_folders.h"
 
 // How much one search may do before it stops and says so, so that a huge Start Menu cannot
 // hold up an uninstallation: what costs is opening a folder to list it and loading a link to
@@ -23,9 +24,11 @@ struct HelpLinkSearchBounds {
 };
 inline constexpr HelpLinkSearchBounds kLongestHelpLinkSearch = {10000, 1000};
 
-// The help viewer's path as a link to it holds it: the root less one trailing backslash, the
-// viewer's folder and file, as a full path (GetFullPathNameW), or null when the path cannot be
-// made.
+// The help viewer's path as the installer writes it into a link's target: the root less one
+// trailing backslash (a drive's root, C:\, keeps it), the viewer's folder and file.
+OwnedString JoinHelpViewerPath(const WCHAR* root);
+// The same as a link to it holds it, as a full path (GetFullPathNameW), or null when the path
+// cannot be made.
 OwnedString ComposeHelpViewerPath(const WCHAR* root);
 
 // Whose a link file is, by the target it holds.
@@ -67,9 +70,10 @@ bool IsHelpLinkName(const WCHAR* name);
 // through its handle and deleted through that handle (held_folders.h); a link another process
 // holds is waited for as the release information is. The link's path, or null when the
 // composition is refused or there is no Programs folder, which the trace then says. COM is
-// initialised.
+// initialised. Each folder is judged against the system's own as the run holds them.
 OwnedString RemoveComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder,
-                                   const WCHAR* revision, const WCHAR* viewer);
+                                   const WCHAR* revision, const WCHAR* viewer,
+                                   HeldSystemFolders& systemFolders);
 
 // Searches the Programs folder for this installation's help links and deletes each one found
 // but done (a link already dealt with, or null), then removes the folders each deletion
@@ -79,6 +83,11 @@ OwnedString RemoveComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder
 // has listed bounds.folders folders or loaded bounds.links links it stops, and says so. Each
 // link found is traced, deleted or kept and why. A listed name is only a name: each link is
 // opened and judged, and each folder removed, through folders held from the Programs folder
-// down (held_folders.h). COM is initialised.
+// down (held_folders.h). COM is initialised. The folders each deletion leaves empty are
+// judged against the system's own as the run holds them; without systemFolders, as this
+// search alone holds them.
+void RemoveHelpLinksBelow(const WCHAR* programs, const WCHAR* viewer, const WCHAR* done,
+                          HeldSystemFolders& systemFolders,
+                          HelpLinkSearchBounds bounds = kLongestHelpLinkSearch);
 void RemoveHelpLinksBelow(const WCHAR* programs, const WCHAR* viewer, const WCHAR* done,
                           HelpLinkSearchBounds bounds = kLongestHelpLinkSearch);

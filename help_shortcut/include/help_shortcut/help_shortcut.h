@@ -42,14 +42,16 @@ OwnedString TakeInstallRoot();
 // library's lookups find them. Each run reads it once, so both values are of one version of
 // the file.
 // - Present: read; each value is the attribute's text, the empty text when it is absent.
-// - Missing: no file there, a folder of that name, or one reached through a reparse point
-//   (relinfo.xml, globalsettings or commonfiles one), which is not read. Both values are the
-//   empty text: the installer writes the link of no values, the remover only searches.
+// - Missing: no file there, or a folder of that name. Both values are the empty text: the
+//   installer writes the link of no values, the remover only searches.
+// - ReparsePoint: reached through a reparse point (relinfo.xml, globalsettings or commonfiles
+//   one), or lying elsewhere than its path says: refused, not read. The program acts as
+//   without it: both values are the empty text, as for Missing.
 // - Unreadable: it is there but cannot be read (a holder outlasted the retries, or the open
 //   or the read failed), or whether it is there cannot be told (no root, or the file's
 //   attributes cannot be had). No values: the installer writes nothing; the remover only
 //   searches.
-enum class ReleaseInformation : unsigned char { Present, Missing, Unreadable };
+enum class ReleaseInformation : unsigned char { Present, Missing, ReparsePoint, Unreadable };
 struct ReleaseValues {
     ReleaseInformation state = ReleaseInformation::Unreadable;
     OwnedString folder;    // startMenuFolderName; null when none is to be used

@@ -11,6 +11,7 @@
 #include "InstallSupport/platform/win32.h"
 #include "InstallSupportProgramInterface/held_folders.h"
 #include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/system_folders.h"
 
 // The Programs folder GetProgramsFolder gives (the all-users one for an administrator, else
 // the user's own), from one administrator test and one request to the shell; none when the
@@ -46,10 +47,26 @@ int RemoveProgramsFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folderName
 // DeleteLinkFile, unless it or a folder on its way below the Programs folder is a reparse
 // point (reparse_points.h): 0 when it was deleted, else E_FAIL (refusals reported).
 int DeleteLinkFileIn(const WCHAR* programs, const WCHAR* linkPath);
-// RemoveFolderIfEmpty on a folder below the Programs folder, unless it is one of the
-// system's own folders or is reached through a reparse point: then it is kept, and the
-// result is ERROR_ACCESS_DENIED.
-int RemoveFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folder);
+// What an attempt to remove a folder the shell may list nothing in came to.
+enum class FolderOutcome : unsigned char {
+    Removed,        // it was empty for the shell and is gone
+    RemovalFailed,  // it was empty for the shell, but the removal failed (reported)
+    Missing,        // there is no such folder
+    NotEmpty,       // the shell lists an item in it
+    Unlisted,       // the shell's listing failed (reported): it was not judged
+    Kept,           // a system folder, or reached through a reparse point (reported)
+};
+
+struct FolderRemoval {
+    FolderOutcome outcome;
+    int listingFailure = 0;  // Unlisted: the failure ShellListsNothing gave
+};
+
+// RemoveFolderIfEmpty's steps and reports, saying what happened.
+FolderRemoval RemoveFolderIfShellEmpty(const WCHAR* path);
+// The same on a folder below the Programs folder, unless it is one of the system's own
+// folders or is reached through a reparse point: then it is Kept.
+FolderRemoval RemoveFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folder);
 
 // What the programs use instead of the published operations above, whose documented
 // behaviour stays for other callers: every folder below the Programs folder is held while it
@@ -69,6 +86,7 @@ bool CreateShellLinkHeld(const WCHAR* programs, const WCHAR* linkPath, const WCH
                          const Patience& patience);
 
 // RemoveFolderIfEmpty on the innermost folder held: kept when it is one of
-// the system's own folders or the shell lists an item in it, otherwise deleted through its
-// handle. Reported as RemoveFolderIfEmpty reports; true when it was removed.
-bool RemoveHeldFolderIfEmpty(HeldFolders& held);
+// the system's own folders (as the run holds them) or the shell lists an item in it,
+// otherwise deleted through its handle. Reported as RemoveFolderIfEmpty reports; true when it
+// was removed.
+bool RemoveHeldFolderIfEmpty(HeldFolders& held, HeldSystemFolders& systemFolders);

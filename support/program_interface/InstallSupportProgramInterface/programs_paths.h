@@ -86,3 +86,10 @@ OwnedString ComposeLinkBelowPrograms(const WCHAR* subfolder, const WCHAR* name, 
 // kLongestFolderPath characters. None when refused.
 OwnedString ComposeFolderBelowPrograms(const WCHAR* relativePath, std::size_t programsLength,
                                        PathCheck& check);
+
+// Each composition below the Programs folder joined to it: the full path, or none when the
+// Programs folder is empty or null or the composition is refused (reported). The link's path
+// is told as OperationEvent::LinkComposed.
+OwnedString ComposeLinkInPrograms(const WCHAR* programs, const WCHAR* subfolder, const WCHAR* name,
+                                  const WCHAR* suffix, bool blankBeforeEmptySuffix);
+OwnedString ComposeFolderInPrograms(const WCHAR* programs, const WCHAR* relativePath);

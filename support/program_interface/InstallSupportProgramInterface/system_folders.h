@@ -25,28 +25,24 @@ private:
     WCHAR paths_[kCount][MAX_PATH + 1] = {};
 };
 
-// While one lives, the removals below the Programs folder (RemoveFolderIfEmptyIn and the
-// operations on it) judge by its answers instead of asking the shell at each folder: what a
-// run holds for its length. The shell is asked when the first folder is judged, so that a run
-// that removes none asks nothing. One held within another is the same: the outermost answers.
-// The public operations outside one ask anew.
+// The system folders as one run holds them for its length: the shell is asked when the first
+// folder is judged, so that a run that removes none asks nothing. The run passes it to each
+// removal it makes (RemoveHeldFolderIfEmpty); the public operations, which hold none, ask anew.
 class HeldSystemFolders {
 public:
-    HeldSystemFolders();
+    HeldSystemFolders() = default;
     // With the run's own answer for one of the folders (its CSIDL and path, which outlives
     // this), so that the shell is not asked for that one again.
-    HeldSystemFolders(int known, const WCHAR* knownPath);
-    ~HeldSystemFolders();
+    HeldSystemFolders(int known, const WCHAR* knownPath) : known_(known), knownPath_(knownPath) {}
     HeldSystemFolders(const HeldSystemFolders&) = delete;
     HeldSystemFolders& operator=(const HeldSystemFolders&) = delete;
 
-    // The folders held now (asked at the first call), or null.
-    static const SystemFolders* Current();
+    // The folders, asked at the first call.
+    const SystemFolders& Folders();
 
 private:
     SystemFolders folders_;
     bool asked_ = false;
-    bool outermost_;
     int known_ = 0;
     const WCHAR* knownPath_ = nullptr;
 };
