@@ -88,6 +88,27 @@ Held JudgeOpened(HANDLE item, bool directory, const WCHAR* folderFinal, const WC
     return Held::Done;
 }
 
+// The opened file or folder goes when its handle is closed; reported when it cannot.
+bool MarkForDeletion(HANDLE item, const WCHAR* path) {
+    FILE_DISPOSITION_INFO disposition = {TRUE};
+    if (SetFileInformationByHandle(item, FileDispositionInfo, &disposition, sizeof disposition))
+        return true;
+    ReportLastError("SetFileInformationByHandle", path);
+    return false;
+}
+
+// Calls attempt, and again after each interval while it finds the item Busy, as many times
+// as patience allows.
+template <class Attempt>
+Held WithPatience(const Patience& patience, Attempt attempt) {
+    Held result = attempt();
+    for (int retry = 0; result == Held::Busy && retry < patience.retries; ++retry) {
+        Sleep(patience.interval);
+        result = attempt();
+    }
+    return result;
+}
+
 constexpr ACCESS_MASK kFolderAccess =
     FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 
@@ -98,7 +119,7 @@ Held HeldFolders::Hold(const WCHAR* base, const WCHAR* path, bool create) {
     handles_[0].reset();
     full_ = JoinTexts({path});
     path_ = JoinTexts({path});
-    basePath_.reset();
+    finals_[0].reset();
     create_ = NtFunction("NtCreateFile");
     toError_ = create_ ? NtFunction("RtlNtStatusToDosError") : nullptr;
     if (!create_ || !toError_) return Held::Failed;
@@ -116,8 +137,8 @@ Held HeldFolders::Hold(const WCHAR* base, const WCHAR* path, bool create) {
         ReportLastError("CreateFileW", base);
         return Held::Failed;
     }
-    basePath_ = TakeFinalPath(handles_[0].get(), base);
-    if (!basePath_.get()) return Held::Failed;
+    finals_[0] = TakeFinalPath(handles_[0].get(), base);
+    if (!finals_[0].get()) return Held::Failed;
 
     const WCHAR* text = full_.get();
     const std::size_t length = TextLength(text);
@@ -183,9 +204,8 @@ Held HeldFolders::HoldBelow(const WCHAR* name, std::size_t end, bool create) {
     }
     if (made) ReportFolder(OperationEvent::FolderCreated, folderPath);
     OwnedString final;
-    const WCHAR* parentFinal = depth_ == 0 ? basePath_.get() : finals_[depth_].get();
     const Held judged =
-        JudgeOpened(folder.get(), true, parentFinal, name, count, folderPath, &final);
+        JudgeOpened(folder.get(), true, finals_[depth_].get(), name, count, folderPath, &final);
     if (judged != Held::Done) {
         path_.get()[ends_[depth_]] = 0;
         return judged;
@@ -227,9 +247,8 @@ Held HeldFolders::OpenFile(const WCHAR* name, HeldFileOpen how, OwnedHandle& fil
         ReportLastError("NtCreateFile", path.get());
         return Held::Failed;
     }
-    const WCHAR* folderFinal = depth_ == 0 ? basePath_.get() : finals_[depth_].get();
     const Held judged =
-        JudgeOpened(file.get(), false, folderFinal, name, count, path.get(), nullptr);
+        JudgeOpened(file.get(), false, finals_[depth_].get(), name, count, path.get(), nullptr);
     if (judged != Held::Done) {
         // A file made here and judged elsewhere (a link that the open followed) goes again.
         if (!existing) DeleteThroughHandle(file.get(), path.get());
@@ -275,13 +294,7 @@ bool HeldFolders::RemoveInnermost() {
         ReportPath(OperationEvent::ReparsePointRefused, path.get());
         return false;
     }
-    FILE_DISPOSITION_INFO disposition = {TRUE};
-    if (!SetFileInformationByHandle(folder.get(), FileDispositionInfo, &disposition,
-                                    sizeof disposition)) {
-        ReportLastError("SetFileInformationByHandle", path.get());
-        return false;
-    }
-    return true;  // the folder goes with its handle
+    return MarkForDeletion(folder.get(), path.get());  // the folder goes with its handle
 }
 
 void HeldFolders::ReleaseInnermost() {
@@ -308,21 +321,12 @@ bool DeleteThroughHandle(HANDLE file, const WCHAR* path) {
             return false;
         }
     }
-    FILE_DISPOSITION_INFO disposition = {TRUE};
-    if (!SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition)) {
-        ReportLastError("SetFileInformationByHandle", path);
-        return false;
-    }
-    return true;
+    return MarkForDeletion(file, path);
 }
 
 Held HoldWithPatience(HeldFolders& held, const WCHAR* base, const WCHAR* path, bool create,
                       const Patience& patience) {
-    Held result = held.Hold(base, path, create);
-    for (int retry = 0; result == Held::Busy && retry < patience.retries; ++retry) {
-        Sleep(patience.interval);
-        result = held.Hold(base, path, create);
-    }
+    const Held result = WithPatience(patience, [&] { return held.Hold(base, path, create); });
     if (result == Held::Busy) {
         SetLastError(ERROR_SHARING_VIOLATION);
         ReportLastError("NtCreateFile", path);
@@ -332,11 +336,7 @@ Held HoldWithPatience(HeldFolders& held, const WCHAR* base, const WCHAR* path, b
 
 Held OpenFileWithPatience(const HeldFolders& held, const WCHAR* name, HeldFileOpen how,
                           OwnedHandle& file, const Patience& patience) {
-    Held result = held.OpenFile(name, how, file);
-    for (int retry = 0; result == Held::Busy && retry < patience.retries; ++retry) {
-        Sleep(patience.interval);
-        result = held.OpenFile(name, how, file);
-    }
+    const Held result = WithPatience(patience, [&] { return held.OpenFile(name, how, file); });
     if (result == Held::Busy && how == HeldFileOpen::NewToWrite) {
         OwnedString path(JoinTexts({held.InnermostPath(), TEXT("\\"), name}));
         SetLastError(ERROR_SHARING_VIOLATION);

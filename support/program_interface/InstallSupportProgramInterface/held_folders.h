@@ -86,10 +86,10 @@ private:
     OwnedHandle handles_[kMostFolders + 1];    // [0]: base
     std::size_t ends_[kMostFolders + 1] = {};  // where each held folder's path ends in path_
     std::size_t depth_ = 0;
-    OwnedString path_;      // the innermost held folder's path (cut back as folders go)
-    OwnedString full_;      // the whole path asked for
-    OwnedString basePath_;  // base's final path, which each held item's must continue
-    OwnedString finals_[kMostFolders + 1];  // each held folder's final path ([0] unused)
+    OwnedString path_;  // the innermost held folder's path (cut back as folders go)
+    OwnedString full_;  // the whole path asked for
+    // Each held folder's final path, [0] base's: each item held below must continue it.
+    OwnedString finals_[kMostFolders + 1];
 };
 
 // Deletes the opened file through its handle (opened HeldFileOpen::ExistingToJudge): a
