@@ -12,7 +12,6 @@
 #include "InstallSupportProgramInterface/owned_text.h"
 #include "InstallSupportProgramInterface/programs_folder.h"
 #include "InstallSupportProgramInterface/programs_paths.h"
-#include "InstallSupportProgramInterface/shell_identifiers.h"
 #include "InstallSupportProgramInterface/system_folders.h"
 #include "InstallSupportProgramInterface/text.h"
 #include "InstallSupport/shortcuts.h"
@@ -106,24 +105,11 @@ HelpLinkCheck OwnerOfLoaded(IShellLinkW* shellLink, HRESULT loaded, const WCHAR*
         check.owner = OwnerAfterFailedLoad(loaded);
         return check;
     }
-    const int capacity = static_cast<int>(std::size(check.target));
-    if (FAILED(shellLink->GetPath(check.target, capacity, nullptr, SLGP_RAWPATH)))
-        check.target[0] = 0;
-    check.target[capacity - 1] = 0;
+    TakeLinkTarget(shellLink, check.target);
     check.owner = !check.target[0]                 ? HelpLinkOwner::NoTarget
                   : IsPathOf(check.target, viewer) ? HelpLinkOwner::ThisInstallation
                                                    : HelpLinkOwner::Other;
     return check;
-}
-
-// The shell's link object, or none with the reason in check.
-ComPointer<IShellLinkW> MakeShellLink(HelpLinkCheck& check) {
-    ComPointer<IShellLinkW> shellLink;
-    check.code = CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER,
-                                  kShellLinkInterface, shellLink.putVoid());
-    if (SUCCEEDED(check.code) && !shellLink) check.code = E_FAIL;
-    if (FAILED(check.code)) shellLink.reset();
-    return shellLink;
 }
 
 // Which files at a link's name a deletion takes.
@@ -315,7 +301,7 @@ private:
 HelpLinkCheck CheckHelpLinkFile(HANDLE file, const WCHAR* viewer, bool* unfinished) {
     if (unfinished) *unfinished = false;
     HelpLinkCheck check;
-    ComPointer<IShellLinkW> shellLink(MakeShellLink(check));
+    ComPointer<IShellLinkW> shellLink(MakeShellLinkObject(check.code));
     if (!shellLink) return check;
     const LinkFileBytes bytes = LoadLinkThroughHandle(file, shellLink.get());
     check = OwnerOfLoaded(shellLink.get(), bytes.loaded, viewer);

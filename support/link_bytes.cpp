@@ -24,6 +24,21 @@ ComPointer<IPersistStream> PersistStreamOf(IUnknown* link, HRESULT& result) {
 
 }  // namespace
 
+ComPointer<IShellLinkW> MakeShellLinkObject(HRESULT& made) {
+    ComPointer<IShellLinkW> link;
+    made = CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, kShellLinkInterface,
+                            link.putVoid());
+    if (SUCCEEDED(made) && !link) made = E_FAIL;
+    if (FAILED(made)) link.reset();
+    return link;
+}
+
+void TakeLinkTarget(IShellLinkW* link, WCHAR (&target)[MAX_PATH + 1]) {
+    target[0] = 0;
+    if (FAILED(link->GetPath(target, MAX_PATH + 1, nullptr, SLGP_RAWPATH))) target[0] = 0;
+    target[MAX_PATH] = 0;
+}
+
 LinkFileBytes LoadLinkThroughHandle(HANDLE file, IUnknown* link) {
     LinkFileBytes bytes;
     BY_HANDLE_FILE_INFORMATION information;

@@ -41,12 +41,11 @@ ComPointer<IShellLinkW> MakeLinkObject(const WCHAR* target, const WCHAR* argumen
                                        const WCHAR* iconPath, int iconIndex, int showCommand,
                                        HRESULT& refused) {
     refused = 0;
-    ComPointer<IShellLinkW> link;
-    HRESULT made = CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER,
-                                    kShellLinkInterface, link.putVoid());
-    if (FAILED(made) || !link) {
-        ReportResult("CoCreateInstance", FAILED(made) ? made : E_FAIL);
-        return ComPointer<IShellLinkW>();
+    HRESULT made = S_OK;
+    ComPointer<IShellLinkW> link(MakeShellLinkObject(made));
+    if (!link) {
+        ReportResult("CoCreateInstance", made);
+        return link;
     }
     HRESULT set = link->SetPath(target);
     const char* call = "IShellLinkW::SetPath";
@@ -158,25 +157,15 @@ int AddProgramsShortcut(const WCHAR* targetDirectory, const WCHAR* targetFile,
 
 namespace {
 
-// The target a loaded link object holds, as the shell gives it back, or the empty text.
-void TargetOf(IShellLinkW* link, WCHAR (&target)[MAX_PATH + 1]) {
-    target[0] = 0;
-    if (FAILED(link->GetPath(target, MAX_PATH + 1, nullptr, SLGP_RAWPATH))) target[0] = 0;
-    target[MAX_PATH] = 0;
-}
-
 // Tells of the file at the link's path, about to be replaced, when it is a link to another
 // target than the new one: another installation's link of the same name.
 void TellReplaced(HANDLE file, IShellLinkW* replacement, const WCHAR* linkPath) {
-    ComPointer<IShellLinkW> old;
-    if (FAILED(CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, kShellLinkInterface,
-                                old.putVoid())) ||
-        !old)
-        return;
-    if (FAILED(LoadLinkThroughHandle(file, old.get()).loaded)) return;
+    HRESULT made = S_OK;
+    ComPointer<IShellLinkW> old(MakeShellLinkObject(made));
+    if (!old || FAILED(LoadLinkThroughHandle(file, old.get()).loaded)) return;
     WCHAR oldTarget[MAX_PATH + 1], newTarget[MAX_PATH + 1];
-    TargetOf(old.get(), oldTarget);
-    TargetOf(replacement, newTarget);
+    TakeLinkTarget(old.get(), oldTarget);
+    TakeLinkTarget(replacement, newTarget);
     if (!oldTarget[0] || CompareStringOrdinal(oldTarget, -1, newTarget, -1, TRUE) == CSTR_EQUAL)
         return;
     OperationReport report{OperationEvent::LinkReplaced, linkPath};

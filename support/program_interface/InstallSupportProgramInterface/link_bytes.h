@@ -5,6 +5,15 @@
 #pragma once
 
 #include "InstallSupport/platform/win32.h"
+#include "InstallSupportProgramInterface/holders.h"
+
+// The shell's link object, or none; made: CoCreateInstance's result (E_FAIL when it gave
+// success and no object). COM is initialised by the caller.
+ComPointer<IShellLinkW> MakeShellLinkObject(HRESULT& made);
+
+// The target a loaded link object holds, as the link holds it (SLGP_RAWPATH), terminated
+// within the buffer; the empty text when it gives none.
+void TakeLinkTarget(IShellLinkW* link, WCHAR (&target)[MAX_PATH + 1]);
 
 // What a link file read through its handle was.
 struct LinkFileBytes {
