@@ -34,6 +34,20 @@ bool IsSystemFolder(const WCHAR* folder) {
     return IsSystemFolder(folder, now);
 }
 
+// Whether the shell lists nothing in the folder; otherwise what keeps it, told (a failure of
+// the listing has been told where it happened).
+bool ShellShowsItEmpty(const WCHAR* path, FolderRemoval& kept) {
+    const int listed = ShellListsNothing(path);
+    if (listed == 0) return true;
+    if (listed == ERROR_FILE_EXISTS) {
+        Kept(path, ERROR_FILE_EXISTS, CodeKind::Win32Error);
+        kept = {FolderOutcome::NotEmpty};
+    } else {
+        kept = {FolderOutcome::Unlisted, listed};
+    }
+    return false;
+}
+
 }  // namespace
 
 // A system folder, and a folder with a reparse point on its way below the Programs folder, is
@@ -48,10 +62,8 @@ bool RemoveHeldFolderIfEmpty(HeldFolders& held, HeldSystemFolders& systemFolders
     if (held.Depth() == 0) return false;
     const WCHAR* path = held.InnermostPath();
     if (IsSystemFolder(path, systemFolders.Folders())) return false;
-    if (int listed = ShellListsNothing(path)) {
-        if (listed == ERROR_FILE_EXISTS) Kept(path, ERROR_FILE_EXISTS, CodeKind::Win32Error);
-        return false;
-    }
+    FolderRemoval kept{FolderOutcome::NotEmpty};
+    if (!ShellShowsItEmpty(path, kept)) return false;
     // Through the handle held since the folder was judged, never by its name again.
     OwnedString removed(JoinTexts({path}));
     if (!held.RemoveInnermost()) return false;  // reported
@@ -64,12 +76,8 @@ FolderRemoval RemoveFolderIfShellEmpty(const WCHAR* path) {
         Kept(path, static_cast<unsigned long>(E_FAIL), CodeKind::HResult);
         return {FolderOutcome::Missing};
     }
-    if (int listed = ShellListsNothing(path)) {
-        // A failure of the listing has been told where it happened.
-        if (listed != ERROR_FILE_EXISTS) return {FolderOutcome::Unlisted, listed};
-        Kept(path, ERROR_FILE_EXISTS, CodeKind::Win32Error);
-        return {FolderOutcome::NotEmpty};
-    }
+    FolderRemoval kept{FolderOutcome::NotEmpty};
+    if (!ShellShowsItEmpty(path, kept)) return kept;
     if (_wrmdir(path) != 0) {
         ReportFailure("_wrmdir", static_cast<unsigned long>(errno), CodeKind::Errno);
         return {FolderOutcome::RemovalFailed};
