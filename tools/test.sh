@@ -6,7 +6,8 @@
 # while (FUZZ_SECONDS each, 20 unless set; tools/fuzz.sh runs them longer), and last the
 # sources' layout against .clang-format (tools/format.sh --check). Each build runs as
 # its workflow preset (configure, build, test). Ends with one line counting the CTest tests
-# of all three builds; exits non-zero when anything failed.
+# of all three builds, after the output of every test that failed (its last lines, so that a
+# log that keeps only its end still shows why); exits non-zero when anything failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -14,6 +15,8 @@ tools/setup.sh
 status=0
 passed=0
 failed=0
+failures=$(mktemp)
+trap 'rm -f "$failures"' EXIT
 for preset in native windows windows-clang; do
     # The test preset writes CTest's results as JUnit XML; an old file must not stand in for a
     # run that did not happen.
@@ -31,10 +34,19 @@ for preset in native windows windows-clang; do
     # Passed: ran and passed. Failed: every other test that is not disabled on purpose.
     # CTest's JUnit file lists a test whose program is missing as skipped, and this project
     # skips none.
-    if ! counts=$(python3 - "$results" <<'PY'
+    if ! counts=$(python3 - "$results" "$preset" "$failures" <<'PY'
 import sys, xml.etree.ElementTree as tree
-statuses = [case.get("status") for case in tree.parse(sys.argv[1]).getroot().iter("testcase")]
+results, preset, failures = sys.argv[1:]
+cases = list(tree.parse(results).getroot().iter("testcase"))
+statuses = [case.get("status") for case in cases]
 ran = statuses.count("run")
+with open(failures, "a") as out:
+    for case in cases:
+        if case.get("status") in ("run", "disabled"):
+            continue
+        lines = (case.findtext("system-out") or "").rstrip().splitlines()
+        out.write(f"--- {preset}: {case.get('name')} ({case.get('status')}), its last lines:\n")
+        out.write("".join(f"    {line}\n" for line in lines[-40:]))
 print(ran, len(statuses) - ran - statuses.count("disabled"))
 PY
     ); then
@@ -48,5 +60,6 @@ PY
 done
 tools/fuzz.sh "${FUZZ_SECONDS:-20}" || status=1
 tools/format.sh --check || status=1
+cat "$failures"
 echo "$passed passed, $failed failed"
 exit $status
