@@ -1,26 +1,15 @@
 // The system's own Start Menu folders, asked of the shell once and compared by path.
 #include "InstallSupportProgramInterface/system_folders.h"
 
-#include <iterator>
-
 #include "InstallSupportProgramInterface/owned_text.h"
 #include "InstallSupportProgramInterface/text.h"
 #include "InstallSupport/strings_paths.h"
 
-namespace {
-
-constexpr int kSystemFolders[] = {CSIDL_PROGRAMS,   CSIDL_COMMON_PROGRAMS,
-                                  CSIDL_STARTUP,    CSIDL_COMMON_STARTUP,
-                                  CSIDL_ADMINTOOLS, CSIDL_COMMON_ADMINTOOLS};
-
-}  // namespace
-
 void SystemFolders::Ask(int known, const WCHAR* knownPath) {
-    static_assert(std::size(kSystemFolders) == kCount, "one path for each folder");
     for (std::size_t i = 0; i < kCount; ++i) {
         WCHAR* path = paths_[i];
         path[0] = 0;
-        if (known != 0 && kSystemFolders[i] == known) {
+        if (known != 0 && kKinds[i] == known) {
             // The caller's own answer, from the same request into a buffer of the same size.
             const std::size_t length = knownPath ? TextLength(knownPath) : MAX_PATH + 1;
             if (length <= MAX_PATH)
@@ -28,7 +17,7 @@ void SystemFolders::Ask(int known, const WCHAR* knownPath) {
             continue;
         }
         // On failure the buffer holds nothing defined: the folder counts as not there.
-        if (!SHGetSpecialFolderPathW(nullptr, path, kSystemFolders[i], FALSE)) path[0] = 0;
+        if (!SHGetSpecialFolderPathW(nullptr, path, kKinds[i], FALSE)) path[0] = 0;
         path[MAX_PATH] = 0;
     }
 }

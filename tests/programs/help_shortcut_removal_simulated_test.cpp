@@ -1,5 +1,6 @@
 // The remover's work where only the simulation can take the machine: the order of its steps,
 // rights other than the installer's, and steps that fail.
+#include "InstallSupportProgramInterface/system_folders.h"
 #include "program_runs.h"
 #include "case_names.h"
 #include "shortcut_fixture.h"
@@ -79,7 +80,7 @@ TEST_F(HelpShortcutRemovalFaults, OneRunAsksForTheProgramsFolderOnce) {
 }
 
 // The shell is asked for each of the system's folders once in a run, the Programs folder the
-// run took among them (six requests in all), and they are still what a folder is judged by: a
+// run took among them (one request for each), and they are still what a folder is judged by: a
 // product folder that the shell names as one of them stays, its Help folder goes.
 TEST_F(HelpShortcutRemovalFaults, OneRunAsksTheShellForEachOfItsFoldersOnce) {
     struct Case {
@@ -106,7 +107,8 @@ TEST_F(HelpShortcutRemovalFaults, OneRunAsksTheShellForEachOfItsFoldersOnce) {
                 sim::shell::SetSpecialFolder(c.namedAsSystemFolder, Product(programs));
             const int asked = sim::Calls("SHGetSpecialFolderPathW");
             EXPECT_EQ(Remove(), 0);
-            EXPECT_EQ(sim::Calls("SHGetSpecialFolderPathW") - asked, 6);
+            EXPECT_EQ(sim::Calls("SHGetSpecialFolderPathW") - asked,
+                      static_cast<int>(SystemFolders::kCount));
             EXPECT_FALSE(sim::fs::Exists(Product(programs) + u"\\Help"));
             EXPECT_EQ(sim::fs::IsDirectory(Product(programs)), c.namedAsSystemFolder != 0);
         });

@@ -1,17 +1,22 @@
 // The folders the system itself keeps in the Start Menu, by the shell's own paths for them
-// (CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS, CSIDL_STARTUP, CSIDL_COMMON_STARTUP,
-// CSIDL_ADMINTOOLS, CSIDL_COMMON_ADMINTOOLS). A folder name may happen to be one of theirs;
-// they are not an installation's to remove, even when empty. Asking the shell for six paths
-// costs about a millisecond each under Wine; a program that removes several folders takes
-// them once for its run.
+// (SystemFolders::kKinds). A folder name may happen to be one of theirs; they are not an
+// installation's to remove, even when empty. Asking the shell for a path costs about a
+// millisecond under Wine; a program that removes several folders takes them once for its run.
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 
 #include "InstallSupport/platform/win32.h"
 
 class SystemFolders {
 public:
+    // The folders, by the CSIDL the shell knows each by.
+    static constexpr int kKinds[] = {CSIDL_PROGRAMS,   CSIDL_COMMON_PROGRAMS,
+                                     CSIDL_STARTUP,    CSIDL_COMMON_STARTUP,
+                                     CSIDL_ADMINTOOLS, CSIDL_COMMON_ADMINTOOLS};
+    static constexpr std::size_t kCount = std::size(kKinds);
+
     // Asks the shell for each folder but the one of kind known (a CSIDL, or 0 for none), whose
     // path knownPath is the caller's own answer for it. One the shell cannot give is not
     // there, and so never the folder at hand.
@@ -21,7 +26,6 @@ public:
     bool Contains(const WCHAR* folder) const;
 
 private:
-    static constexpr std::size_t kCount = 6;
     WCHAR paths_[kCount][MAX_PATH + 1] = {};
 };
 
