@@ -85,6 +85,10 @@ void SayKept(const WCHAR* link, const HelpLinkCheck& check) {
             line.Text(TEXT("it does not load as a link ("));
             line.Code(static_cast<unsigned long>(check.code), CodeKind::HResult).Text(TEXT(")"));
             break;
+        case HelpLinkOwner::NotJudged:
+            line.Text(TEXT("it could not be judged without a link object ("));
+            line.Code(static_cast<unsigned long>(check.code), CodeKind::HResult).Text(TEXT(")"));
+            break;
         default:
             line.Text(TEXT("it could not be read ("));
             line.Code(static_cast<unsigned long>(check.code), CodeKind::HResult).Text(TEXT(")"));
@@ -302,7 +306,10 @@ HelpLinkCheck CheckHelpLinkFile(HANDLE file, const WCHAR* viewer, bool* unfinish
     if (unfinished) *unfinished = false;
     HelpLinkCheck check;
     ComPointer<IShellLinkW> shellLink(MakeShellLinkObject(check.code));
-    if (!shellLink) return check;
+    if (!shellLink) {
+        check.owner = HelpLinkOwner::NotJudged;
+        return check;
+    }
     const LinkFileBytes bytes = LoadLinkThroughHandle(file, shellLink.get());
     check = OwnerOfLoaded(shellLink.get(), bytes.loaded, viewer);
     if (unfinished)
