@@ -326,17 +326,11 @@ OwnedString JoinHelpViewerPath(const WCHAR* root) {
 
 OwnedString ComposeHelpViewerPath(const WCHAR* root) {
     const OwnedString viewer(JoinHelpViewerPath(root));
-    // GetFullPathNameW gives the capacity needed for a buffer too small, and the length alone
-    // once it has filled one.
-    return TakeText([&viewer](WCHAR* buffer, int capacity) {
-        const DWORD length =
-            GetFullPathNameW(viewer.get(), static_cast<DWORD>(capacity), buffer, nullptr);
-        if (length == 0) {
-            ReportLastError("GetFullPathNameW", viewer.get());
-            return -1;
-        }
-        return buffer && length < static_cast<DWORD>(capacity) ? 0 : static_cast<int>(length);
-    });
+    return TakeText(FillByLength([&viewer](WCHAR* buffer, DWORD capacity) {
+        const DWORD length = GetFullPathNameW(viewer.get(), capacity, buffer, nullptr);
+        if (length == 0) ReportLastError("GetFullPathNameW", viewer.get());
+        return length;
+    }));
 }
 
 bool IsHelpLinkName(const WCHAR* name) {

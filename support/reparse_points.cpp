@@ -120,17 +120,16 @@ Found FindBelow(const WCHAR* base, const WCHAR* path) {
 }  // namespace
 
 OwnedString TakeFinalPath(HANDLE file, const WCHAR* path) {
-    DWORD capacity = MAX_PATH + 1;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        OwnedString text(AllocateString(capacity));
-        DWORD length = GetFinalPathNameByHandleW(file, text.get(), capacity,
-                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (length == 0) break;
-        if (length < capacity) return text;
-        capacity = length;  // the capacity it needs, terminator included
-    }
-    ReportLastError("GetFinalPathNameByHandleW", path);
-    return OwnedString();
+    // Nearly every path fits MAX_PATH + 1, which spares the query; a longer one gets a second
+    // fill of the capacity the first gave.
+    OwnedString text(TakeText(FillByLength([file](WCHAR* buffer, DWORD capacity) {
+                                  return GetFinalPathNameByHandleW(file, buffer, capacity,
+                                                                   FILE_NAME_NORMALIZED |
+                                                                       VOLUME_NAME_DOS);
+                              }),
+                              {MAX_PATH + 1, 2}));
+    if (!text) ReportLastError("GetFinalPathNameByHandleW", path);
+    return text;
 }
 
 bool NoReparsePointBelow(const WCHAR* base, const WCHAR* path) {
