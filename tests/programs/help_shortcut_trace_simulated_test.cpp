@@ -181,6 +181,13 @@ TEST_F(HelpShortcutTrace, TheLineThatExplainsTheOutcomeIsThereAndTheShellHearsOf
          u"RemoveHelpShortcut: kept link \"" + kLink +
              u"\": it opens nothing, so whose it is cannot be told",
          {}},
+        // A folder holds no link: there is none to delete, and the folders stay.
+        {"a folder at the composed path (removal)",
+         kRelease,
+         [] { sim::fs::MakeDirectories(kLink); },
+         Remove,
+         u"RemoveHelpShortcut: no link to delete at \"" + kLink + u"\"",
+         {}},
         // Nothing was read to tell whose it is: the line says so, not that it was unreadable.
         {"no link object to judge the link at the composed path (removal)",
          kRelease,
