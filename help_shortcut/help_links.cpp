@@ -85,6 +85,10 @@ void SayKept(const WCHAR* link, const HelpLinkCheck& check) {
             line.Text(TEXT("it does not load as a link ("));
             line.Code(static_cast<unsigned long>(check.code), CodeKind::HResult).Text(TEXT(")"));
             break;
+        case HelpLinkOwner::NotJudged:
+            line.Text(TEXT("it could not be judged without a link object ("));
+            line.Code(static_cast<unsigned long>(check.code), CodeKind::HResult).Text(TEXT(")"));
+            break;
         default:
             line.Text(TEXT("it could not be read ("));
             line.Code(static_cast<unsigned long>(check.code), CodeKind::HResult).Text(TEXT(")"));
@@ -302,7 +306,10 @@ HelpLinkCheck CheckHelpLinkFile(HANDLE file, const WCHAR* viewer, bool* unfinish
     if (unfinished) *unfinished = false;
     HelpLinkCheck check;
     ComPointer<IShellLinkW> shellLink(MakeShellLinkObject(check.code));
-    if (!shellLink) return check;
+    if (!shellLink) {
+        check.owner = HelpLinkOwner::NotJudged;
+        return check;
+    }
     const LinkFileBytes bytes = LoadLinkThroughHandle(file, shellLink.get());
     check = OwnerOfLoaded(shellLink.get(), bytes.loaded, viewer);
     if (unfinished)
@@ -319,17 +326,11 @@ OwnedString JoinHelpViewerPath(const WCHAR* root) {
 
 OwnedString ComposeHelpViewerPath(const WCHAR* root) {
     const OwnedString viewer(JoinHelpViewerPath(root));
-    // GetFullPathNameW gives the capacity needed for a buffer too small, and the length alone
-    // once it has filled one.
-    return TakeText([&viewer](WCHAR* buffer, int capacity) {
-        const DWORD length =
-            GetFullPathNameW(viewer.get(), static_cast<DWORD>(capacity), buffer, nullptr);
-        if (length == 0) {
-            ReportLastError("GetFullPathNameW", viewer.get());
-            return -1;
-        }
-        return buffer && length < static_cast<DWORD>(capacity) ? 0 : static_cast<int>(length);
-    });
+    return TakeText(FillByLength([&viewer](WCHAR* buffer, DWORD capacity) {
+        const DWORD length = GetFullPathNameW(viewer.get(), capacity, buffer, nullptr);
+        if (length == 0) ReportLastError("GetFullPathNameW", viewer.get());
+        return length;
+    }));
 }
 
 bool IsHelpLinkName(const WCHAR* name) {

@@ -28,11 +28,15 @@ Function AsFunction(FARPROC address) {
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
 }
 
+// The status of an open of a folder as a file (FILE_NON_DIRECTORY_FILE), which its Win32
+// code, ERROR_ACCESS_DENIED, does not tell from a refusal.
+constexpr NTSTATUS kFileIsADirectory = static_cast<NTSTATUS>(0xC00000BAu);
+
 // Opens name (count characters) relative to the folder, never following a reparse point;
-// GetLastError's code on failure.
+// GetLastError's code on failure, and the status itself in failure when asked.
 HANDLE OpenRelative(FARPROC createFile, FARPROC statusToError, HANDLE folder, const WCHAR* name,
                     std::size_t count, ACCESS_MASK access, ULONG share, ULONG disposition,
-                    ULONG options) {
+                    ULONG options, NTSTATUS* failure = nullptr) {
     const auto create = AsFunction<NtCreateFileFunction>(createFile);
     const auto toError = AsFunction<NtStatusToErrorFunction>(statusToError);
     UNICODE_STRING text;
@@ -48,6 +52,7 @@ HANDLE OpenRelative(FARPROC createFile, FARPROC statusToError, HANDLE folder, co
                disposition, options | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT,
                nullptr, 0);
     if (NT_SUCCESS(result)) return opened;
+    if (failure) *failure = result;
     SetLastError(toError(result));
     return nullptr;
 }
@@ -224,10 +229,13 @@ Held HeldFolders::OpenFile(const WCHAR* name, HeldFileOpen how, OwnedHandle& fil
     const bool existing = how == HeldFileOpen::ExistingToJudge;
     const ACCESS_MASK access =
         existing ? GENERIC_READ | DELETE | FILE_WRITE_ATTRIBUTES : GENERIC_WRITE | DELETE;
+    NTSTATUS failure = 0;
     file.reset(OpenRelative(create_, toError_, Innermost(), name, count, access,
                             existing ? FILE_SHARE_READ : 0, existing ? FILE_OPEN : FILE_CREATE,
-                            FILE_NON_DIRECTORY_FILE));
+                            FILE_NON_DIRECTORY_FILE, &failure));
     if (!file) {
+        // A folder of the file's name holds no file.
+        if (existing && failure == kFileIsADirectory) return Held::Missing;
         const DWORD error = GetLastError();
         if (IsMissingError(error)) return Held::Missing;
         if (error == ERROR_SHARING_VIOLATION) return Held::Busy;
@@ -236,13 +244,6 @@ Held HeldFolders::OpenFile(const WCHAR* name, HeldFileOpen how, OwnedHandle& fil
         if (!existing && error == ERROR_ALREADY_EXISTS) {
             ReportPath(OperationEvent::ReparsePointRefused, path.get());
             return Held::Refused;
-        }
-        // A folder of the file's name holds no file.
-        if (existing && error == ERROR_ACCESS_DENIED) {
-            const DWORD attributes = GetFileAttributesW(path.get());
-            if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-                return Held::Missing;
-            SetLastError(error);
         }
         ReportLastError("NtCreateFile", path.get());
         return Held::Failed;

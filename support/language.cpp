@@ -85,13 +85,10 @@ int Deliver(const WCHAR* text, WCHAR** buffer, int capacity) {
 // no place (an empty value would put them below the drive's root). A value gone or grown
 // since the query gives none either.
 OwnedString ReadAppData() {
-    const WCHAR* name = TEXT("APPDATA");
-    DWORD capacity = GetEnvironmentVariableW(name, nullptr, 0);
-    if (capacity <= 1) return OwnedString();
-    OwnedString value(AllocateString(capacity));
-    DWORD length = GetEnvironmentVariableW(name, value.get(), capacity);
-    if (length == 0 || length >= capacity) return OwnedString();
-    return value;
+    return TakeText(FillByLength([](WCHAR* buffer, DWORD capacity) {
+                        return GetEnvironmentVariableW(TEXT("APPDATA"), buffer, capacity);
+                    }),
+                    {0, 1});
 }
 
 OwnedString UserFilePath(const OwnedString& appData, const OwnedString& releaseFolder) {
@@ -201,8 +198,11 @@ int GetLanguageSetting(const WCHAR* root, WCHAR** buffer, int capacity) {
 // One query and one fill, not settled: a setting that changed in between gives the empty
 // code, and so the locale's language, as callers of the operation have always had it.
 int GetLanguageIndex(bool store, const WCHAR* root) {
-    int capacity = GetLanguageSetting(root, nullptr, 0);
-    OwnedString code(AllocateString(static_cast<std::size_t>(capacity > 1 ? capacity : 1)));
-    GetLanguageSetting(root, code.addressof(), capacity);
-    return LanguageIndexFromCode(code.get(), store);
+    const OwnedString code(TakeText(
+        [root](WCHAR* buffer, int capacity) {
+            return buffer ? GetLanguageSetting(root, &buffer, capacity)
+                          : GetLanguageSetting(root, nullptr, 0);
+        },
+        {0, 1}));
+    return LanguageIndexFromCode(code ? code.get() : TEXT(""), store);
 }

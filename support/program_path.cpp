@@ -8,7 +8,7 @@
 namespace {
 
 // The program's path, as GetModuleFileNameW gives it into 520 characters.
-constexpr DWORD kProgramPathCapacity = 520;
+constexpr int kProgramPathCapacity = 520;
 
 // The program's path into the caller's buffer under the size-query convention; the empty
 // text when the platform cannot give it.
@@ -20,10 +20,10 @@ int DeliverProgramPath(WCHAR* buffer, int capacity) {
 }  // namespace
 
 OwnedString TakeProgramPath() {
-    OwnedString path(AllocateString(kProgramPathCapacity));
-    const DWORD length = GetModuleFileNameW(nullptr, path.get(), kProgramPathCapacity);
-    if (length == 0 || length >= kProgramPathCapacity) return OwnedString();
-    return path;
+    return TakeText(FillByLength([](WCHAR* buffer, DWORD capacity) {
+                        return GetModuleFileNameW(nullptr, buffer, capacity);
+                    }),
+                    {kProgramPathCapacity, 1});
 }
 
 int GetModulePath(WCHAR* buffer, int capacity) { return DeliverProgramPath(buffer, capacity); }

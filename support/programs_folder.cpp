@@ -54,12 +54,13 @@ OwnedString TakeProgramsFolderOfKnownRights() {
 }
 
 OwnedString QueryProgramsFolder() {
-    OwnedString folder = TakeText([](WCHAR* buffer, int capacity) {
-        if (!buffer) return GetProgramsFolder(nullptr, 0);
-        // A folder longer at the fill than at the query comes from other rights than the
-        // query's: it is not asked for again, which the buffer's own capacity tells TakeText.
-        return GetProgramsFolder(buffer, static_cast<unsigned>(capacity)) == 0 ? 0 : capacity;
-    });
+    // A folder longer at the fill than at the query comes from other rights than the query's:
+    // it is not asked for again.
+    OwnedString folder = TakeText(
+        [](WCHAR* buffer, int capacity) {
+            return GetProgramsFolder(buffer, static_cast<unsigned>(capacity));
+        },
+        {0, 1});
     if (folder && folder.get()[0] == 0) return OwnedString();
     return folder;
 }

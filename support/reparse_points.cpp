@@ -52,15 +52,21 @@ Place PlaceOf(HANDLE item, const WCHAR* base, const WCHAR* path, std::size_t bas
     return Place::Elsewhere;
 }
 
-bool LiesWhereItSays(const WCHAR* base, const WCHAR* path, std::size_t baseLength) {
+// What the walk below base found at path: nothing (a component missing), the item itself,
+// lying where path says, or a refusal (a reparse point, a place elsewhere, or a check that
+// failed; reported).
+enum class Found { Nothing, Item, Refused };
+
+Found LiesWhereItSays(const WCHAR* base, const WCHAR* path, std::size_t baseLength) {
     OwnedHandle item(OpenItself(path));
     if (!item) {
         // Gone since it was looked at: nothing is there to lead anywhere.
-        if (IsMissingError(GetLastError())) return true;
+        if (IsMissingError(GetLastError())) return Found::Nothing;
         ReportLastError("CreateFileW", path);
-        return false;
+        return Found::Refused;
     }
-    return PlaceOf(item.get(), base, path, baseLength) == Place::Here;
+    return PlaceOf(item.get(), base, path, baseLength) == Place::Here ? Found::Item
+                                                                      : Found::Refused;
 }
 
 // What a step of the walk decided: go on, stop at a missing component, stop at a reparse
@@ -100,30 +106,34 @@ Step Judge(const WCHAR* component, DWORD attributes) {
     return Step::Next;
 }
 
-}  // namespace
-
-OwnedString TakeFinalPath(HANDLE file, const WCHAR* path) {
-    DWORD capacity = MAX_PATH + 1;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        OwnedString text(AllocateString(capacity));
-        DWORD length = GetFinalPathNameByHandleW(file, text.get(), capacity,
-                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (length == 0) break;
-        if (length < capacity) return text;
-        capacity = length;  // the capacity it needs, terminator included
-    }
-    ReportLastError("GetFinalPathNameByHandleW", path);
-    return OwnedString();
-}
-
-bool NoReparsePointBelow(const WCHAR* base, const WCHAR* path) {
+// NoReparsePointBelow's walk, saying what it found.
+Found FindBelow(const WCHAR* base, const WCHAR* path) {
     const Step walked = WalkBelow(base, path, [](const WCHAR* component) {
         return Judge(component, GetFileAttributesW(component));
     });
-    if (walked == Step::StopRefused || walked == Step::StopFailed) return false;
+    if (walked == Step::StopRefused || walked == Step::StopFailed) return Found::Refused;
     // A missing component: nothing below it exists, nor does the path.
-    if (walked == Step::StopAccepted) return true;
+    if (walked == Step::StopAccepted) return Found::Nothing;
     return LiesWhereItSays(base, path, TextLength(base));
+}
+
+}  // namespace
+
+OwnedString TakeFinalPath(HANDLE file, const WCHAR* path) {
+    // Nearly every path fits MAX_PATH + 1, which spares the query; a longer one gets a second
+    // fill of the capacity the first gave.
+    OwnedString text(TakeText(FillByLength([file](WCHAR* buffer, DWORD capacity) {
+                                  return GetFinalPathNameByHandleW(file, buffer, capacity,
+                                                                   FILE_NAME_NORMALIZED |
+                                                                       VOLUME_NAME_DOS);
+                              }),
+                              {MAX_PATH + 1, 2}));
+    if (!text) ReportLastError("GetFinalPathNameByHandleW", path);
+    return text;
+}
+
+bool NoReparsePointBelow(const WCHAR* base, const WCHAR* path) {
+    return FindBelow(base, path) != Found::Refused;
 }
 
 bool CreateFoldersBelow(const WCHAR* base, const WCHAR* path) {
@@ -158,9 +168,14 @@ bool CreateFoldersBelow(const WCHAR* base, const WCHAR* path) {
 }
 
 bool MayWriteFileBelow(const WCHAR* base, const WCHAR* path) {
-    if (!NoReparsePointBelow(base, path)) return false;
-    if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES || !IsMissingError(GetLastError()))
-        return true;  // an existing file, judged above
+    switch (FindBelow(base, path)) {
+        case Found::Refused:
+            return false;
+        case Found::Item:
+            return true;  // an existing file, judged on the walk
+        case Found::Nothing:
+            break;
+    }
     // The name is free, or taken by what the attributes do not show: under Wine a symbolic
     // link that leads nowhere reads as missing, and a write would create its target. Only a
     // free name lets a new file be made, which goes again with its handle.

@@ -84,12 +84,13 @@ void WindowsEdition::GetServicePack(WCHAR** text) const {
 }
 
 bool IsProcessor64Bit() {
-    const WCHAR* name = TEXT("PROCESSOR_IDENTIFIER");
-    DWORD capacity = GetEnvironmentVariableW(name, nullptr, 0);
-    if (capacity == 0) return false;
-    // A value that grew since the query is not delivered: the buffer then stays empty.
-    OwnedString value(AllocateString(capacity));
-    GetEnvironmentVariableW(name, value.get(), capacity);
+    // A value that grew since the query is not delivered, and tells of no 64-bit processor.
+    const OwnedString value(
+        TakeText(FillByLength([](WCHAR* buffer, DWORD capacity) {
+                     return GetEnvironmentVariableW(TEXT("PROCESSOR_IDENTIFIER"), buffer, capacity);
+                 }),
+                 {0, 1}));
+    if (!value) return false;
     WideView identifier(value.get());
     return identifier.find(TEXT("EM64T")) != WideView::npos ||
            identifier.find(TEXT("AMD64")) != WideView::npos ||

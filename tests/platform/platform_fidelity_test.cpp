@@ -864,9 +864,10 @@ Function Ntdll(const char* name) {
 }
 
 // ntdll's open of name relative to the folder handle, as the library makes it: the handle (or
-// null) and the Win32 error of its status.
+// null) and the Win32 error of its status, and the status itself in given.
 HANDLE OpenRelative(HANDLE folder, const WideString& name, ACCESS_MASK access, ULONG share,
-                    ULONG disposition, ULONG options, ULONG attributes = OBJ_CASE_INSENSITIVE) {
+                    ULONG disposition, ULONG options, ULONG attributes = OBJ_CASE_INSENSITIVE,
+                    NTSTATUS* given = nullptr) {
     UNICODE_STRING text;
     text.Length = static_cast<USHORT>(name.size() * sizeof(WCHAR));
     text.MaximumLength = text.Length;
@@ -878,6 +879,7 @@ HANDLE OpenRelative(HANDLE folder, const WideString& name, ACCESS_MASK access, U
     const NTSTATUS result = Ntdll<NtCreateFileCall>("NtCreateFile")(
         &opened, access, &object, &status, nullptr, FILE_ATTRIBUTE_NORMAL, share, disposition,
         options | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
+    if (given) *given = result;
     SetLastError(Ntdll<StatusToErrorCall>("RtlNtStatusToDosError")(result));
     return NT_SUCCESS(result) ? opened : nullptr;
 }
@@ -954,6 +956,15 @@ TEST_F(PlatformFidelity, AHeldFolderStaysAndOpensRelativeToItLandInIt) {
         {"NtCreateFile FILE_OPEN of a folder as a file",
          open(TEXT("made"), GENERIC_READ, FILE_OPEN, FILE_NON_DIRECTORY_FILE),
          {FALSE, ERROR_ACCESS_DENIED}},
+        // The status tells a folder from a refusal, which the Win32 code does not.
+        {"NtCreateFile FILE_OPEN of a folder as a file, its status",
+         [&] {
+             NTSTATUS status = 0;
+             Opened(OpenRelative(held, TEXT("made"), GENERIC_READ, FILE_SHARE_READ, FILE_OPEN,
+                                 FILE_NON_DIRECTORY_FILE, OBJ_CASE_INSENSITIVE, &status));
+             return Answer{0, static_cast<unsigned long>(static_cast<ULONG>(status))};
+         },
+         {0, 0xC00000BAul}},
     });
     CloseHandle(held);
     // Let go, the folder moves.

@@ -140,6 +140,7 @@ TEST_F(FileAtLinkPath, TheRemoverDeletesOnlyThisInstallationsFiles) {
                  << GetLastError();
          },
          false},
+        {"a folder of the link's name", [this] { testbed::MakeDirectories(Link()); }, false},
     };
     for (const auto& c : cases) {
         RunCase(c.description, [&] {

@@ -181,6 +181,25 @@ TEST_F(HelpShortcutTrace, TheLineThatExplainsTheOutcomeIsThereAndTheShellHearsOf
          u"RemoveHelpShortcut: kept link \"" + kLink +
              u"\": it opens nothing, so whose it is cannot be told",
          {}},
+        // A folder holds no link: there is none to delete, and the folders stay.
+        {"a folder at the composed path (removal)",
+         kRelease,
+         [] { sim::fs::MakeDirectories(kLink); },
+         Remove,
+         u"RemoveHelpShortcut: no link to delete at \"" + kLink + u"\"",
+         {}},
+        // Nothing was read to tell whose it is: the line says so, not that it was unreadable.
+        {"no link object to judge the link at the composed path (removal)",
+         kRelease,
+         [] {
+             Install();
+             sim::FailCall("CoCreateInstance", sim::Calls("CoCreateInstance") + 1,
+                           static_cast<DWORD>(REGDB_E_CLASSNOTREG));
+         },
+         Remove,
+         u"RemoveHelpShortcut: kept link \"" + kLink +
+             u"\": it could not be judged without a link object (0x80040154)",
+         {}},
         // A side-by-side installation of the same release shares the name.
         {"another installation's link at the composed path (install)",
          kRelease,

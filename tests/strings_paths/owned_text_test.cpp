@@ -3,6 +3,7 @@
 #include "case_names.h"
 #include "InstallSupportProgramInterface/owned_text.h"
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -51,6 +52,7 @@ struct TakeCase {
     std::vector<const char*> texts;
     const char* taken;  // null: no text
     int calls;          // the query and the fills
+    SizeQuery query = {};
 };
 
 // The case's name stands for it in the list of tests, and so in CTest's names.
@@ -76,13 +78,15 @@ class TakeByCapacity : public PlatformTest, public ::testing::WithParamInterface
 
 TEST_P(TakeByCapacity, AskedAgainUntilTheFillFindsTheTextItWasMeasuredFor) {
     ChangingText script = Script(GetParam());
-    OwnedString text(TakeText([&script](WCHAR* buffer, int capacity) {
-        const WideString& now = script.Next();
-        const int needed = static_cast<int>(now.size()) + 1;
-        if (!buffer || capacity < needed) return needed;
-        CopyText(buffer, now.c_str());
-        return 0;
-    }));
+    OwnedString text(TakeText(
+        [&script](WCHAR* buffer, int capacity) {
+            const WideString& now = script.Next();
+            const int needed = static_cast<int>(now.size()) + 1;
+            if (!buffer || capacity < needed) return needed;
+            CopyText(buffer, now.c_str());
+            return 0;
+        },
+        GetParam().query));
     ExpectTaken(text, GetParam());
     EXPECT_EQ(script.calls, GetParam().calls);
 }
@@ -94,6 +98,11 @@ const TakeCase kByCapacity[] = {
     {"ShrunkAfterTheQuery", {"abcd", "ab"}, "ab", 2},
     {"SettledAtTheLastFill", {"a", "ab", "abc", "abcd"}, "abcd", 5},
     {"GrowingAtEveryFill", {"a", "ab", "abc", "abcd", "abcde"}, nullptr, 5},
+    // A first capacity given spares the query, and a longer text is asked for again.
+    {"FilledAtTheFirstCapacity", {"abc"}, "abc", 1, {8}},
+    {"LongerThanTheFirstCapacity", {"abcdefgh", "abcdefgh"}, "abcdefgh", 2, {4}},
+    {"OneFillGrownAfterTheQuery", {"ab", "abcd"}, nullptr, 2, {0, 1}},
+    {"OneFillShrunkAfterTheQuery", {"abcd", "ab"}, "ab", 2, {0, 1}},
 };
 INSTANTIATE_TEST_SUITE_P(Texts, TakeByCapacity, ::testing::ValuesIn(kByCapacity), PrintedName());
 
@@ -120,6 +129,57 @@ TEST_F(OwnedText, AQueryOfZeroStillGetsItsFill) {
     EXPECT_EQ(text.get()[0], 0);
     EXPECT_EQ(capacities, std::vector<int>{0});
 }
+
+// Counted by length, as GetFullPathNameW and GetEnvironmentVariableW count: the length
+// without the terminator when filled, else the capacity needed; 0 for a failure, here a
+// text given as null.
+struct LengthCase {
+    const char* name;
+    std::vector<const char*> texts;  // null: the call fails
+    const char* taken;               // null: no text
+    int calls;
+    SizeQuery query = {};
+};
+void PrintTo(const LengthCase& c, std::ostream* out) { *out << c.name; }
+
+class TakeByLength : public PlatformTest, public ::testing::WithParamInterface<LengthCase> {};
+
+TEST_P(TakeByLength, TheLengthFilledIsASuccessAndNoLengthIsNoText) {
+    const LengthCase& c = GetParam();
+    int calls = 0;
+    OwnedString text(TakeText(FillByLength([&](WCHAR* buffer, DWORD capacity) -> DWORD {
+                                  const auto at = static_cast<std::size_t>(calls++);
+                                  const char* now = c.texts[std::min(at, c.texts.size() - 1)];
+                                  if (!now) return 0;
+                                  const WideString wide = testbed::Wide(now);
+                                  if (!buffer || capacity < wide.size() + 1)
+                                      return static_cast<DWORD>(wide.size() + 1);
+                                  CopyText(buffer, wide.c_str());
+                                  return static_cast<DWORD>(wide.size());
+                              }),
+                              c.query));
+    if (!c.taken) {
+        EXPECT_FALSE(text) << testbed::Narrow(text.get());
+    } else {
+        ASSERT_TRUE(text);
+        EXPECT_EQ(WideString(text.get()), testbed::Wide(c.taken));
+    }
+    EXPECT_EQ(calls, c.calls);
+}
+
+const LengthCase kByLength[] = {
+    {"Steady", {"abc"}, "abc", 2},
+    {"GrownAfterTheQuery", {"ab", "abcd"}, "abcd", 3},
+    {"FailingQuery", {nullptr}, nullptr, 1},
+    {"FailingFill", {"abc", nullptr}, nullptr, 2},
+    // An empty value measures 1 and fills 0 characters, which reads as none.
+    {"Empty", {""}, nullptr, 2},
+    {"FilledAtTheFirstCapacity", {"abc"}, "abc", 1, {4}},
+    {"LongerThanTheFirstCapacity", {"abcd"}, "abcd", 2, {4, 2}},
+    // One fill into a known room, as the program's path is taken: a longer text gives none.
+    {"LongerThanTheOnlyFill", {"abcd"}, nullptr, 1, {4, 1}},
+};
+INSTANTIATE_TEST_SUITE_P(Calls, TakeByLength, ::testing::ValuesIn(kByLength), PrintedName());
 
 // Buffer reference, as the release information lookups: the capacity needed on every call,
 // and a fill cut to the buffer's room when the value has grown.

@@ -37,14 +37,14 @@ enum class HelpLinkOwner : unsigned char {
     Other,             // it loads and has another target
     NoTarget,          // it loads and gives no target: it opens nothing
     NotALink,          // it is there but does not load as a link
-    Unread,            // it could not be read now (locked, refused), or the link object
-                       // could not be had: it is not judged
+    Unread,            // it is there but could not be read now (held, locked, refused)
+    NotJudged,         // the shell gave no link object to load it with: nothing was read
     Absent,            // no file there
 };
 
 struct HelpLinkCheck {
     HelpLinkOwner owner = HelpLinkOwner::Unread;
-    HRESULT code = S_OK;              // what failed, for NotALink and Unread
+    HRESULT code = S_OK;              // what failed, for NotALink, Unread and NotJudged
     WCHAR target[MAX_PATH + 1] = {};  // for Other: the target it holds
 };
 

@@ -18,7 +18,7 @@ inline constexpr int kReleaseRetries = 10;
 // What a read of the release information found.
 enum class ReleaseRead : unsigned char {
     Read,          // the bytes were read whole
-    Missing,       // no file there, or a folder of its name
+    Missing,       // no file at its path (FileBelow::Missing): nothing, or a folder, is there
     ReparsePoint,  // it, or a folder on its way below the root, is a reparse point, or it lies
                    // elsewhere than its path says: not read
     Unreadable,    // it is there but could not be judged, opened or read (a holder outlasted

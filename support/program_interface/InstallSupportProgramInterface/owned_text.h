@@ -26,18 +26,28 @@ OwnedString JoinTexts(std::initializer_list<TextPiece> pieces);
 // How many fills a text gets before it counts as one that does not settle.
 inline constexpr int kSizeQueryFills = 4;
 
+// Where a text's size query begins, and how many fills it gets.
+struct SizeQuery {
+    // The first fill's capacity, without a query; 0: the query gives it. A text that nearly
+    // always fits a known room (a path in MAX_PATH + 1) is spared a call so.
+    int firstCapacity = 0;
+    // 1: one fill only, so that a text changed since it was measured gives none.
+    int fills = kSizeQueryFills;
+};
+
 // A text by the size-query convention, buffer-and-capacity form: fill(nullptr, 0) is the
 // query, which gives the capacity needed (characters with the terminator); fill(buffer,
 // capacity) gives 0 when it filled the buffer, else the capacity needed now. The text goes
-// into a new buffer of the capacity the query gave (of one character for a query of 0); while
-// a fill reports another capacity than the buffer's, the text changed since it was measured
-// and is asked for again with that one. Null when it has not settled after kSizeQueryFills
-// fills, when a fill reports the buffer's own capacity and so cannot be filled at all, or when
-// a capacity below 0 comes back: a text cut short or unterminated is never handed on.
+// into a new buffer of the capacity the query gave (of one character for a query of 0), or of
+// query.firstCapacity; while a fill reports another capacity than the buffer's, the text
+// changed since it was measured and is asked for again with that one. Null when it has not
+// settled after query.fills fills, when a fill reports the buffer's own capacity and so cannot
+// be filled at all, or when a capacity below 0 comes back: a text cut short or unterminated
+// is never handed on.
 template <class Fill>
-OwnedString TakeText(Fill fill) {
-    int capacity = fill(nullptr, 0);
-    for (int fills = 0; fills < kSizeQueryFills && capacity >= 0; ++fills) {
+OwnedString TakeText(Fill fill, SizeQuery query = {}) {
+    int capacity = query.firstCapacity > 0 ? query.firstCapacity : fill(nullptr, 0);
+    for (int fills = 0; fills < query.fills && capacity >= 0; ++fills) {
         OwnedString text(AllocateString(static_cast<std::size_t>(capacity)));
         const int reported = fill(text.get(), capacity);
         if (reported == 0) return text;
@@ -45,6 +55,20 @@ OwnedString TakeText(Fill fill) {
         capacity = reported;
     }
     return OwnedString();
+}
+
+// A fill for TakeText from a platform call that counts as GetFullPathNameW,
+// GetFinalPathNameByHandleW, GetEnvironmentVariableW and GetModuleFileNameW do: call(buffer,
+// capacity) gives the text's length, without the terminator, when the buffer held it, else
+// the capacity needed, with it (GetModuleFileNameW: the buffer's own, the text cut), and 0
+// when it fails. A call that gives 0 gives no text: the empty text is none to these callers.
+template <class Call>
+auto FillByLength(Call call) {
+    return [call](WCHAR* buffer, int capacity) {
+        const DWORD length = call(buffer, static_cast<DWORD>(capacity));
+        if (length == 0) return -1;
+        return buffer && length < static_cast<DWORD>(capacity) ? 0 : static_cast<int>(length);
+    };
 }
 
 // The same in the buffer-reference form of the release information lookups: lookup(nullptr)

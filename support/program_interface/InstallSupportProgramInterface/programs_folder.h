@@ -54,7 +54,9 @@ enum class FolderOutcome : unsigned char {
     Missing,        // there is no such folder
     NotEmpty,       // the shell lists an item in it
     Unlisted,       // the shell's listing failed (reported): it was not judged
-    Kept,           // a system folder, or reached through a reparse point (reported)
+    Kept,           // not one a removal may touch, so not looked into: one of the system's
+                    // own folders, or a path below the Programs folder not shown to be free
+                    // of reparse points (NoReparsePointBelow); reported where it was found
 };
 
 struct FolderRemoval {

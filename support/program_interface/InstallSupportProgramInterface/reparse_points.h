@@ -35,7 +35,8 @@ bool MayWriteFileBelow(const WCHAR* base, const WCHAR* path);
 // What OpenFileBelow found.
 enum class FileBelow : unsigned char {
     Opened,        // the handle is given
-    Missing,       // the file or a folder on its path is not there, or a folder has its name
+    Missing,       // there is no file at path: a component is not there, or the last one is
+                   // a folder, which holds no file of the name
     ReparsePoint,  // a component or the file is a reparse point, or it lies elsewhere: reported
     CheckFailed,   // a component or the opened file could not be judged: reported
     OpenFailed,    // the file's own open failed: GetLastError's code, not reported, for the
