@@ -4,6 +4,9 @@
 #include "help_shortcut/help_shortcut.h"
 #include "help_shortcut/program_run.h"
 #include "InstallSupport/directory_creation.h"
+#include "InstallSupport/shortcuts.h"
+#include "simulated/shell_folders.h"
+#include "simulated/shell_link.h"
 #include "simulated/machine.h"
 #include "testbed.h"
 
@@ -129,12 +132,17 @@ TEST_F(ProgramRunTest, EachRunHearsOnlyWhatIsReportedToIt) {
     EXPECT_EQ(DebugOutput().size(), lines + 1);
     EXPECT_EQ(ShellNotices().size(), 1u);
 
-    // A published operation called while the program's run lasts works for a run of its own.
+    // The published operations called while the program's run lasts work for runs of their
+    // own: what they create is there, and nobody is told of it.
     sim::fs::MakeDirectories(u"C:\\A");
     EXPECT_EQ(CreateDirectoryChain(u"C:\\A\\B"), 0);
     EXPECT_TRUE(sim::fs::IsDirectory(u"C:\\A\\B"));
+    EXPECT_EQ(AddProgramsShortcut(u"C:\\Root\\", u"V.exe", nullptr, u"C:\\v.ico", u"", u"\\S", u"N",
+                                  u"", SW_SHOWNORMAL, u"R"),
+              0);
+    EXPECT_TRUE(sim::shell::ReadLink(std::u16string(sim::shell::kUserPrograms) + u"\\S\\N R.lnk"));
     EXPECT_EQ(seen, 1);
-    EXPECT_EQ(DebugOutput().size(), lines + 1) << "the published operation told nobody";
+    EXPECT_EQ(DebugOutput().size(), lines + 1) << "the published operations told nobody";
     EXPECT_EQ(ShellNotices().size(), 1u);
 }
 

@@ -7,12 +7,12 @@
 
 class ProgramRun;
 
-// Creates, for the program's run (which traces it), the help shortcut for the installation root, the Start Menu folder name and the
+// Creates the help shortcut for the installation root, the Start Menu folder name and the
 // revision (release information values; null when none is to be used: nothing is written),
 // in the all-users Programs folder for an administrator, the user's own otherwise, which is
 // asked for once. Once the link is saved, removes this installation's other help links
 // (help_links.h) with the folders they leave empty. A root that is not absolute
-// (install_root.h) writes nothing. 0, always.
+// (install_root.h) writes nothing. Traced in run. 0, always.
 int InstallHelpShortcut(ProgramRun& run, const WCHAR* root, const WCHAR* folder,
                         const WCHAR* revision);
 
