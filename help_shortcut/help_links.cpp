@@ -70,8 +70,8 @@ bool MayHoldLinks(std::size_t length) {
 }
 bool MayHoldHelpFolders(std::size_t length) { return MayHoldLinks(length + kHelpFolderLength); }
 
-void SayKept(const WCHAR* link, const HelpLinkCheck& check) {
-    TraceLine line = ProgramLine();
+void SayKept(ProgramRun& run, const WCHAR* link, const HelpLinkCheck& check) {
+    TraceLine line = run.Line();
     line.Text(TEXT("kept link ")).Value(link).Text(TEXT(": "));
     switch (check.owner) {
         case HelpLinkOwner::Other:
@@ -128,20 +128,20 @@ enum class Takes : unsigned char {
 // the bytes read through its handle, and deleted through that same handle when it is one that
 // takes takes, so that what was judged is what is deleted; any other is kept, and said so.
 // A file that is not there is told when absent says so. True when it was deleted.
-bool DeleteHeldHelpLink(const HeldFolders& held, const WCHAR* name, const WCHAR* link,
-                        const WCHAR* viewer, Takes takes, bool tellAbsent) {
+bool DeleteHeldHelpLink(ProgramRun& run, const HeldFolders& held, const WCHAR* name,
+                        const WCHAR* link, const WCHAR* viewer, Takes takes, bool tellAbsent) {
     OwnedHandle file;
     HelpLinkCheck check;
     switch (OpenFileWithPatience(held, name, HeldFileOpen::ExistingToJudge, file, kLinkPatience)) {
         case Held::Done:
             break;
         case Held::Missing:
-            if (tellAbsent) ReportPath(OperationEvent::LinkAbsent, link);
+            if (tellAbsent) run.ReportPath(OperationEvent::LinkAbsent, link);
             return false;
         case Held::Busy:
             check.owner = HelpLinkOwner::Unread;
             check.code = kSharingViolation;
-            SayKept(link, check);
+            SayKept(run, link, check);
             return false;
         case Held::Refused:
         case Held::Failed:
@@ -151,12 +151,12 @@ bool DeleteHeldHelpLink(const HeldFolders& held, const WCHAR* name, const WCHAR*
     check = CheckHelpLinkFile(file.get(), viewer, &unfinished);
     if (check.owner != HelpLinkOwner::ThisInstallation &&
         !(takes == Takes::ThisInstallationsOrUnfinished && unfinished)) {
-        SayKept(link, check);
+        SayKept(run, link, check);
         return false;
     }
-    if (!DeleteThroughHandle(file.get(), link)) return false;
+    if (!DeleteThroughHandle(run, file.get(), link)) return false;
     file.reset();  // the name goes with the handle
-    ReportPath(OperationEvent::LinkDeleted, link);
+    run.ReportPath(OperationEvent::LinkDeleted, link);
     return true;
 }
 
@@ -169,9 +169,10 @@ using OwnedFind = UniqueOwner<FindTraits>;
 // One search below the Programs folder, its folder path growing and shrinking in one buffer.
 class Search {
 public:
-    Search(const WCHAR* programs, const WCHAR* viewer, const WCHAR* done,
+    Search(ProgramRun& run, const WCHAR* programs, const WCHAR* viewer, const WCHAR* done,
            HeldSystemFolders& systemFolders, HelpLinkSearchBounds bounds)
-        : programs_(programs),
+        : run_(run),
+          programs_(programs),
           viewer_(viewer),
           done_(done),
           systemFolders_(systemFolders),
@@ -185,7 +186,7 @@ public:
         CopyText(path_, programs);
         Folder(false);
         if (stopped_ == Stop::None) return;
-        TraceLine line = ProgramLine();
+        TraceLine line = run_.Line();
         line.Text(TEXT("stopped the search after "));
         if (stopped_ == Stop::Folders) {
             line.Text(TEXT("listing ")).Number(static_cast<unsigned long>(listed_));
@@ -212,7 +213,8 @@ private:
         Cut(length);
         if (!find) {
             // A drive's root lists no "." or "..": an empty one lists nothing at all.
-            if (GetLastError() != ERROR_FILE_NOT_FOUND) ReportLastError("FindFirstFileW", path_);
+            if (GetLastError() != ERROR_FILE_NOT_FOUND)
+                run_.ReportLastError("FindFirstFileW", path_);
             return false;
         }
         bool changed = false;
@@ -234,7 +236,7 @@ private:
             }
         } while (stopped_ == Stop::None && FindNextFileW(find.get(), &entry));
         if (stopped_ == Stop::None && GetLastError() != ERROR_NO_MORE_FILES)
-            ReportLastError("FindNextFileW", path_);
+            run_.ReportLastError("FindNextFileW", path_);
         return changed;
     }
 
@@ -251,20 +253,20 @@ private:
             return false;
         }
         ++loaded_;
-        HeldFolders held;
+        HeldFolders held(run_);
         if (HoldWithPatience(held, programs_, path_, false, kLinkPatience) != Held::Done)
             return false;
         Append(name);
         // One gone since it was listed is not told.
         const bool deleted =
-            DeleteHeldHelpLink(held, name, path_, viewer_, Takes::ThisInstallations, false);
+            DeleteHeldHelpLink(run_, held, name, path_, viewer_, Takes::ThisInstallations, false);
         Cut(length);
         return deleted;
     }
 
     // Removes the folder at path_ when the shell lists nothing in it: true when it is gone.
     bool RemovedIfEmpty() {
-        HeldFolders held;
+        HeldFolders held(run_);
         switch (HoldWithPatience(held, programs_, path_, false, kLinkPatience)) {
             case Held::Done:
                 return RemoveHeldFolderIfEmpty(held, systemFolders_);
@@ -287,6 +289,7 @@ private:
         path_[length_] = 0;
     }
 
+    ProgramRun& run_;
     const WCHAR* programs_;
     const WCHAR* viewer_;
     const WCHAR* done_;
@@ -324,11 +327,11 @@ OwnedString JoinHelpViewerPath(const WCHAR* root) {
     return OwnedString(JoinTexts({trimmed, HelpViewerDirectory, HelpViewerFile}));
 }
 
-OwnedString ComposeHelpViewerPath(const WCHAR* root) {
+OwnedString ComposeHelpViewerPath(OperationRun& run, const WCHAR* root) {
     const OwnedString viewer(JoinHelpViewerPath(root));
-    return TakeText(FillByLength([&viewer](WCHAR* buffer, DWORD capacity) {
+    return TakeText(FillByLength([&run, &viewer](WCHAR* buffer, DWORD capacity) {
         const DWORD length = GetFullPathNameW(viewer.get(), capacity, buffer, nullptr);
-        if (length == 0) ReportLastError("GetFullPathNameW", viewer.get());
+        if (length == 0) run.ReportLastError("GetFullPathNameW", viewer.get());
         return length;
     }));
 }
@@ -339,10 +342,10 @@ bool IsHelpLinkName(const WCHAR* name) {
            text[TextLength(HelpLinkName)] == ' ' && EndsWithIgnoringCase(text, kLinkExtension);
 }
 
-OwnedString RemoveComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder,
+OwnedString RemoveComposedHelpLink(ProgramRun& run, const WCHAR* programs, const WCHAR* subfolder,
                                    const WCHAR* revision, const WCHAR* viewer,
                                    HeldSystemFolders& systemFolders) {
-    OwnedString link(ComposeLinkInPrograms(programs, subfolder, HelpLinkName, revision, true));
+    OwnedString link(ComposeLinkInPrograms(run, programs, subfolder, HelpLinkName, revision, true));
     if (!link) return OwnedString();
 
     // One hold from the Programs folder to the link's folder serves the deletion and then the
@@ -350,20 +353,20 @@ OwnedString RemoveComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder
     // name again.
     const WCHAR* name = nullptr;
     OwnedString folder(SplitFileName(link.get(), name));
-    HeldFolders held;
+    HeldFolders held(run);
     switch (HoldWithPatience(held, programs, folder.get(), false, kLinkPatience)) {
         case Held::Done:
-            DeleteHeldHelpLink(held, name, link.get(), viewer, Takes::ThisInstallationsOrUnfinished,
-                               true);
+            DeleteHeldHelpLink(run, held, name, link.get(), viewer,
+                               Takes::ThisInstallationsOrUnfinished, true);
             break;
         case Held::Missing:
-            ReportPath(OperationEvent::LinkAbsent, link.get());
+            run.ReportPath(OperationEvent::LinkAbsent, link.get());
             // Each missing folder, deepest first, as a removal finds it.
             for (std::size_t length = TextLength(folder.get()),
                              there = TextLength(held.InnermostPath());
                  length > there;) {
-                ReportFolder(OperationEvent::FolderKept, folder.get(),
-                             static_cast<unsigned long>(E_FAIL), CodeKind::HResult);
+                run.ReportFolder(OperationEvent::FolderKept, folder.get(),
+                                 static_cast<unsigned long>(E_FAIL), CodeKind::HResult);
                 while (length > 0 && folder.get()[length - 1] != '\\') --length;
                 if (length > 0) --length;
                 folder.get()[length] = 0;
@@ -379,20 +382,21 @@ OwnedString RemoveComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder
     return link;
 }
 
-void RemoveHelpLinksBelow(const WCHAR* programs, const WCHAR* viewer, const WCHAR* done,
-                          HeldSystemFolders& systemFolders, HelpLinkSearchBounds bounds) {
+void RemoveHelpLinksBelow(ProgramRun& run, const WCHAR* programs, const WCHAR* viewer,
+                          const WCHAR* done, HeldSystemFolders& systemFolders,
+                          HelpLinkSearchBounds bounds) {
     if (!programs || !programs[0] || !viewer) return;
-    ProgramLine()
+    run.Line()
         .Text(TEXT("searching "))
         .Value(programs)
         .Text(TEXT(" for links to "))
         .Value(viewer)
         .Emit();
-    Search(programs, viewer, done, systemFolders, bounds).Run();
+    Search(run, programs, viewer, done, systemFolders, bounds).Run();
 }
 
-void RemoveHelpLinksBelow(const WCHAR* programs, const WCHAR* viewer, const WCHAR* done,
-                          HelpLinkSearchBounds bounds) {
+void RemoveHelpLinksBelow(ProgramRun& run, const WCHAR* programs, const WCHAR* viewer,
+                          const WCHAR* done, HelpLinkSearchBounds bounds) {
     HeldSystemFolders systemFolders;
-    RemoveHelpLinksBelow(programs, viewer, done, systemFolders, bounds);
+    RemoveHelpLinksBelow(run, programs, viewer, done, systemFolders, bounds);
 }

@@ -39,45 +39,46 @@ ReleaseInformation StateOf(ReleaseRead read) {
 // A value from the bytes of one read, as the library's lookups find it, said in the trace by
 // its attribute's name; null when it cannot be had (its bytes do not decode), and then
 // neither value is used.
-OwnedString TracedValue(const char* contents, const char* attribute, const WCHAR* name) {
+OwnedString TracedValue(ProgramRun& run, const char* contents, const char* attribute,
+                        const WCHAR* name) {
     OwnedString value = TakeText([contents, attribute](WCHAR* buffer, int capacity) {
         const int needed = buffer ? FindReleaseValue(contents, attribute, &buffer)
                                   : FindReleaseValue(contents, attribute, nullptr);
         return buffer && needed == capacity ? 0 : needed;
     });
     if (!value) {
-        ProgramLine()
+        run.Line()
             .Text(name)
             .Text(TEXT(" could not be read from the release information; its values are not "
                        "used"))
             .Emit();
     } else if (value.get()[0] == 0) {
-        ProgramLine().Text(name).Text(TEXT(" is absent or empty")).Emit();
+        run.Line().Text(name).Text(TEXT(" is absent or empty")).Emit();
     } else {
-        Say(name, value.get());
+        run.Say(name, value.get());
     }
     return value;
 }
 
 }  // namespace
 
-ReleaseValues ReadTracedReleaseValues(const WCHAR* root) {
+ReleaseValues ReadTracedReleaseValues(ProgramRun& run, const WCHAR* root) {
     ReleaseValues values;
     if (!root) {
-        Say(
+        run.Say(
             TEXT("the release information cannot be told there or not, and its values are not "
                  "used: the program's own path is not available"));
         return values;
     }
     OwnedBytes contents;
-    const ReleaseRead read = ReadReleaseFile(root, contents);
+    const ReleaseRead read = ReadReleaseFile(run, root, contents);
     values.state = StateOf(read);
     if (values.state == ReleaseInformation::Missing) {
         OwnedString file(ComposeReleaseFilePath(root));
-        Say(TEXT("no release information: no file at"), file.get());
+        run.Say(TEXT("no release information: no file at"), file.get());
     } else if (values.state == ReleaseInformation::ReparsePoint) {
         OwnedString file(ComposeReleaseFilePath(root));
-        ProgramLine()
+        run.Line()
             .Text(TEXT("no release information: "))
             .Value(file.get())
             .Text(TEXT(" is not read through a reparse point, and the program acts as without "
@@ -90,10 +91,10 @@ ReleaseValues ReadTracedReleaseValues(const WCHAR* root) {
         values.revision = JoinTexts({});
     } else if (values.state == ReleaseInformation::Present) {
         values.folder =
-            TracedValue(contents.get(), kStartMenuFolderNameAttribute, HelpFolderAttribute);
+            TracedValue(run, contents.get(), kStartMenuFolderNameAttribute, HelpFolderAttribute);
         if (values.folder)
             values.revision =
-                TracedValue(contents.get(), kShortcutRevisionAttribute, HelpRevisionAttribute);
+                TracedValue(run, contents.get(), kShortcutRevisionAttribute, HelpRevisionAttribute);
     }
     return values;
 }

@@ -14,12 +14,13 @@
 #include "InstallSupport/shortcuts.h"
 #include "InstallSupport/strings_paths.h"
 
-int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder, const WCHAR* revision) {
+int InstallHelpShortcut(ProgramRun& run, const WCHAR* root, const WCHAR* folder,
+                        const WCHAR* revision) {
     if (!folder) return 0;
     if (ClassifyInstallRoot(root) == RootKind::NotAbsolute) {
-        Say(TEXT("refused the installation root, which is not an absolute path; nothing is "
-                 "written:"),
-            root);
+        run.Say(TEXT("refused the installation root, which is not an absolute path; nothing is "
+                     "written:"),
+                root);
         return 0;
     }
     if (!revision) return 0;
@@ -27,17 +28,17 @@ int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder, const WCHAR* rev
     ComInitialization com(CoInitialize(nullptr));
 
     // Taken once, for the link and the search: each asking anew would repeat the access check.
-    OwnedString programs(TakeProgramsFolderOfKnownRights());
+    OwnedString programs(TakeProgramsFolderOfKnownRights(run));
     const std::size_t programsLength = TextLength(programs.get());
     if (programsLength == 0) {
-        ReportOperation({OperationEvent::NoProgramsFolder});
+        run.ReportOperation({OperationEvent::NoProgramsFolder});
         return 0;
     }
-    ReportPath(OperationEvent::ProgramsFolder, programs.get());
+    run.ReportPath(OperationEvent::ProgramsFolder, programs.get());
     // The same composition as the removing side's, which takes away only what it composes.
     OwnedString subfolder(ComposeHelpSubfolder(folder));
     OwnedString link(
-        ComposeLinkInPrograms(programs.get(), subfolder.get(), HelpLinkName, revision, true));
+        ComposeLinkInPrograms(run, programs.get(), subfolder.get(), HelpLinkName, revision, true));
     if (!link) return 0;
 
     OwnedString target(JoinTexts({TEXT("\""), JoinHelpViewerPath(root), TEXT("\"")}));
@@ -45,33 +46,33 @@ int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder, const WCHAR* rev
     // Not the published AddProgramsShortcut, which writes by the link's name: the folders are
     // held and the link written through a file made in the held one (programs_folder.h).
     const bool written =
-        CreateShellLinkHeld(programs.get(), link.get(), target.get(), nullptr, HelpWorkingDirectory,
-                            HelpLinkDescription, iconPath.get(), SW_SHOWNORMAL,
-                            Patience{kReleaseRetryInterval, kReleaseRetries});
+        CreateShellLinkHeld(run, programs.get(), link.get(), target.get(), nullptr,
+                            HelpWorkingDirectory, HelpLinkDescription, iconPath.get(),
+                            SW_SHOWNORMAL, Patience{kReleaseRetryInterval, kReleaseRetries});
 
     // Once this installation's link is there, its others go (an earlier revision or folder
     // name, left by a repair or an update that ran with other release information): after any
     // sequence of installs, one is left. Before that, they stay: a link that failed to save
     // leaves the earlier one to open the help.
-    OwnedString viewer(ComposeHelpViewerPath(root));
+    OwnedString viewer(ComposeHelpViewerPath(run, root));
     if (!viewer.get()) return 0;
     if (!written) {
-        Say(TEXT("no link of this installation after the save, so its other help links are "
-                 "kept; none at"),
-            link.get());
+        run.Say(TEXT("no link of this installation after the save, so its other help links are "
+                     "kept; none at"),
+                link.get());
         return 0;
     }
-    RemoveHelpLinksBelow(programs.get(), viewer.get(), link.get());
+    RemoveHelpLinksBelow(run, programs.get(), viewer.get(), link.get());
     return 0;
 }
 
 void AddHelpShortcutFor(const WCHAR* given, RootSource source, TraceSink sink) {
     ProgramRun run(TEXT("AddHelpShortcut"), sink);
     // Without a root there is no installation to make a shortcut for.
-    OwnedString root(AcceptInstallRoot(given, source));
+    OwnedString root(AcceptInstallRoot(run, given, source));
     if (!root.get()) return;
-    const ReleaseValues values = ReadTracedReleaseValues(root.get());
-    InstallHelpShortcut(root.get(), values.folder.get(), values.revision.get());
+    const ReleaseValues values = ReadTracedReleaseValues(run, root.get());
+    InstallHelpShortcut(run, root.get(), values.folder.get(), values.revision.get());
 }
 
 int AddHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {

@@ -47,8 +47,8 @@ bool IsDriveForm(WideView text) {
 
 bool IsUncForm(WideView text) { return StartsWithAsciiBlind(text, TEXT("UNC\\")); }
 
-void SayNone(const WCHAR* why, const WCHAR* root) {
-    TraceLine line = ProgramLine();
+void SayNone(ProgramRun& run, const WCHAR* why, const WCHAR* root) {
+    TraceLine line = run.Line();
     line.Text(TEXT("no installation root: ")).Text(why).Text(TEXT("; nothing is done"));
     if (root) line.Text(TEXT(": ")).Value(root);
     line.Emit();
@@ -81,7 +81,7 @@ const WCHAR* WhyNone(RootKind kind, RootSource source) {
 }
 
 // The installer's directory properties end in a backslash; the folder must be there.
-OwnedString CheckedCustomActionRoot(const WCHAR* given) {
+OwnedString CheckedCustomActionRoot(ProgramRun& run, const WCHAR* given) {
     // A usable root has a name after its last separators: they go, as a program's own root
     // has none.
     OwnedString root(JoinTexts({given}));
@@ -90,7 +90,7 @@ OwnedString CheckedCustomActionRoot(const WCHAR* given) {
     const DWORD attributes = GetFileAttributesW(root.get());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
-        ProgramLine()
+        run.Line()
             .Text(TEXT("no installation root: the folder CustomActionData names cannot be "
                        "found or read (GetFileAttributesW: "))
             .Code(error, CodeKind::Win32Error)
@@ -100,7 +100,7 @@ OwnedString CheckedCustomActionRoot(const WCHAR* given) {
         return OwnedString();
     }
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        SayNone(TEXT("CustomActionData names a file, not a folder"), root.get());
+        SayNone(run, TEXT("CustomActionData names a file, not a folder"), root.get());
         return OwnedString();
     }
     return root;
@@ -120,23 +120,24 @@ RootKind ClassifyInstallRoot(const WCHAR* root) {
     return RootKind::NotAbsolute;
 }
 
-OwnedString AcceptInstallRoot(const WCHAR* root, RootSource source) {
+OwnedString AcceptInstallRoot(ProgramRun& run, const WCHAR* root, RootSource source) {
     const bool program = source == RootSource::ProgramPath;
     if (!root) {
-        SayNone(program ? TEXT("the program's own path is not available")
+        SayNone(run,
+                program ? TEXT("the program's own path is not available")
                         : TEXT("CustomActionData could not be read"),
                 nullptr);
         return OwnedString();
     }
     if (!program && !root[0]) {
-        SayNone(TEXT("CustomActionData is empty"), nullptr);
+        SayNone(run, TEXT("CustomActionData is empty"), nullptr);
         return OwnedString();
     }
     if (const WCHAR* why = WhyNone(ClassifyInstallRoot(root), source)) {
-        SayNone(why, root);
+        SayNone(run, why, root);
         return OwnedString();
     }
-    OwnedString accepted(program ? JoinTexts({root}) : CheckedCustomActionRoot(root));
-    if (accepted) Say(TEXT("installation root"), accepted.get());
+    OwnedString accepted(program ? JoinTexts({root}) : CheckedCustomActionRoot(run, root));
+    if (accepted) run.Say(TEXT("installation root"), accepted.get());
     return accepted;
 }

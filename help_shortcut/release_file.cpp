@@ -24,8 +24,8 @@ TraceLine& Failure(TraceLine& line, const char* call, DWORD error) {
 
 // Why a file that is there gives no values. The path comes last, as in the trace's other
 // lines: a viewer that cuts long lines keeps the reason.
-void SayUnreadable(const WCHAR* file, const char* call, DWORD error, int retries) {
-    TraceLine line = ProgramLine();
+void SayUnreadable(ProgramRun& run, const WCHAR* file, const char* call, DWORD error, int retries) {
+    TraceLine line = run.Line();
     line.Text(TEXT("the release information"));
     if (!call) {
         line.Text(TEXT(" cannot be judged"));
@@ -47,20 +47,20 @@ OwnedString ComposeReleaseFilePath(const WCHAR* root) {
     return JoinTexts({root, kReleaseFileBelowRoot});
 }
 
-ReleaseRead ReadReleaseFile(const WCHAR* root, OwnedBytes& contents) {
+ReleaseRead ReadReleaseFile(ProgramRun& run, const WCHAR* root, OwnedBytes& contents) {
     OwnedString file(ComposeReleaseFilePath(root));
     for (int retries = 0;; ++retries) {
         contents.reset();
         const char* call = "CreateFileW";
         DWORD error = ERROR_SUCCESS;
         OwnedHandle handle;
-        switch (OpenFileBelow(root, file.get(), handle)) {
+        switch (OpenFileBelow(run, root, file.get(), handle)) {
             case FileBelow::Missing:
                 return ReleaseRead::Missing;
             case FileBelow::ReparsePoint:
                 return ReleaseRead::ReparsePoint;
             case FileBelow::CheckFailed:
-                SayUnreadable(file.get(), nullptr, ERROR_SUCCESS, retries);
+                SayUnreadable(run, file.get(), nullptr, ERROR_SUCCESS, retries);
                 return ReleaseRead::Unreadable;
             case FileBelow::OpenFailed:
                 error = GetLastError();
@@ -70,7 +70,7 @@ ReleaseRead ReadReleaseFile(const WCHAR* root, OwnedBytes& contents) {
         }
         if (error == ERROR_SUCCESS) {
             if (retries > 0)
-                ProgramLine()
+                run.Line()
                     .Text(TEXT("the release information was read after "))
                     .Number(static_cast<unsigned long>(retries) * kReleaseRetryInterval)
                     .Text(TEXT(" ms: "))
@@ -79,12 +79,12 @@ ReleaseRead ReadReleaseFile(const WCHAR* root, OwnedBytes& contents) {
             return ReleaseRead::Read;
         }
         if (!IsHeld(error) || retries == kReleaseRetries) {
-            SayUnreadable(file.get(), call, error, retries);
+            SayUnreadable(run, file.get(), call, error, retries);
             contents.reset();
             return ReleaseRead::Unreadable;
         }
         if (retries == 0) {
-            TraceLine line = ProgramLine();
+            TraceLine line = run.Line();
             line.Text(TEXT("the release information is held by another process"));
             Failure(line, call, error);
             line.Text(TEXT("; it is tried again for up to "))

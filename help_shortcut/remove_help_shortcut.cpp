@@ -17,11 +17,11 @@
 void RemoveHelpShortcutFor(const WCHAR* given, RootSource source, TraceSink sink) {
     ProgramRun run(TEXT("RemoveHelpShortcut"), sink);
     // Without a root there is no installation, and no help viewer to know its links by.
-    OwnedString root(AcceptInstallRoot(given, source));
+    OwnedString root(AcceptInstallRoot(run, given, source));
     if (!root.get()) return;
     // The values as they are now, when they can be had: the link they compose is taken first,
     // as the installer wrote it unless the release information changed since.
-    ReleaseValues values = ReadTracedReleaseValues(root.get());
+    ReleaseValues values = ReadTracedReleaseValues(run, root.get());
     OwnedString folder, revision;
     if (values.state == ReleaseInformation::Present) {
         folder = std::move(values.folder);
@@ -30,13 +30,13 @@ void RemoveHelpShortcutFor(const WCHAR* given, RootSource source, TraceSink sink
     // Taken once for every step: each asking anew would repeat the access check. COM is held
     // for the run, so that the link checks and the folder checks do not each start and end it.
     int programsKind;
-    OwnedString programs(TakeProgramsFolder(programsKind));
+    OwnedString programs(TakeProgramsFolder(run, programsKind));
     if (!programs) {
-        ReportOperation({OperationEvent::NoProgramsFolder});
+        run.ReportOperation({OperationEvent::NoProgramsFolder});
         return;
     }
-    ReportPath(OperationEvent::ProgramsFolder, programs.get());
-    OwnedString viewer(ComposeHelpViewerPath(root.get()));
+    run.ReportPath(OperationEvent::ProgramsFolder, programs.get());
+    OwnedString viewer(ComposeHelpViewerPath(run, root.get()));
     if (!viewer.get()) return;
     ComInitialization com(CoInitialize(nullptr));
     // Asked once for every folder the run would remove; the Programs folder is the run's own.
@@ -50,12 +50,12 @@ void RemoveHelpShortcutFor(const WCHAR* given, RootSource source, TraceSink sink
     OwnedString composed;
     if (revision.get()) {
         OwnedString subfolder(ComposeHelpSubfolder(folder.get()));
-        composed = RemoveComposedHelpLink(programs.get(), subfolder.get(), revision.get(),
+        composed = RemoveComposedHelpLink(run, programs.get(), subfolder.get(), revision.get(),
                                           viewer.get(), systemFolders);
     }
     // Then whatever the installer wrote under other values: an earlier revision or folder
     // name, or all of it when the values could not be had.
-    RemoveHelpLinksBelow(programs.get(), viewer.get(), composed.get(), systemFolders);
+    RemoveHelpLinksBelow(run, programs.get(), viewer.get(), composed.get(), systemFolders);
 }
 
 int RemoveHelpShortcutMain(HINSTANCE, HINSTANCE, LPWSTR, int) {

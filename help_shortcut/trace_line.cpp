@@ -10,8 +10,7 @@ constexpr std::size_t kLineCutLength = sizeof kLineCut / sizeof kLineCut[0] - 1;
 
 }  // namespace
 
-TraceLine::TraceLine(const WCHAR* program, bool silent, TraceSink sink)
-    : silent_(silent), sink_(sink) {
+TraceLine::TraceLine(const WCHAR* program, TraceSink sink) : sink_(sink) {
     text_[0] = 0;
     Text(program);
     Text(TEXT(": "));

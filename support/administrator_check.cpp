@@ -9,9 +9,9 @@
 
 namespace {
 
-// A step of the administrator test failed: an observer hears which call failed and why.
-int Refused(const char* call) {
-    ReportLastError(call);
+// A step of the administrator test failed: the run hears which call failed and why.
+int Refused(OperationRun& run, const char* call) {
+    run.ReportLastError(call);
     return -1;
 }
 
@@ -22,35 +22,38 @@ constexpr DWORD kReadWriteAccess = 3;
 }  // namespace
 
 // A test that could not be made counts as no administrator.
-int IsUserAdmin() { return TestUserAdmin() == 1 ? 1 : 0; }
+int IsUserAdmin() {
+    OperationRun silent;
+    return TestUserAdmin(silent) == 1 ? 1 : 0;
+}
 
-int TestUserAdmin() {
+int TestUserAdmin(OperationRun& run) {
     const DWORD tokenAccess = TOKEN_QUERY | TOKEN_DUPLICATE;
     OwnedHandle token;
     if (!OpenThreadToken(GetCurrentThread(), tokenAccess, TRUE, token.put())) {
-        if (GetLastError() != ERROR_NO_TOKEN) return Refused("OpenThreadToken");
+        if (GetLastError() != ERROR_NO_TOKEN) return Refused(run, "OpenThreadToken");
         if (!OpenProcessToken(GetCurrentProcess(), tokenAccess, token.put()))
-            return Refused("OpenProcessToken");
+            return Refused(run, "OpenProcessToken");
     }
 
     // AccessCheck takes an impersonation token only.
     OwnedHandle impersonation;
     if (!DuplicateToken(token.get(), SecurityImpersonation, impersonation.put()))
-        return Refused("DuplicateToken");
+        return Refused(run, "DuplicateToken");
 
     SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
     OwnedSid administrators;
     if (!AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID,
                                   DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0, administrators.put()))
-        return Refused("AllocateAndInitializeSid");
+        return Refused(run, "AllocateAndInitializeSid");
 
     // The descriptor's own size on this platform: 20 bytes in a 32-bit program, 40 in a
     // 64-bit one, whose owner, group and list fields are pointers.
     OwnedLocal<void> descriptor;
     descriptor.reset(LocalAlloc(LMEM_ZEROINIT, SECURITY_DESCRIPTOR_MIN_LENGTH));
-    if (!descriptor.get()) return Refused("LocalAlloc");
+    if (!descriptor.get()) return Refused(run, "LocalAlloc");
     if (!InitializeSecurityDescriptor(descriptor.get(), SECURITY_DESCRIPTOR_REVISION))
-        return Refused("InitializeSecurityDescriptor");
+        return Refused(run, "InitializeSecurityDescriptor");
 
     // The list header and one access-allowed entry, whose last field is the first four bytes
     // of the identifier that follows it.
@@ -58,17 +61,18 @@ int TestUserAdmin() {
                     sizeof(DWORD);
     OwnedLocal<ACL> acl;
     acl.reset(static_cast<PACL>(LocalAlloc(LMEM_ZEROINIT, aclSize)));
-    if (!acl.get()) return Refused("LocalAlloc");
+    if (!acl.get()) return Refused(run, "LocalAlloc");
     PACL list = acl.get();
-    if (!InitializeAcl(list, aclSize, ACL_REVISION)) return Refused("InitializeAcl");
+    if (!InitializeAcl(list, aclSize, ACL_REVISION)) return Refused(run, "InitializeAcl");
     if (!AddAccessAllowedAce(list, ACL_REVISION, kReadWriteAccess, administrators.get()))
-        return Refused("AddAccessAllowedAce");
+        return Refused(run, "AddAccessAllowedAce");
 
     if (!SetSecurityDescriptorDacl(descriptor.get(), TRUE, list, FALSE))
-        return Refused("SetSecurityDescriptorDacl");
+        return Refused(run, "SetSecurityDescriptorDacl");
     SetSecurityDescriptorGroup(descriptor.get(), administrators.get(), FALSE);
     SetSecurityDescriptorOwner(descriptor.get(), administrators.get(), FALSE);
-    if (!IsValidSecurityDescriptor(descriptor.get())) return Refused("IsValidSecurityDescriptor");
+    if (!IsValidSecurityDescriptor(descriptor.get()))
+        return Refused(run, "IsValidSecurityDescriptor");
 
     GENERIC_MAPPING mapping = {1, 2, 0, 3};
     PRIVILEGE_SET privileges;
@@ -77,6 +81,6 @@ int TestUserAdmin() {
     BOOL status = FALSE;
     if (!AccessCheck(descriptor.get(), impersonation.get(), kReadAccess, &mapping, &privileges,
                      &privilegesLength, &granted, &status))
-        return Refused("AccessCheck");
+        return Refused(run, "AccessCheck");
     return status ? 1 : 0;
 }

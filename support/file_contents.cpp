@@ -12,25 +12,35 @@ int FileExists(const WCHAR* path) {
     return _wstat64(path, &status) == 0 ? 1 : 0;
 }
 
-int ReadFileWhole(const WCHAR* path, char*& contents) {
+namespace {
+
+// ReadFileWhole, its failures and the file it created told to run.
+int ReadNamedFile(OperationRun& run, const WCHAR* path, char*& contents) {
     // Shared for reading, writing and deletion: a file that another process holds open for
     // writing (an installer updating it, say) is still read.
     OwnedHandle file(CreateFileW(path, GENERIC_READ,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
-        ReportLastError("CreateFileW", path);
+        run.ReportLastError("CreateFileW", path);
         return 0;
     }
     // OPEN_ALWAYS creates a missing file, and says so by not reporting that it existed.
-    if (GetLastError() != ERROR_ALREADY_EXISTS) ReportPath(OperationEvent::FileCreated, path);
+    if (GetLastError() != ERROR_ALREADY_EXISTS) run.ReportPath(OperationEvent::FileCreated, path);
 
     const char* call = nullptr;
     const DWORD error = ReadOpenFile(file.get(), contents, call);
     if (error == ERROR_SUCCESS) return 1;
     SetLastError(error);
-    ReportLastError(call, path);
+    run.ReportLastError(call, path);
     return 0;
+}
+
+}  // namespace
+
+int ReadFileWhole(const WCHAR* path, char*& contents) {
+    OperationRun silent;
+    return ReadNamedFile(silent, path, contents);
 }
 
 DWORD ReadOpenFile(HANDLE file, char*& contents, const char*& call) {

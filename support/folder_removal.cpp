@@ -16,31 +16,31 @@
 namespace {
 
 // A folder RemoveFolderIfEmpty leaves, with the reason it gives for it and that reason's kind.
-void Kept(const WCHAR* path, unsigned long reason, CodeKind kind) {
-    ReportFolder(OperationEvent::FolderKept, path, reason, kind);
+void Kept(OperationRun& run, const WCHAR* path, unsigned long reason, CodeKind kind) {
+    run.ReportFolder(OperationEvent::FolderKept, path, reason, kind);
 }
 
 // One of the system's own folders is kept even when empty.
-bool IsSystemFolder(const WCHAR* folder, const SystemFolders& systemFolders) {
+bool IsSystemFolder(OperationRun& run, const WCHAR* folder, const SystemFolders& systemFolders) {
     const bool system = systemFolders.Contains(folder);
-    if (system) ReportFolder(OperationEvent::SystemFolderKept, folder);
+    if (system) run.ReportFolder(OperationEvent::SystemFolderKept, folder);
     return system;
 }
 
 // The same, by asking the shell now.
-bool IsSystemFolder(const WCHAR* folder) {
+bool IsSystemFolder(OperationRun& run, const WCHAR* folder) {
     SystemFolders now;
     now.Ask();
-    return IsSystemFolder(folder, now);
+    return IsSystemFolder(run, folder, now);
 }
 
 // Whether the shell lists nothing in the folder; otherwise what keeps it, told (a failure of
 // the listing has been told where it happened).
-bool ShellShowsItEmpty(const WCHAR* path, FolderRemoval& kept) {
-    const int listed = ShellListsNothing(path);
+bool ShellShowsItEmpty(OperationRun& run, const WCHAR* path, FolderRemoval& kept) {
+    const int listed = ShellListsNothing(run, path);
     if (listed == 0) return true;
     if (listed == ERROR_FILE_EXISTS) {
-        Kept(path, ERROR_FILE_EXISTS, CodeKind::Win32Error);
+        Kept(run, path, ERROR_FILE_EXISTS, CodeKind::Win32Error);
         kept = {FolderOutcome::NotEmpty};
     } else {
         kept = {FolderOutcome::Unlisted, listed};
@@ -52,42 +52,44 @@ bool ShellShowsItEmpty(const WCHAR* path, FolderRemoval& kept) {
 
 // A system folder, and a folder with a reparse point on its way below the Programs folder, is
 // kept: removing through a link removes what it leads to (_wrmdir does so under Wine).
-FolderRemoval RemoveFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folder) {
-    if (IsSystemFolder(folder) || !NoReparsePointBelow(programs, folder))
+FolderRemoval RemoveFolderIfEmptyIn(OperationRun& run, const WCHAR* programs, const WCHAR* folder) {
+    if (IsSystemFolder(run, folder) || !NoReparsePointBelow(run, programs, folder))
         return {FolderOutcome::Kept};
-    return RemoveFolderIfShellEmpty(folder);
+    return RemoveFolderIfShellEmpty(run, folder);
 }
 
 bool RemoveHeldFolderIfEmpty(HeldFolders& held, HeldSystemFolders& systemFolders) {
     if (held.Depth() == 0) return false;
+    OperationRun& run = held.Run();
     const WCHAR* path = held.InnermostPath();
-    if (IsSystemFolder(path, systemFolders.Folders())) return false;
+    if (IsSystemFolder(run, path, systemFolders.Folders())) return false;
     FolderRemoval kept{FolderOutcome::NotEmpty};
-    if (!ShellShowsItEmpty(path, kept)) return false;
+    if (!ShellShowsItEmpty(run, path, kept)) return false;
     // Through the handle held since the folder was judged, never by its name again.
     OwnedString removed(JoinTexts({path}));
     if (!held.RemoveInnermost()) return false;  // reported
-    ReportFolder(OperationEvent::FolderRemoved, removed.get());
+    run.ReportFolder(OperationEvent::FolderRemoved, removed.get());
     return true;
 }
 
-FolderRemoval RemoveFolderIfShellEmpty(const WCHAR* path) {
+FolderRemoval RemoveFolderIfShellEmpty(OperationRun& run, const WCHAR* path) {
     if (!PathFileExistsW(path)) {
-        Kept(path, static_cast<unsigned long>(E_FAIL), CodeKind::HResult);
+        Kept(run, path, static_cast<unsigned long>(E_FAIL), CodeKind::HResult);
         return {FolderOutcome::Missing};
     }
     FolderRemoval kept{FolderOutcome::NotEmpty};
-    if (!ShellShowsItEmpty(path, kept)) return kept;
+    if (!ShellShowsItEmpty(run, path, kept)) return kept;
     if (_wrmdir(path) != 0) {
-        ReportFailure("_wrmdir", static_cast<unsigned long>(errno), CodeKind::Errno);
+        run.ReportFailure("_wrmdir", static_cast<unsigned long>(errno), CodeKind::Errno);
         return {FolderOutcome::RemovalFailed};
     }
-    ReportFolder(OperationEvent::FolderRemoved, path);
+    run.ReportFolder(OperationEvent::FolderRemoved, path);
     return {FolderOutcome::Removed};
 }
 
 int RemoveFolderIfEmpty(const WCHAR* path) {
-    const FolderRemoval removal = RemoveFolderIfShellEmpty(path);
+    OperationRun silent;
+    const FolderRemoval removal = RemoveFolderIfShellEmpty(silent, path);
     switch (removal.outcome) {
         case FolderOutcome::Missing:
             return E_FAIL;
@@ -107,25 +109,28 @@ int RemoveFolderIfEmpty(const WCHAR* path) {
 // Only a folder strictly below the Programs folder is ever removed: not the Programs folder
 // itself (an empty or all-backslash relative path), and not a sibling of it (a relative path
 // that does not begin with a backslash).
-int RemoveProgramsPathIfEmptyIn(const WCHAR* programs, const WCHAR* relativePath) {
-    OwnedString folder(ComposeFolderInPrograms(programs, relativePath));
-    if (folder) RemoveFolderIfEmptyIn(programs, folder.get());
+int RemoveProgramsPathIfEmptyIn(OperationRun& run, const WCHAR* programs,
+                                const WCHAR* relativePath) {
+    OwnedString folder(ComposeFolderInPrograms(run, programs, relativePath));
+    if (folder) RemoveFolderIfEmptyIn(run, programs, folder.get());
     return 0;
 }
 
 int RemoveProgramsPathIfEmpty(const WCHAR* relativePath) {
     OwnedString programs(QueryProgramsFolder());
-    return RemoveProgramsPathIfEmptyIn(programs.get(), relativePath);
+    OperationRun silent;
+    return RemoveProgramsPathIfEmptyIn(silent, programs.get(), relativePath);
 }
 
 // Nothing is removed when there is no Programs folder, when the folder name is empty (there
 // is no product folder to prune, and the Programs folder itself stays), or when the creating
 // side would refuse the folder (programs_paths.h: it could lead out, or is too long).
-int RemoveProgramsFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folderName) {
+int RemoveProgramsFolderIfEmptyIn(OperationRun& run, const WCHAR* programs,
+                                  const WCHAR* folderName) {
     const std::size_t programsLength = TextLength(programs);
     if (programsLength == 0) return 0;
     OwnedString relative(JoinTexts({TEXT("\\"), folderName}));
-    OwnedString folder(ComposeFolderInPrograms(programs, relative.get()));
+    OwnedString folder(ComposeFolderInPrograms(run, programs, relative.get()));
     if (!folder) return 0;
 
     // A folder name of several components ("Suite\Product") has the installer create each
@@ -135,7 +140,7 @@ int RemoveProgramsFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folderName
     // first two walks back below always stop before reaching it (end > programsLength is
     // never false there); only the third can reach it, and ends the pruning.
     WCHAR* path = folder.get();
-    while (RemoveFolderIfEmptyIn(programs, path).outcome == FolderOutcome::Removed) {
+    while (RemoveFolderIfEmptyIn(run, programs, path).outcome == FolderOutcome::Removed) {
         std::size_t end = TextLength(path);
         while (end > programsLength && path[end - 1] == '\\') --end;
         while (end > programsLength && path[end - 1] != '\\') --end;
@@ -149,6 +154,7 @@ int RemoveProgramsFolderIfEmptyIn(const WCHAR* programs, const WCHAR* folderName
 // The same choice of Programs folder as GetProgramsFolder, made directly: one administrator
 // test and one request to the shell, without the size query.
 int RemoveProgramsFolderIfEmpty(const WCHAR* folderName) {
-    OwnedString programs(TakeProgramsFolder());
-    return RemoveProgramsFolderIfEmptyIn(programs.get(), folderName);
+    OperationRun silent;
+    OwnedString programs(TakeProgramsFolder(silent));
+    return RemoveProgramsFolderIfEmptyIn(silent, programs.get(), folderName);
 }

@@ -15,10 +15,10 @@ using NtStatusToErrorFunction = ULONG(WINAPI*)(NTSTATUS);
 
 // ntdll is mapped into every process: binding by name loads nothing. Bound at each hold, not
 // once per process, so that every run makes the same calls.
-FARPROC NtFunction(const char* name) {
+FARPROC NtFunction(OperationRun& run, const char* name) {
     HMODULE ntdll = GetModuleHandleW(TEXT("ntdll.dll"));
     FARPROC address = ntdll ? GetProcAddress(ntdll, name) : nullptr;
-    if (!address) ReportLastError("GetProcAddress");
+    if (!address) run.ReportLastError("GetProcAddress");
     return address;
 }
 
@@ -60,20 +60,20 @@ HANDLE OpenRelative(FARPROC createFile, FARPROC statusToError, HANDLE folder, co
 // Judges an item opened relative to a folder whose final path is folderFinal: a directory or
 // not as asked, no reparse point, and its final path folderFinal, a backslash and its name.
 // Its final path is given back for what is opened below it.
-Held JudgeOpened(HANDLE item, bool directory, const WCHAR* folderFinal, const WCHAR* name,
-                 std::size_t count, const WCHAR* path, OwnedString* final) {
+Held JudgeOpened(OperationRun& run, HANDLE item, bool directory, const WCHAR* folderFinal,
+                 const WCHAR* name, std::size_t count, const WCHAR* path, OwnedString* final) {
     BY_HANDLE_FILE_INFORMATION information;
     if (!GetFileInformationByHandle(item, &information)) {
-        ReportLastError("GetFileInformationByHandle", path);
+        run.ReportLastError("GetFileInformationByHandle", path);
         return Held::Failed;
     }
     if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-        ReportPath(OperationEvent::ReparsePointRefused, path);
+        run.ReportPath(OperationEvent::ReparsePointRefused, path);
         return Held::Refused;
     }
     if (((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != directory)
         return Held::Missing;
-    OwnedString itemFinal(TakeFinalPath(item, path));
+    OwnedString itemFinal(TakeFinalPath(run, item, path));
     if (!itemFinal.get()) return Held::Failed;
     const std::size_t folderLength = TextLength(folderFinal);
     const WCHAR* rest = itemFinal.get() + folderLength;
@@ -86,7 +86,7 @@ Held JudgeOpened(HANDLE item, bool directory, const WCHAR* folderFinal, const WC
     if (!here) {
         OperationReport report{OperationEvent::ReparsePointRefused, path};
         report.leadsTo = itemFinal.get();
-        ReportOperation(report);
+        run.ReportOperation(report);
         return Held::Refused;
     }
     if (final) *final = static_cast<OwnedString&&>(itemFinal);
@@ -94,11 +94,11 @@ Held JudgeOpened(HANDLE item, bool directory, const WCHAR* folderFinal, const WC
 }
 
 // The opened file or folder goes when its handle is closed; reported when it cannot.
-bool MarkForDeletion(HANDLE item, const WCHAR* path) {
+bool MarkForDeletion(OperationRun& run, HANDLE item, const WCHAR* path) {
     FILE_DISPOSITION_INFO disposition = {TRUE};
     if (SetFileInformationByHandle(item, FileDispositionInfo, &disposition, sizeof disposition))
         return true;
-    ReportLastError("SetFileInformationByHandle", path);
+    run.ReportLastError("SetFileInformationByHandle", path);
     return false;
 }
 
@@ -125,8 +125,8 @@ Held HeldFolders::Hold(const WCHAR* base, const WCHAR* path, bool create) {
     full_ = JoinTexts({path});
     path_ = JoinTexts({path});
     finals_[0].reset();
-    create_ = NtFunction("NtCreateFile");
-    toError_ = create_ ? NtFunction("RtlNtStatusToDosError") : nullptr;
+    create_ = NtFunction(run_, "NtCreateFile");
+    toError_ = create_ ? NtFunction(run_, "RtlNtStatusToDosError") : nullptr;
     if (!create_ || !toError_) return Held::Failed;
     const std::size_t baseLength = TextLength(base);
     ends_[0] = baseLength;
@@ -139,10 +139,10 @@ Held HeldFolders::Hold(const WCHAR* base, const WCHAR* path, bool create) {
     if (!handles_[0]) {
         const DWORD error = GetLastError();
         if (error == ERROR_SHARING_VIOLATION) return Held::Busy;
-        ReportLastError("CreateFileW", base);
+        run_.ReportLastError("CreateFileW", base);
         return Held::Failed;
     }
-    finals_[0] = TakeFinalPath(handles_[0].get(), base);
+    finals_[0] = TakeFinalPath(run_, handles_[0].get(), base);
     if (!finals_[0].get()) return Held::Failed;
 
     const WCHAR* text = full_.get();
@@ -163,7 +163,7 @@ Held HeldFolders::Hold(const WCHAR* base, const WCHAR* path, bool create) {
 Held HeldFolders::HoldBelow(const WCHAR* name, std::size_t end, bool create) {
     if (depth_ == kMostFolders) {
         SetLastError(ERROR_BAD_PATHNAME);
-        ReportLastError("NtCreateFile", full_.get());
+        run_.ReportLastError("NtCreateFile", full_.get());
         return Held::Failed;
     }
     // The path up to this folder, for the trace.
@@ -193,7 +193,7 @@ Held HeldFolders::HoldBelow(const WCHAR* name, std::size_t end, bool create) {
         // A name that cannot be opened and cannot be made is held by what cannot be seen: under
         // Wine a symbolic link that leads nowhere.
         if (taken && IsMissingError(error)) {
-            ReportPath(OperationEvent::ReparsePointRefused, folderPath);
+            run_.ReportPath(OperationEvent::ReparsePointRefused, folderPath);
             return Held::Refused;
         }
         if (IsMissingError(error)) return Held::Missing;
@@ -201,16 +201,16 @@ Held HeldFolders::HoldBelow(const WCHAR* name, std::size_t end, bool create) {
         // A file of the folder's name: no folder there.
         if (error == ERROR_DIRECTORY) {
             if (!create) return Held::Missing;
-            ReportLastError("CreateDirectoryW", folderPath);
+            run_.ReportLastError("CreateDirectoryW", folderPath);
             return Held::Failed;
         }
-        ReportLastError("NtCreateFile", folderPath);
+        run_.ReportLastError("NtCreateFile", folderPath);
         return Held::Failed;
     }
-    if (made) ReportFolder(OperationEvent::FolderCreated, folderPath);
+    if (made) run_.ReportFolder(OperationEvent::FolderCreated, folderPath);
     OwnedString final;
-    const Held judged =
-        JudgeOpened(folder.get(), true, finals_[depth_].get(), name, count, folderPath, &final);
+    const Held judged = JudgeOpened(run_, folder.get(), true, finals_[depth_].get(), name, count,
+                                    folderPath, &final);
     if (judged != Held::Done) {
         path_.get()[ends_[depth_]] = 0;
         return judged;
@@ -242,17 +242,17 @@ Held HeldFolders::OpenFile(const WCHAR* name, HeldFileOpen how, OwnedHandle& fil
         // The name was free a moment ago, or is taken by what cannot be seen (under Wine a
         // symbolic link that leads nowhere, which an open by name would create): refused.
         if (!existing && error == ERROR_ALREADY_EXISTS) {
-            ReportPath(OperationEvent::ReparsePointRefused, path.get());
+            run_.ReportPath(OperationEvent::ReparsePointRefused, path.get());
             return Held::Refused;
         }
-        ReportLastError("NtCreateFile", path.get());
+        run_.ReportLastError("NtCreateFile", path.get());
         return Held::Failed;
     }
-    const Held judged =
-        JudgeOpened(file.get(), false, finals_[depth_].get(), name, count, path.get(), nullptr);
+    const Held judged = JudgeOpened(run_, file.get(), false, finals_[depth_].get(), name, count,
+                                    path.get(), nullptr);
     if (judged != Held::Done) {
         // A file made here and judged elsewhere (a link that the open followed) goes again.
-        if (!existing) DeleteThroughHandle(file.get(), path.get());
+        if (!existing) DeleteThroughHandle(run_, file.get(), path.get());
         file.reset();
     }
     return judged;
@@ -268,7 +268,7 @@ bool HeldFolders::RemoveInnermost() {
     BY_HANDLE_FILE_INFORMATION held;
     OwnedString path(JoinTexts({path_}));
     if (!GetFileInformationByHandle(Innermost(), &held)) {
-        ReportLastError("GetFileInformationByHandle", path.get());
+        run_.ReportLastError("GetFileInformationByHandle", path.get());
         return false;
     }
     std::size_t start = ends_[depth_ - 1];
@@ -280,22 +280,22 @@ bool HeldFolders::RemoveInnermost() {
                                     FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_OPEN,
                                     FILE_DIRECTORY_FILE));
     if (!folder) {
-        ReportLastError("NtCreateFile", path.get());
+        run_.ReportLastError("NtCreateFile", path.get());
         return false;
     }
     BY_HANDLE_FILE_INFORMATION opened;
     if (!GetFileInformationByHandle(folder.get(), &opened)) {
-        ReportLastError("GetFileInformationByHandle", path.get());
+        run_.ReportLastError("GetFileInformationByHandle", path.get());
         return false;
     }
     if ((opened.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
         opened.dwVolumeSerialNumber != held.dwVolumeSerialNumber ||
         opened.nFileIndexHigh != held.nFileIndexHigh ||
         opened.nFileIndexLow != held.nFileIndexLow) {
-        ReportPath(OperationEvent::ReparsePointRefused, path.get());
+        run_.ReportPath(OperationEvent::ReparsePointRefused, path.get());
         return false;
     }
-    return MarkForDeletion(folder.get(), path.get());  // the folder goes with its handle
+    return MarkForDeletion(run_, folder.get(), path.get());  // the folder goes with its handle
 }
 
 void HeldFolders::ReleaseInnermost() {
@@ -306,10 +306,10 @@ void HeldFolders::ReleaseInnermost() {
     path_.get()[ends_[depth_]] = 0;
 }
 
-bool DeleteThroughHandle(HANDLE file, const WCHAR* path) {
+bool DeleteThroughHandle(OperationRun& run, HANDLE file, const WCHAR* path) {
     BY_HANDLE_FILE_INFORMATION information;
     if (!GetFileInformationByHandle(file, &information)) {
-        ReportLastError("GetFileInformationByHandle", path);
+        run.ReportLastError("GetFileInformationByHandle", path);
         return false;
     }
     // A read-only file refuses its deletion; the attribute goes first, through the same handle.
@@ -318,11 +318,11 @@ bool DeleteThroughHandle(HANDLE file, const WCHAR* path) {
         const DWORD others = information.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY;
         basic.FileAttributes = others ? others : FILE_ATTRIBUTE_NORMAL;
         if (!SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic)) {
-            ReportLastError("SetFileInformationByHandle", path);
+            run.ReportLastError("SetFileInformationByHandle", path);
             return false;
         }
     }
-    return MarkForDeletion(file, path);
+    return MarkForDeletion(run, file, path);
 }
 
 Held HoldWithPatience(HeldFolders& held, const WCHAR* base, const WCHAR* path, bool create,
@@ -330,7 +330,7 @@ Held HoldWithPatience(HeldFolders& held, const WCHAR* base, const WCHAR* path, b
     const Held result = WithPatience(patience, [&] { return held.Hold(base, path, create); });
     if (result == Held::Busy) {
         SetLastError(ERROR_SHARING_VIOLATION);
-        ReportLastError("NtCreateFile", path);
+        held.Run().ReportLastError("NtCreateFile", path);
     }
     return result;
 }
@@ -341,7 +341,7 @@ Held OpenFileWithPatience(const HeldFolders& held, const WCHAR* name, HeldFileOp
     if (result == Held::Busy && how == HeldFileOpen::NewToWrite) {
         OwnedString path(JoinTexts({held.InnermostPath(), TEXT("\\"), name}));
         SetLastError(ERROR_SHARING_VIOLATION);
-        ReportLastError("NtCreateFile", path.get());
+        held.Run().ReportLastError("NtCreateFile", path.get());
     }
     return result;
 }

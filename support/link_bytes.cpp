@@ -89,27 +89,27 @@ LinkFileBytes LoadLinkThroughHandle(HANDLE file, IUnknown* link) {
     return bytes;
 }
 
-HRESULT WriteLinkThroughHandle(IUnknown* link, HANDLE file, const WCHAR* path) {
+HRESULT WriteLinkThroughHandle(OperationRun& run, IUnknown* link, HANDLE file, const WCHAR* path) {
     HRESULT result = S_OK;
     ComPointer<IPersistStream> persist(PersistStreamOf(link, result));
-    if (FAILED(result)) return ReportResult("IShellLinkW::QueryInterface", result);
+    if (FAILED(result)) return run.ReportResult("IShellLinkW::QueryInterface", result);
     ComPointer<IStream> stream(SHCreateMemStream(nullptr, 0));
-    if (!stream) return ReportResult("SHCreateMemStream", E_OUTOFMEMORY);
+    if (!stream) return run.ReportResult("SHCreateMemStream", E_OUTOFMEMORY);
     result = persist->Save(stream.get(), TRUE);
-    if (FAILED(result)) return ReportResult("IPersistStream::Save", result);
+    if (FAILED(result)) return run.ReportResult("IPersistStream::Save", result);
     LARGE_INTEGER start = {};
     result = stream->Seek(start, STREAM_SEEK_SET, nullptr);
-    if (FAILED(result)) return ReportResult("IStream::Seek", result);
+    if (FAILED(result)) return run.ReportResult("IStream::Seek", result);
     unsigned char chunk[4096];
     for (;;) {
         ULONG read = 0;
         result = stream->Read(chunk, sizeof chunk, &read);
-        if (FAILED(result)) return ReportResult("IStream::Read", result);
+        if (FAILED(result)) return run.ReportResult("IStream::Read", result);
         if (read == 0) break;
         DWORD written = 0;
         if (!WriteFile(file, chunk, read, &written, nullptr) || written != read) {
             if (written != read && GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_DISK_FULL);
-            ReportLastError("WriteFile", path);
+            run.ReportLastError("WriteFile", path);
             return HRESULT_FROM_WIN32(GetLastError());
         }
         if (read < sizeof chunk) break;

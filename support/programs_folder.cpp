@@ -1,7 +1,6 @@
 // Whose Programs folder the shortcut operations work in, asked of the shell.
 #include "InstallSupportProgramInterface/programs_folder.h"
 
-#include "InstallSupport/administrator_check.h"
 #include "InstallSupportPrivate/administrator_test.h"
 #include "InstallSupportProgramInterface/holders.h"
 #include "InstallSupportProgramInterface/operation_events.h"
@@ -20,7 +19,7 @@ namespace {
 
 // The Programs folder of the kind given (CSIDL_COMMON_PROGRAMS or CSIDL_PROGRAMS), from one
 // request to the shell.
-OwnedString ProgramsFolderOf(int csidl) {
+OwnedString ProgramsFolderOf(OperationRun& run, int csidl) {
     OwnedString folder(AllocateString(kProgramsFolderCapacity));
     // On failure the buffer holds nothing defined. An empty text would have every
     // composition start at the drive's root; the shell does not report success with one, and
@@ -28,7 +27,7 @@ OwnedString ProgramsFolderOf(int csidl) {
     folder.get()[kProgramsFolderCapacity - 1] = 0;
     if (!SHGetSpecialFolderPathW(nullptr, folder.get(), csidl, FALSE)) {
         // The call sets no error code of its own.
-        ReportFailure("SHGetSpecialFolderPathW", 0, CodeKind::None);
+        run.ReportFailure("SHGetSpecialFolderPathW", 0, CodeKind::None);
         return OwnedString();
     }
     if (folder.get()[0] == 0) return OwnedString();
@@ -37,20 +36,21 @@ OwnedString ProgramsFolderOf(int csidl) {
 
 }  // namespace
 
-OwnedString TakeProgramsFolder() {
+OwnedString TakeProgramsFolder(OperationRun& run) {
     int kind;
-    return TakeProgramsFolder(kind);
+    return TakeProgramsFolder(run, kind);
 }
 
-OwnedString TakeProgramsFolder(int& kind) {
-    kind = IsUserAdmin() ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS;
-    return ProgramsFolderOf(kind);
+OwnedString TakeProgramsFolder(OperationRun& run, int& kind) {
+    // A test that could not be made counts as no administrator, as for IsUserAdmin.
+    kind = TestUserAdmin(run) == 1 ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS;
+    return ProgramsFolderOf(run, kind);
 }
 
-OwnedString TakeProgramsFolderOfKnownRights() {
-    const int administrator = TestUserAdmin();
+OwnedString TakeProgramsFolderOfKnownRights(OperationRun& run) {
+    const int administrator = TestUserAdmin(run);
     if (administrator < 0) return OwnedString();
-    return ProgramsFolderOf(administrator ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS);
+    return ProgramsFolderOf(run, administrator ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS);
 }
 
 OwnedString QueryProgramsFolder() {
@@ -69,7 +69,8 @@ int GetProgramsFolder(WCHAR* buffer, unsigned int capacity) {
     if (capacity > 0) buffer[0] = 0;
     // A folder that cannot be had is the empty text, which the shortcut operations take as
     // "no Programs folder" and do nothing.
-    OwnedString folder(TakeProgramsFolder());
+    OperationRun silent;
+    OwnedString folder(TakeProgramsFolder(silent));
     const WCHAR* text = folder.get() ? folder.get() : TEXT("");
     std::size_t needed = TextLength(text) + 1;
     if (capacity < needed) return static_cast<int>(needed);

@@ -123,7 +123,8 @@ bool IsPlainLinkName(const WCHAR* text) { return CheckLinkPiece(text, PathPiece:
 namespace {
 
 // The length rule and the check of the normalised text, for both compositions.
-OwnedString Finish(OwnedString below, bool isLink, std::size_t programsLength, PathCheck& check) {
+OwnedString Finish(OperationRun& run, OwnedString below, bool isLink, std::size_t programsLength,
+                   PathCheck& check) {
     Normalize(below.get());
     WideView text(below.get());
     const PathPiece piece = isLink ? PathPiece::Link : PathPiece::Folder;
@@ -140,60 +141,63 @@ OwnedString Finish(OwnedString below, bool isLink, std::size_t programsLength, P
                              (isLink && programsLength + text.size() > kLongestLinkPath)))
         check = Refused(PathRule::PathTooLong, piece, 0);
     if (check.accepted()) return below;
-    ReportRefusal(check, below.get());
+    run.ReportRefusal(check, below.get());
     return OwnedString();
 }
 
 }  // namespace
 
-OwnedString ComposeLinkBelowPrograms(const WCHAR* subfolder, const WCHAR* name, const WCHAR* suffix,
-                                     bool blankBeforeEmptySuffix, std::size_t programsLength,
-                                     PathCheck& check) {
+OwnedString ComposeLinkBelowPrograms(OperationRun& run, const WCHAR* subfolder, const WCHAR* name,
+                                     const WCHAR* suffix, bool blankBeforeEmptySuffix,
+                                     std::size_t programsLength, PathCheck& check) {
     check = CheckRelativePath(subfolder);
     if (check.accepted()) check = CheckLinkPiece(name, PathPiece::Name);
     if (check.accepted()) check = CheckLinkPiece(suffix, PathPiece::Suffix);
     if (!check.accepted()) {
-        ReportRefusal(check, check.piece == PathPiece::Name     ? name
-                             : check.piece == PathPiece::Suffix ? suffix
-                                                                : subfolder);
+        run.ReportRefusal(check, check.piece == PathPiece::Name     ? name
+                                 : check.piece == PathPiece::Suffix ? suffix
+                                                                    : subfolder);
         return OwnedString();
     }
     const bool blank = blankBeforeEmptySuffix || TextLength(suffix) != 0;
-    return Finish(JoinTexts({subfolder, TEXT("\\"), name, blank ? TEXT(" ") : nullptr, suffix,
+    return Finish(run,
+                  JoinTexts({subfolder, TEXT("\\"), name, blank ? TEXT(" ") : nullptr, suffix,
                              TEXT(".lnk")}),
                   true, programsLength, check);
 }
 
-OwnedString ComposeFolderBelowPrograms(const WCHAR* relativePath, std::size_t programsLength,
-                                       PathCheck& check) {
+OwnedString ComposeFolderBelowPrograms(OperationRun& run, const WCHAR* relativePath,
+                                       std::size_t programsLength, PathCheck& check) {
     check = CheckRelativePath(relativePath);
     if (check.accepted() && TextLength(relativePath) == 0)
         check = Refused(PathRule::NothingBelow, PathPiece::Folder, 0);
     if (!check.accepted()) {
-        ReportRefusal(check, relativePath);
+        run.ReportRefusal(check, relativePath);
         return OwnedString();
     }
-    return Finish(JoinTexts({relativePath}), false, programsLength, check);
+    return Finish(run, JoinTexts({relativePath}), false, programsLength, check);
 }
 
-OwnedString ComposeLinkInPrograms(const WCHAR* programs, const WCHAR* subfolder, const WCHAR* name,
-                                  const WCHAR* suffix, bool blankBeforeEmptySuffix) {
+OwnedString ComposeLinkInPrograms(OperationRun& run, const WCHAR* programs, const WCHAR* subfolder,
+                                  const WCHAR* name, const WCHAR* suffix,
+                                  bool blankBeforeEmptySuffix) {
     const std::size_t programsLength = TextLength(programs);
     if (programsLength == 0) return OwnedString();
     PathCheck check;
-    OwnedString below(ComposeLinkBelowPrograms(subfolder, name, suffix, blankBeforeEmptySuffix,
+    OwnedString below(ComposeLinkBelowPrograms(run, subfolder, name, suffix, blankBeforeEmptySuffix,
                                                programsLength, check));
     if (!below) return OwnedString();
     OwnedString link(JoinTexts({programs, below}));
-    ReportPath(OperationEvent::LinkComposed, link.get());
+    run.ReportPath(OperationEvent::LinkComposed, link.get());
     return link;
 }
 
-OwnedString ComposeFolderInPrograms(const WCHAR* programs, const WCHAR* relativePath) {
+OwnedString ComposeFolderInPrograms(OperationRun& run, const WCHAR* programs,
+                                    const WCHAR* relativePath) {
     const std::size_t programsLength = TextLength(programs);
     if (programsLength == 0) return OwnedString();
     PathCheck check;
-    OwnedString below(ComposeFolderBelowPrograms(relativePath, programsLength, check));
+    OwnedString below(ComposeFolderBelowPrograms(run, relativePath, programsLength, check));
     if (!below) return OwnedString();
     return OwnedString(JoinTexts({programs, below}));
 }

@@ -9,10 +9,10 @@
 
 namespace {
 
-void RefuseReparsePoint(const WCHAR* component, const WCHAR* leadsTo = nullptr) {
+void RefuseReparsePoint(OperationRun& run, const WCHAR* component, const WCHAR* leadsTo = nullptr) {
     OperationReport report{OperationEvent::ReparsePointRefused, component};
     report.leadsTo = leadsTo;
-    ReportOperation(report);
+    run.ReportOperation(report);
 }
 
 // What path names, opened as itself: a reparse point is not followed, and a folder opens as
@@ -30,14 +30,15 @@ enum class Place { Here, Elsewhere, Unknown };
 // The opened item's final path is base's own followed by the rest of path: no link that the
 // attributes did not show (a file link under Wine shows none) leads elsewhere. Elsewhere and
 // Unknown are reported.
-Place PlaceOf(HANDLE item, const WCHAR* base, const WCHAR* path, std::size_t baseLength) {
+Place PlaceOf(OperationRun& run, HANDLE item, const WCHAR* base, const WCHAR* path,
+              std::size_t baseLength) {
     OwnedHandle folder(OpenItself(base));
     if (!folder) {
-        ReportLastError("CreateFileW", base);
+        run.ReportLastError("CreateFileW", base);
         return Place::Unknown;
     }
-    OwnedString itemPath(TakeFinalPath(item, path));
-    OwnedString basePath(TakeFinalPath(folder.get(), base));
+    OwnedString itemPath(TakeFinalPath(run, item, path));
+    OwnedString basePath(TakeFinalPath(run, folder.get(), base));
     if (!itemPath.get() || !basePath.get()) return Place::Unknown;
     OwnedString expected(JoinTexts({basePath, path + baseLength}));
     PathRemoveBackslashW(expected.get());  // a folder's path may be given with its separator
@@ -45,10 +46,10 @@ Place PlaceOf(HANDLE item, const WCHAR* base, const WCHAR* path, std::size_t bas
     if (order == CSTR_EQUAL) return Place::Here;
     // A comparison that failed tells nothing of where the item lies.
     if (order == 0) {
-        ReportLastError("CompareStringOrdinal", path);
+        run.ReportLastError("CompareStringOrdinal", path);
         return Place::Unknown;
     }
-    RefuseReparsePoint(path, itemPath.get());
+    RefuseReparsePoint(run, path, itemPath.get());
     return Place::Elsewhere;
 }
 
@@ -57,15 +58,15 @@ Place PlaceOf(HANDLE item, const WCHAR* base, const WCHAR* path, std::size_t bas
 // failed; reported).
 enum class Found { Nothing, Item, Refused };
 
-Found LiesWhereItSays(const WCHAR* base, const WCHAR* path, std::size_t baseLength) {
+Found LiesWhereItSays(OperationRun& run, const WCHAR* base, const WCHAR* path, std::size_t baseLength) {
     OwnedHandle item(OpenItself(path));
     if (!item) {
         // Gone since it was looked at: nothing is there to lead anywhere.
         if (IsMissingError(GetLastError())) return Found::Nothing;
-        ReportLastError("CreateFileW", path);
+        run.ReportLastError("CreateFileW", path);
         return Found::Refused;
     }
-    return PlaceOf(item.get(), base, path, baseLength) == Place::Here ? Found::Item
+    return PlaceOf(run, item.get(), base, path, baseLength) == Place::Here ? Found::Item
                                                                       : Found::Refused;
 }
 
@@ -93,33 +94,33 @@ Step WalkBelow(const WCHAR* base, const WCHAR* path, StepFunction step) {
 
 // The component's own attributes, with a reparse point refused; INVALID_FILE_ATTRIBUTES
 // for a component that cannot be looked at (the error is GetLastError's).
-Step Judge(const WCHAR* component, DWORD attributes) {
+Step Judge(OperationRun& run, const WCHAR* component, DWORD attributes) {
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         if (IsMissingError(GetLastError())) return Step::StopAccepted;
-        ReportLastError("GetFileAttributesW", component);
+        run.ReportLastError("GetFileAttributesW", component);
         return Step::StopFailed;
     }
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-        RefuseReparsePoint(component);
+        RefuseReparsePoint(run, component);
         return Step::StopRefused;
     }
     return Step::Next;
 }
 
 // NoReparsePointBelow's walk, saying what it found.
-Found FindBelow(const WCHAR* base, const WCHAR* path) {
-    const Step walked = WalkBelow(base, path, [](const WCHAR* component) {
-        return Judge(component, GetFileAttributesW(component));
+Found FindBelow(OperationRun& run, const WCHAR* base, const WCHAR* path) {
+    const Step walked = WalkBelow(base, path, [&run](const WCHAR* component) {
+        return Judge(run, component, GetFileAttributesW(component));
     });
     if (walked == Step::StopRefused || walked == Step::StopFailed) return Found::Refused;
     // A missing component: nothing below it exists, nor does the path.
     if (walked == Step::StopAccepted) return Found::Nothing;
-    return LiesWhereItSays(base, path, TextLength(base));
+    return LiesWhereItSays(run, base, path, TextLength(base));
 }
 
 }  // namespace
 
-OwnedString TakeFinalPath(HANDLE file, const WCHAR* path) {
+OwnedString TakeFinalPath(OperationRun& run, HANDLE file, const WCHAR* path) {
     // Nearly every path fits MAX_PATH + 1, which spares the query; a longer one gets a second
     // fill of the capacity the first gave.
     OwnedString text(TakeText(FillByLength([file](WCHAR* buffer, DWORD capacity) {
@@ -128,38 +129,38 @@ OwnedString TakeFinalPath(HANDLE file, const WCHAR* path) {
                                                                        VOLUME_NAME_DOS);
                               }),
                               {MAX_PATH + 1, 2}));
-    if (!text) ReportLastError("GetFinalPathNameByHandleW", path);
+    if (!text) run.ReportLastError("GetFinalPathNameByHandleW", path);
     return text;
 }
 
-bool NoReparsePointBelow(const WCHAR* base, const WCHAR* path) {
-    return FindBelow(base, path) != Found::Refused;
+bool NoReparsePointBelow(OperationRun& run, const WCHAR* base, const WCHAR* path) {
+    return FindBelow(run, base, path) != Found::Refused;
 }
 
-bool CreateFoldersBelow(const WCHAR* base, const WCHAR* path) {
-    const Step walked = WalkBelow(base, path, [](const WCHAR* component) {
+bool CreateFoldersBelow(OperationRun& run, const WCHAR* base, const WCHAR* path) {
+    const Step walked = WalkBelow(base, path, [&run](const WCHAR* component) {
         DWORD attributes = GetFileAttributesW(component);
         if (attributes == INVALID_FILE_ATTRIBUTES && IsMissingError(GetLastError())) {
             if (CreateDirectoryW(component, nullptr)) {
-                ReportFolder(OperationEvent::FolderCreated, component);
+                run.ReportFolder(OperationEvent::FolderCreated, component);
                 return Step::Next;
             }
             if (GetLastError() != ERROR_ALREADY_EXISTS) {
-                ReportLastError("CreateDirectoryW", component);
+                run.ReportLastError("CreateDirectoryW", component);
                 return Step::StopRefused;
             }
             // Another process made it first: it is judged as one that was there.
             attributes = GetFileAttributesW(component);
             if (attributes == INVALID_FILE_ATTRIBUTES) {
-                ReportLastError("GetFileAttributesW", component);
+                run.ReportLastError("GetFileAttributesW", component);
                 return Step::StopRefused;
             }
         }
-        const Step judged = Judge(component, attributes);
+        const Step judged = Judge(run, component, attributes);
         if (judged != Step::Next) return judged;
         if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
             SetLastError(ERROR_DIRECTORY);
-            ReportLastError("CreateDirectoryW", component);
+            run.ReportLastError("CreateDirectoryW", component);
             return Step::StopRefused;
         }
         return Step::Next;
@@ -167,8 +168,8 @@ bool CreateFoldersBelow(const WCHAR* base, const WCHAR* path) {
     return walked == Step::Next;
 }
 
-bool MayWriteFileBelow(const WCHAR* base, const WCHAR* path) {
-    switch (FindBelow(base, path)) {
+bool MayWriteFileBelow(OperationRun& run, const WCHAR* base, const WCHAR* path) {
+    switch (FindBelow(run, base, path)) {
         case Found::Refused:
             return false;
         case Found::Item:
@@ -185,19 +186,20 @@ bool MayWriteFileBelow(const WCHAR* base, const WCHAR* path) {
     if (probe) return true;
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
-        RefuseReparsePoint(path);
+        RefuseReparsePoint(run, path);
         return false;
     }
     // Any other failure the write itself meets and reports.
     return true;
 }
 
-FileBelow OpenFileBelow(const WCHAR* base, const WCHAR* path, OwnedHandle& file) {
+FileBelow OpenFileBelow(OperationRun& run, const WCHAR* base, const WCHAR* path,
+                        OwnedHandle& file) {
     file.reset();
     DWORD attributes = INVALID_FILE_ATTRIBUTES;
-    const Step walked = WalkBelow(base, path, [&attributes](const WCHAR* component) {
+    const Step walked = WalkBelow(base, path, [&run, &attributes](const WCHAR* component) {
         attributes = GetFileAttributesW(component);
-        return Judge(component, attributes);
+        return Judge(run, component, attributes);
     });
     switch (walked) {
         case Step::StopAccepted:
@@ -222,16 +224,16 @@ FileBelow OpenFileBelow(const WCHAR* base, const WCHAR* path, OwnedHandle& file)
     // The handle is judged, not the name again: what is read through it is what was judged.
     BY_HANDLE_FILE_INFORMATION information;
     if (!GetFileInformationByHandle(file.get(), &information)) {
-        ReportLastError("GetFileInformationByHandle", path);
+        run.ReportLastError("GetFileInformationByHandle", path);
         file.reset();
         return FileBelow::CheckFailed;
     }
     if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-        RefuseReparsePoint(path);
+        RefuseReparsePoint(run, path);
         file.reset();
         return FileBelow::ReparsePoint;
     }
-    switch (PlaceOf(file.get(), base, path, TextLength(base))) {
+    switch (PlaceOf(run, file.get(), base, path, TextLength(base))) {
         case Place::Here:
             return FileBelow::Opened;
         case Place::Elsewhere:

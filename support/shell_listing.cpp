@@ -39,35 +39,36 @@ struct ShellListing {
 // In each of these cases nothing is removed and nothing not obtained is used.
 // The listing gives 0 when the shell lists nothing in the folder, else the failure or
 // ERROR_FILE_EXISTS; what it obtained is given back when it returns.
-int ShellListsNothing(const WCHAR* path) {
+int ShellListsNothing(OperationRun& run, const WCHAR* path) {
     ShellListing held;
     HRESULT result = CoCreateInstance(kShellDesktop, nullptr, CLSCTX_INPROC_SERVER, kShellFolder,
                                       held.created.putVoid());
-    if (FAILED(result)) return ReportResult("CoCreateInstance", result);
-    if (!held.created) return ReportResult("CoCreateInstance", E_FAIL);
+    if (FAILED(result)) return run.ReportResult("CoCreateInstance", result);
+    if (!held.created) return run.ReportResult("CoCreateInstance", E_FAIL);
 
     {
         // The string copy of the path lives only for the parsing.
         OwnedBstr copy(SysAllocString(path));
-        if (!copy.get()) return ReportResult("SysAllocString", E_OUTOFMEMORY);
+        if (!copy.get()) return run.ReportResult("SysAllocString", E_OUTOFMEMORY);
         result = SHGetDesktopFolder(held.desktop.put());
         if (FAILED(result) || !held.desktop)
-            return ReportResult("SHGetDesktopFolder", NotObtained(result));
+            return run.ReportResult("SHGetDesktopFolder", NotObtained(result));
         result = held.desktop->ParseDisplayName(nullptr, nullptr, copy.get(), nullptr,
                                                 held.parsed.put(), nullptr);
     }
     if (FAILED(result) || !held.parsed)
-        return ReportResult("IShellFolder::ParseDisplayName", NotObtained(result));
+        return run.ReportResult("IShellFolder::ParseDisplayName", NotObtained(result));
 
     result = held.desktop->BindToObject(held.parsed.get(), nullptr, kShellFolder,
                                         held.directory.putVoid());
     if (FAILED(result) || !held.directory)
-        return ReportResult("IShellFolder::BindToObject", NotObtained(result));
+        return run.ReportResult("IShellFolder::BindToObject", NotObtained(result));
     result = SHGetMalloc(held.allocator.put());
-    if (FAILED(result) || !held.allocator) return ReportResult("SHGetMalloc", NotObtained(result));
+    if (FAILED(result) || !held.allocator)
+        return run.ReportResult("SHGetMalloc", NotObtained(result));
 
     result = held.directory->EnumObjects(nullptr, SHCONTF_NONFOLDERS, held.enumerator.put());
-    if (FAILED(result)) return ReportResult("IShellFolder::EnumObjects", result);
+    if (FAILED(result)) return run.ReportResult("IShellFolder::EnumObjects", result);
     bool empty;
     if (held.enumerator) {
         ULONG count = 0;
@@ -77,7 +78,7 @@ int ShellListsNothing(const WCHAR* path) {
     } else if (result == S_FALSE) {
         empty = true;
     } else {
-        return ReportResult("IShellFolder::EnumObjects", E_FAIL);
+        return run.ReportResult("IShellFolder::EnumObjects", E_FAIL);
     }
     return empty ? 0 : ERROR_FILE_EXISTS;
 }

@@ -1,6 +1,8 @@
 // Writing Start Menu links.
 #include "InstallSupport/shortcuts.h"
 
+#include "InstallSupportPrivate/directory_creation.h"
+
 #include "InstallSupportProgramInterface/held_folders.h"
 #include "InstallSupportProgramInterface/holders.h"
 #include "InstallSupportProgramInterface/link_bytes.h"
@@ -18,11 +20,11 @@ namespace {
 
 // A path the link keeps as a path: shorter than MAX_PATH. A longer target the link object
 // refuses, or keeps only as an item list without a path; a longer icon path it cuts.
-bool FitsALink(const char* what, const WCHAR* path, std::size_t length) {
+bool FitsALink(OperationRun& run, const char* what, const WCHAR* path, std::size_t length) {
     if (length < MAX_PATH) return true;
     OperationReport report{OperationEvent::LinkPathTooLong, path, what,
                            static_cast<unsigned long>(length)};
-    ReportOperation(report);
+    run.ReportOperation(report);
     return false;
 }
 
@@ -36,15 +38,15 @@ std::size_t TargetLength(const WCHAR* target) {
 // A link object with every property given, or none when one was not taken (reported): saved
 // without it, a link would open nothing, or a place other than the one meant. refused: the
 // failed setter's result (0 when the object could not be made).
-ComPointer<IShellLinkW> MakeLinkObject(const WCHAR* target, const WCHAR* arguments,
-                                       const WCHAR* workingDirectory, const WCHAR* description,
-                                       const WCHAR* iconPath, int iconIndex, int showCommand,
-                                       HRESULT& refused) {
+ComPointer<IShellLinkW> MakeLinkObject(OperationRun& run, const WCHAR* target,
+                                       const WCHAR* arguments, const WCHAR* workingDirectory,
+                                       const WCHAR* description, const WCHAR* iconPath,
+                                       int iconIndex, int showCommand, HRESULT& refused) {
     refused = 0;
     HRESULT made = S_OK;
     ComPointer<IShellLinkW> link(MakeShellLinkObject(made));
     if (!link) {
-        ReportResult("CoCreateInstance", made);
+        run.ReportResult("CoCreateInstance", made);
         return link;
     }
     HRESULT set = link->SetPath(target);
@@ -70,7 +72,7 @@ ComPointer<IShellLinkW> MakeLinkObject(const WCHAR* target, const WCHAR* argumen
         call = "IShellLinkW::SetShowCmd";
     }
     if (FAILED(set)) {
-        refused = ReportResult(call, set);
+        refused = run.ReportResult(call, set);
         link.reset();
     }
     return link;
@@ -78,14 +80,14 @@ ComPointer<IShellLinkW> MakeLinkObject(const WCHAR* target, const WCHAR* argumen
 
 }  // namespace
 
-int CreateShellLinkIn(const WCHAR* programs, const WCHAR* linkPath, const WCHAR* target,
-                      const WCHAR* arguments, const WCHAR* workingDirectory,
+int CreateShellLinkIn(OperationRun& run, const WCHAR* programs, const WCHAR* linkPath,
+                      const WCHAR* target, const WCHAR* arguments, const WCHAR* workingDirectory,
                       const WCHAR* description, const WCHAR* iconPath, int iconIndex,
                       int showCommand) {
     // Refused before anything is created. Wine's link object answers a longer target with
     // success and keeps no path.
-    if (!FitsALink("target", target, TargetLength(target)) ||
-        !FitsALink("icon", iconPath, TextLength(iconPath)))
+    if (!FitsALink(run, "target", target, TargetLength(target)) ||
+        !FitsALink(run, "icon", iconPath, TextLength(iconPath)))
         return 0;
     ComInitialization com(CoInitialize(nullptr));
 
@@ -95,40 +97,42 @@ int CreateShellLinkIn(const WCHAR* programs, const WCHAR* linkPath, const WCHAR*
     // Below the Programs folder nothing is created through a reparse point; a caller's own
     // link path has all its missing folders made, as ever.
     if (programs) {
-        if (!CreateFoldersBelow(programs, folder.get())) return 0;
+        if (!CreateFoldersBelow(run, programs, folder.get())) return 0;
     } else {
-        CreateDirectoryChain(folder.get());
+        CreateDirectoryChain(run, folder.get());
     }
 
     HRESULT refused = 0;
-    ComPointer<IShellLinkW> link(MakeLinkObject(target, arguments, workingDirectory, description,
-                                                iconPath, iconIndex, showCommand, refused));
+    ComPointer<IShellLinkW> link(MakeLinkObject(run, target, arguments, workingDirectory,
+                                                description, iconPath, iconIndex, showCommand,
+                                                refused));
     if (!link) return refused;
 
     ComPointer<IPersistFile> file;
     HRESULT queried = link->QueryInterface(kPersistFileInterface, file.putVoid());
-    if (FAILED(queried)) return ReportResult("IShellLinkW::QueryInterface", queried);
+    if (FAILED(queried)) return run.ReportResult("IShellLinkW::QueryInterface", queried);
     {
         OwnedBstr savedPath(SysAllocString(linkPath));
         // Without a copy there is nothing to save to: Save(null) would mean the object's
         // current file, and a new link object has none.
-        if (!savedPath.get()) return ReportResult("SysAllocString", E_OUTOFMEMORY);
+        if (!savedPath.get()) return run.ReportResult("SysAllocString", E_OUTOFMEMORY);
         // Save takes no flag that keeps it from following a reparse point, so the path is
         // looked at right before it: no link on the way below the Programs folder (or, for a
         // caller's own path, at the link file itself), no link file that lies elsewhere.
-        if (!MayWriteFileBelow(programs ? programs : folder.get(), linkPath)) return 0;
+        if (!MayWriteFileBelow(run, programs ? programs : folder.get(), linkPath)) return 0;
         HRESULT saved = file->Save(savedPath.get(), TRUE);
-        if (FAILED(saved)) return ReportResult("IPersistFile::Save", saved);
+        if (FAILED(saved)) return run.ReportResult("IPersistFile::Save", saved);
     }
-    ReportPath(OperationEvent::LinkSaved, linkPath);
+    run.ReportPath(OperationEvent::LinkSaved, linkPath);
     return 0;
 }
 
 int CreateShellLink(const WCHAR* linkPath, const WCHAR* target, const WCHAR* arguments,
                     const WCHAR* workingDirectory, const WCHAR* description, const WCHAR* iconPath,
                     int iconIndex, int showCommand) {
-    return CreateShellLinkIn(nullptr, linkPath, target, arguments, workingDirectory, description,
-                             iconPath, iconIndex, showCommand);
+    OperationRun silent;
+    return CreateShellLinkIn(silent, nullptr, linkPath, target, arguments, workingDirectory,
+                             description, iconPath, iconIndex, showCommand);
 }
 
 int AddProgramsShortcut(const WCHAR* targetDirectory, const WCHAR* targetFile,
@@ -138,20 +142,17 @@ int AddProgramsShortcut(const WCHAR* targetDirectory, const WCHAR* targetFile,
     // A fill that finds a longer folder than the query (the rights changed in between) gives
     // no folder, as does a folder that cannot be had.
     OwnedString programs(QueryProgramsFolder());
-    std::size_t programsLength = TextLength(programs.get());
-    if (programsLength == 0) {
-        ReportOperation({OperationEvent::NoProgramsFolder});
-        return 0;
-    }
-    ReportPath(OperationEvent::ProgramsFolder, programs.get());
+    if (TextLength(programs.get()) == 0) return 0;
 
     // The same composition as the deleting side's, which takes away only what it composes.
-    OwnedString linkPath(ComposeLinkInPrograms(programs.get(), subfolder, name, suffix, true));
+    OperationRun silent;
+    OwnedString linkPath(
+        ComposeLinkInPrograms(silent, programs.get(), subfolder, name, suffix, true));
     if (!linkPath) return 0;
 
     OwnedString target(JoinTexts({TEXT("\""), targetDirectory, targetFile, TEXT("\"")}));
-    CreateShellLinkIn(programs.get(), linkPath.get(), target.get(), arguments, workingDirectory,
-                      description, iconPath, 0, showCommand);
+    CreateShellLinkIn(silent, programs.get(), linkPath.get(), target.get(), arguments,
+                      workingDirectory, description, iconPath, 0, showCommand);
     return 0;
 }
 
@@ -159,7 +160,7 @@ namespace {
 
 // Tells of the file at the link's path, about to be replaced, when it is a link to another
 // target than the new one: another installation's link of the same name.
-void TellReplaced(HANDLE file, IShellLinkW* replacement, const WCHAR* linkPath) {
+void TellReplaced(OperationRun& run, HANDLE file, IShellLinkW* replacement, const WCHAR* linkPath) {
     HRESULT made = S_OK;
     ComPointer<IShellLinkW> old(MakeShellLinkObject(made));
     if (!old || FAILED(LoadLinkThroughHandle(file, old.get()).loaded)) return;
@@ -170,7 +171,7 @@ void TellReplaced(HANDLE file, IShellLinkW* replacement, const WCHAR* linkPath) 
         return;
     OperationReport report{OperationEvent::LinkReplaced, linkPath};
     report.leadsTo = oldTarget;
-    ReportOperation(report);
+    run.ReportOperation(report);
 }
 
 // Writes link as the file name in the innermost held folder: a file there is replaced,
@@ -182,8 +183,8 @@ bool WriteLinkInHeldFolder(const HeldFolders& held, const WCHAR* name, const WCH
     const Held opened =
         OpenFileWithPatience(held, name, HeldFileOpen::ExistingToJudge, existing, patience);
     if (opened == Held::Done) {
-        TellReplaced(existing.get(), link, linkPath);
-        if (!DeleteThroughHandle(existing.get(), linkPath)) return false;
+        TellReplaced(held.Run(), existing.get(), link, linkPath);
+        if (!DeleteThroughHandle(held.Run(), existing.get(), linkPath)) return false;
         existing.reset();  // the name goes with its last handle
     } else if (opened != Held::Missing) {
         return false;
@@ -191,9 +192,9 @@ bool WriteLinkInHeldFolder(const HeldFolders& held, const WCHAR* name, const WCH
     OwnedHandle file;
     if (OpenFileWithPatience(held, name, HeldFileOpen::NewToWrite, file, patience) != Held::Done)
         return false;
-    if (FAILED(WriteLinkThroughHandle(link, file.get(), linkPath))) {
+    if (FAILED(WriteLinkThroughHandle(held.Run(), link, file.get(), linkPath))) {
         // A half-written link is taken away again.
-        DeleteThroughHandle(file.get(), linkPath);
+        DeleteThroughHandle(held.Run(), file.get(), linkPath);
         return false;
     }
     return true;
@@ -201,25 +202,25 @@ bool WriteLinkInHeldFolder(const HeldFolders& held, const WCHAR* name, const WCH
 
 }  // namespace
 
-bool CreateShellLinkHeld(const WCHAR* programs, const WCHAR* linkPath, const WCHAR* target,
-                         const WCHAR* arguments, const WCHAR* workingDirectory,
+bool CreateShellLinkHeld(OperationRun& run, const WCHAR* programs, const WCHAR* linkPath,
+                         const WCHAR* target, const WCHAR* arguments, const WCHAR* workingDirectory,
                          const WCHAR* description, const WCHAR* iconPath, int showCommand,
                          const Patience& patience) {
-    if (!FitsALink("target", target, TargetLength(target)) ||
-        !FitsALink("icon", iconPath, TextLength(iconPath)))
+    if (!FitsALink(run, "target", target, TargetLength(target)) ||
+        !FitsALink(run, "icon", iconPath, TextLength(iconPath)))
         return false;
     ComInitialization com(CoInitialize(nullptr));
     HRESULT refused = 0;
-    ComPointer<IShellLinkW> link(MakeLinkObject(target, arguments, workingDirectory, description,
-                                                iconPath, 0, showCommand, refused));
+    ComPointer<IShellLinkW> link(MakeLinkObject(run, target, arguments, workingDirectory,
+                                                description, iconPath, 0, showCommand, refused));
     if (!link) return false;
 
     const WCHAR* fileName = nullptr;
     OwnedString folder(SplitFileName(linkPath, fileName));
-    HeldFolders held;
+    HeldFolders held(run);
     if (HoldWithPatience(held, programs, folder.get(), true, patience) != Held::Done) return false;
     if (!WriteLinkInHeldFolder(held, fileName, linkPath, link.get(), patience)) return false;
-    ReportPath(OperationEvent::LinkSaved, linkPath);
+    run.ReportPath(OperationEvent::LinkSaved, linkPath);
     return true;
 }
 

@@ -16,10 +16,10 @@ namespace {
 // Deletes programs followed by below, unless a reparse point on the way or at the link file
 // would have the deletion land elsewhere (DeleteFileW follows a link under Wine, and a folder
 // link on the way everywhere).
-void DeleteLinkBelow(const WCHAR* programs, const WCHAR* below) {
+void DeleteLinkBelow(OperationRun& run, const WCHAR* programs, const WCHAR* below) {
     OwnedString link(JoinTexts({programs, below}));
-    ReportPath(OperationEvent::LinkComposed, link.get());
-    DeleteLinkFileIn(programs, link.get());
+    run.ReportPath(OperationEvent::LinkComposed, link.get());
+    DeleteLinkFileIn(run, programs, link.get());
 }
 
 // Which of the link's spellings a deletion takes: the deleting side's own (a blank and the
@@ -30,66 +30,73 @@ enum class LinkForms { Deleting, Both, Created };
 // Deletes programs\subfolder\name[ suffix].lnk in the forms asked for. Nothing is deleted
 // when the creating side would refuse the composition (programs_paths.h), or when there is
 // no Programs folder (null or empty): false.
-bool DeleteProgramsLinks(const WCHAR* programs, const WCHAR* subfolder, const WCHAR* name,
-                         const WCHAR* suffix, LinkForms forms) {
+bool DeleteProgramsLinks(OperationRun& run, const WCHAR* programs, const WCHAR* subfolder,
+                         const WCHAR* name, const WCHAR* suffix, LinkForms forms) {
     const std::size_t programsLength = TextLength(programs);
     if (programsLength == 0) {
-        ReportOperation({OperationEvent::NoProgramsFolder});
+        run.ReportOperation({OperationEvent::NoProgramsFolder});
         return false;
     }
-    ReportPath(OperationEvent::ProgramsFolder, programs);
+    run.ReportPath(OperationEvent::ProgramsFolder, programs);
     PathCheck check;
     // The blank form differs from the deleting side's by a blank before ".lnk" for an empty
     // suffix: where that one character breaks the length rule the link the creating side
     // would have written is not there to delete, and nothing is.
     const bool withCreated = forms != LinkForms::Deleting;
-    OwnedString created =
-        withCreated ? ComposeLinkBelowPrograms(subfolder, name, suffix, true, programsLength, check)
-                    : OwnedString();
+    OwnedString created = withCreated ? ComposeLinkBelowPrograms(run, subfolder, name, suffix, true,
+                                                                 programsLength, check)
+                                      : OwnedString();
     if (withCreated && !created.get()) return false;
     OwnedString deleting(
-        ComposeLinkBelowPrograms(subfolder, name, suffix, false, programsLength, check));
+        ComposeLinkBelowPrograms(run, subfolder, name, suffix, false, programsLength, check));
     if (!deleting.get()) return false;
 
     const bool sameForm = TextLength(suffix) != 0;
-    if (forms != LinkForms::Created) DeleteLinkBelow(programs, deleting.get());
+    if (forms != LinkForms::Created) DeleteLinkBelow(run, programs, deleting.get());
     if (withCreated && !(sameForm && forms == LinkForms::Both))
-        DeleteLinkBelow(programs, created.get());
+        DeleteLinkBelow(run, programs, created.get());
     return true;
 }
 
-// The same in the Programs folder as the public operations take it, at the call.
+// The same in the Programs folder as the public operations take it, at the call, for a
+// silent run.
 bool DeleteProgramsLinks(const WCHAR* subfolder, const WCHAR* name, const WCHAR* suffix,
                          LinkForms forms) {
     OwnedString programs(QueryProgramsFolder());
-    return DeleteProgramsLinks(programs.get(), subfolder, name, suffix, forms);
+    OperationRun silent;
+    return DeleteProgramsLinks(silent, programs.get(), subfolder, name, suffix, forms);
 }
 
 }  // namespace
 
 // Under Wine DeleteFileW follows a link at the file itself, and everywhere a folder link on
 // the way carries the deletion elsewhere.
-int DeleteLinkFileIn(const WCHAR* programs, const WCHAR* linkPath) {
-    return NoReparsePointBelow(programs, linkPath) ? DeleteLinkFile(linkPath) : E_FAIL;
+int DeleteLinkFileIn(OperationRun& run, const WCHAR* programs, const WCHAR* linkPath) {
+    return NoReparsePointBelow(run, programs, linkPath) ? DeleteLinkFile(run, linkPath) : E_FAIL;
 }
 
 int DeleteLinkFile(const WCHAR* path) {
+    OperationRun silent;
+    return DeleteLinkFile(silent, path);
+}
+
+int DeleteLinkFile(OperationRun& run, const WCHAR* path) {
     OwnedString quoted(JoinTexts({TEXT("\""), path, TEXT("\"")}));
     BOOL plain = DeleteFileW(path);
     if (plain) {
-        ReportPath(OperationEvent::LinkDeleted, path);
+        run.ReportPath(OperationEvent::LinkDeleted, path);
     } else {
         const DWORD error = GetLastError();
         if (IsMissingError(error)) {
-            ReportPath(OperationEvent::LinkAbsent, path);
+            run.ReportPath(OperationEvent::LinkAbsent, path);
         } else {
-            ReportLastError("DeleteFileW", path);
+            run.ReportLastError("DeleteFileW", path);
         }
     }
     // A quoted path names no file (Windows refuses quotes in names), so this second try is
     // expected to fail: only what it deletes is told.
     BOOL inQuotes = DeleteFileW(quoted.get());
-    if (inQuotes) ReportPath(OperationEvent::LinkDeleted, quoted.get());
+    if (inQuotes) run.ReportPath(OperationEvent::LinkDeleted, quoted.get());
     return plain || inQuotes ? 0 : E_FAIL;
 }
 
@@ -98,16 +105,19 @@ int DeleteProgramsShortcut(const WCHAR* subfolder, const WCHAR* name, const WCHA
     return 0;
 }
 
-int DeleteProgramsShortcutAsCreatedIn(const WCHAR* programs, const WCHAR* subfolder,
-                                      const WCHAR* name, const WCHAR* suffix) {
-    return DeleteProgramsLinks(programs, subfolder, name, suffix, LinkForms::Created) ? S_OK
-                                                                                      : S_FALSE;
+int DeleteProgramsShortcutAsCreatedIn(OperationRun& run, const WCHAR* programs,
+                                      const WCHAR* subfolder, const WCHAR* name,
+                                      const WCHAR* suffix) {
+    return DeleteProgramsLinks(run, programs, subfolder, name, suffix, LinkForms::Created)
+               ? S_OK
+               : S_FALSE;
 }
 
 int DeleteProgramsShortcutAsCreated(const WCHAR* subfolder, const WCHAR* name,
                                     const WCHAR* suffix) {
     OwnedString programs(QueryProgramsFolder());
-    return DeleteProgramsShortcutAsCreatedIn(programs.get(), subfolder, name, suffix);
+    OperationRun silent;
+    return DeleteProgramsShortcutAsCreatedIn(silent, programs.get(), subfolder, name, suffix);
 }
 
 // With an empty revision the link was created as "name .lnk" (the blank stays before an

@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include "help_shortcut/help_links.h"
+#include "help_shortcut/program_run.h"
 #include "InstallSupport/platform/win32.h"
 #include "InstallSupport/release_info.h"
 #include "InstallSupport/shortcuts.h"
@@ -98,9 +99,11 @@ int wmain() {
     // Help folder that holds a link of another installation (loaded and kept).
     WCHAR programs[MAX_PATH + 1];
     SHGetSpecialFolderPathW(nullptr, programs, CSIDL_COMMON_PROGRAMS, FALSE);
+    // The search works for a run, as in the remover: its trace lines are part of its cost.
+    ProgramRun run(L"ProbeCosts");
     const WCHAR* viewer = L"C:\\Talvo Suite\\commonfiles\\help\\HelpViewer\\TALVOHelpViewer.exe";
     Time("the search, the prefix's Programs folder", 20,
-         [&] { RemoveHelpLinksBelow(programs, viewer, nullptr); });
+         [&] { RemoveHelpLinksBelow(run, programs, viewer, nullptr); });
     WCHAR laid[MAX_PATH + 64];
     for (int product = 0; product < 30; ++product) {
         wsprintfW(laid, L"%ls\\Probe %d\\Help\\TALVO Help 9.%d.lnk", programs, product, product);
@@ -112,13 +115,13 @@ int wmain() {
         }
     }
     Time("the search, 360 entries more (30 links loaded)", 20,
-         [&] { RemoveHelpLinksBelow(programs, viewer, nullptr); });
+         [&] { RemoveHelpLinksBelow(run, programs, viewer, nullptr); });
     for (int product = 0; product < 30; ++product) {
         wsprintfW(laid, L"%ls\\Probe %d\\Help\\TALVO Help 9.%d.lnk", programs, product, product);
         DeleteFileW(laid);
     }
     Time("the search, the same less the 30 links (none loaded)", 20,
-         [&] { RemoveHelpLinksBelow(programs, viewer, nullptr); });
+         [&] { RemoveHelpLinksBelow(run, programs, viewer, nullptr); });
     for (int product = 0; product < 30; ++product) {
         wsprintfW(laid, L"%ls\\Probe %d\\Help", programs, product);
         RemoveDirectoryW(laid);

@@ -9,6 +9,7 @@
 #include "case_names.h"
 #include "help_shortcut/help_links.h"
 #include "help_shortcut/help_shortcut.h"
+#include "help_shortcut/program_run.h"
 #include "shortcut_fixture.h"
 #include "InstallSupportProgramInterface/holders.h"
 
@@ -20,7 +21,8 @@ class HelpLinkSearchTest : public AdministratorProcessTest {
 protected:
     WideString ProductFolder() const { return commonPrograms_ + TEXT("\\") + Product(); }
     WideString Viewer() const {
-        OwnedString viewer(ComposeHelpViewerPath(Root().c_str()));
+        OperationRun silent;
+        OwnedString viewer(ComposeHelpViewerPath(silent, Root().c_str()));
         return viewer.get() ? viewer.get() : WideString();
     }
     // A link of this installation at path (below the product folder), as the installer
@@ -54,7 +56,8 @@ protected:
     std::size_t LinksLeft() const { return Left(TEXT(".lnk")); }
     void Search(HelpLinkSearchBounds bounds) const {
         ComInitialization com(CoInitialize(nullptr));
-        RemoveHelpLinksBelow(ProductFolder().c_str(), Viewer().c_str(), nullptr, bounds);
+        ProgramRun run(TEXT("RemoveHelpShortcut"));
+        RemoveHelpLinksBelow(run, ProductFolder().c_str(), Viewer().c_str(), nullptr, bounds);
     }
 };
 

@@ -14,7 +14,8 @@ class HelpLinkShortName : public PlatformTest {};
 // installer, and is kept (a stale link, at worst, where a deletion cannot be taken back).
 TEST_F(HelpLinkShortName, ALinkToTheViewersShortNameIsNotTakenForThisInstallations) {
     const WideString root = testbed::Scratch() + TEXT("\\Talvo Suite Long Name");
-    const OwnedString viewer(ComposeHelpViewerPath(root.c_str()));
+    OperationRun silent;
+    const OwnedString viewer(ComposeHelpViewerPath(silent, root.c_str()));
     ASSERT_TRUE(viewer.get());
     testbed::WriteBytes(viewer.get(), "viewer");
     WCHAR shortName[MAX_PATH] = {};

@@ -32,7 +32,8 @@ TEST_F(HelpLinkRawTarget, ATargetIsComparedAsTheFullPathItNames) {
     };
     for (const auto& c : cases) {
         RunCase(c.description, [&] {
-            const OwnedString viewer(ComposeHelpViewerPath(u"C:\\Talvo Suite"));
+            OperationRun silent;
+            const OwnedString viewer(ComposeHelpViewerPath(silent, u"C:\\Talvo Suite"));
             ASSERT_TRUE(viewer.get());
             const std::u16string link = testbed::Scratch() + u"\\TALVO Help 1.lnk";
             sim::shell::Link fields;

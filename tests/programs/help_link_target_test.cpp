@@ -68,7 +68,9 @@ TEST_F(HelpLinkTarget, ALinkIsThisInstallationsWhenItsTargetIsTheViewersPath) {
     };
     for (const auto& c : cases) {
         RunCase(c.description, [&] {
-            const OwnedString composed(ComposeHelpViewerPath(testbed::Wide(c.root).c_str()));
+            OperationRun silent;
+            const OwnedString composed(
+                ComposeHelpViewerPath(silent, testbed::Wide(c.root).c_str()));
             ASSERT_TRUE(composed.get());
             std::string target = c.target;
             if (target.back() == '@') target.replace(target.size() - 1, 1, viewer);

@@ -3,6 +3,7 @@
 #include "program_runs.h"
 
 #include "help_shortcut/help_shortcut.h"
+#include "help_shortcut/program_run.h"
 #include "shortcut_fixture.h"
 #include "link_fields.h"
 
@@ -46,7 +47,8 @@ protected:
 };
 
 TEST_F(HelpShortcut, InstallHelpShortcutComposesTheHelpViewerLink) {
-    EXPECT_EQ(InstallHelpShortcut(Root().c_str(), Product().c_str(), TEXT("R")), 0);
+    ProgramRun run(TEXT("AddHelpShortcut"));
+    EXPECT_EQ(InstallHelpShortcut(run, Root().c_str(), Product().c_str(), TEXT("R")), 0);
     WideString link = Programs() + TEXT("\\") + Product() + TEXT("\\Help\\TALVO Help R.lnk");
     LinkFields fields;
     ASSERT_TRUE(LoadLink(link, fields));
@@ -78,7 +80,8 @@ TEST_F(HelpShortcut, ARootsTrailingBackslashIsDroppedFromTheTargetOnly) {
     WideString link = Programs() + TEXT("\\") + Product() + TEXT("\\Help\\TALVO Help R.lnk");
     for (const auto& c : cases) {
         RunCase(c.description, [&] {
-            EXPECT_EQ(InstallHelpShortcut(c.root, Product().c_str(), TEXT("R")), 0);
+            ProgramRun run(TEXT("AddHelpShortcut"));
+            EXPECT_EQ(InstallHelpShortcut(run, c.root, Product().c_str(), TEXT("R")), 0);
             LinkFields fields;
             ASSERT_TRUE(LoadLink(link, fields));
             EXPECT_EQ(fields.path, c.target);
@@ -94,7 +97,8 @@ TEST_F(HelpShortcut, ARootThatIsNotAbsoluteWritesNothing) {
                                   TEXT("\\\\"),  TEXT("\\\\\\server"), nullptr};
     for (const WCHAR* root : roots) {
         RunCase(root ? testbed::Narrow(root) : std::string("(null)"), [&] {
-            EXPECT_EQ(InstallHelpShortcut(root, Product().c_str(), TEXT("R")), 0);
+            ProgramRun run(TEXT("AddHelpShortcut"));
+            EXPECT_EQ(InstallHelpShortcut(run, root, Product().c_str(), TEXT("R")), 0);
             EXPECT_FALSE(testbed::Exists(Programs() + TEXT("\\") + Product()));
         });
     }

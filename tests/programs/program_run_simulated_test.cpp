@@ -3,6 +3,10 @@
 // flushes them.
 #include "help_shortcut/help_shortcut.h"
 #include "help_shortcut/program_run.h"
+#include "InstallSupport/directory_creation.h"
+#include "InstallSupport/shortcuts.h"
+#include "simulated/shell_folders.h"
+#include "simulated/shell_link.h"
 #include "simulated/machine.h"
 #include "testbed.h"
 
@@ -61,7 +65,7 @@ TEST_F(ProgramRunTest, EveryReportBecomesOneLineAndEveryChangeOneNotice) {
         RunCase(sim::Utf8(c.line), [&] {
             {
                 ProgramRun run(u"T");
-                ReportOperation(c.report);
+                run.ReportOperation(c.report);
             }
             ASSERT_EQ(DebugOutput().size(), 3u);
             EXPECT_EQ(DebugOutput()[0],
@@ -86,9 +90,9 @@ TEST_F(ProgramRunTest, EveryReportBecomesOneLineAndEveryChangeOneNotice) {
 TEST_F(ProgramRunTest, ChangesAreAnnouncedInOrderAndFlushedOnceAtTheEnd) {
     {
         ProgramRun run(u"RemoveHelpShortcut");
-        ReportPath(OperationEvent::LinkDeleted, u"C:\\P\\A\\Help\\L.lnk");
-        ReportPath(OperationEvent::FolderRemoved, u"C:\\P\\A\\Help");
-        ReportPath(OperationEvent::FolderRemoved, u"C:\\P\\A");
+        run.ReportPath(OperationEvent::LinkDeleted, u"C:\\P\\A\\Help\\L.lnk");
+        run.ReportPath(OperationEvent::FolderRemoved, u"C:\\P\\A\\Help");
+        run.ReportPath(OperationEvent::FolderRemoved, u"C:\\P\\A");
         EXPECT_EQ(ShellNotices().size(), 3u) << "no flush before the end";
     }
     std::vector<std::pair<LONG, std::optional<std::u16string>>> told;
@@ -100,28 +104,46 @@ TEST_F(ProgramRunTest, ChangesAreAnnouncedInOrderAndFlushedOnceAtTheEnd) {
     EXPECT_EQ(ShellNotices().back().flags, static_cast<UINT>(SHCNF_FLUSH));
 }
 
-TEST_F(ProgramRunTest, OutsideARunNothingIsToldAndTheObserverBeforeItComesBack) {
+// Runs alive at the same time each hear only what is reported to them: a program's run, one
+// observed by somebody else, and the silent run a published operation makes for itself.
+TEST_F(ProgramRunTest, EachRunHearsOnlyWhatIsReportedToIt) {
     int seen = 0;
-    const OperationObserver counting{[](void* context, const OperationReport&) {
-                                         ++*static_cast<int*>(context);
-                                     },
-                                     &seen};
-    SetOperationObserver(counting);
-    {
-        ProgramRun run(u"T");
-        ReportPath(OperationEvent::LinkDeleted, u"C:\\P\\L.lnk");
-    }
-    EXPECT_EQ(seen, 0) << "the run took the reports";
-    ReportPath(OperationEvent::LinkDeleted, u"C:\\P\\L.lnk");
-    EXPECT_EQ(seen, 1) << "the observer set before the run is back";
-    EXPECT_TRUE(SetOperationObserver({}) == counting);
-
+    OperationRun counting(OperationObserver{[](void* context, const OperationReport&) {
+                                                ++*static_cast<int*>(context);
+                                            },
+                                            &seen});
+    ProgramRun run(u"T");
     const std::size_t lines = DebugOutput().size();
-    const std::size_t notices = ShellNotices().size();
-    ReportPath(OperationEvent::LinkDeleted, u"C:\\P\\L.lnk");
-    Say(u"words", u"value");
-    EXPECT_EQ(DebugOutput().size(), lines);
-    EXPECT_EQ(ShellNotices().size(), notices);
+
+    run.ReportPath(OperationEvent::LinkDeleted, u"C:\\P\\L.lnk");
+    EXPECT_EQ(seen, 0) << "the program's run took its report";
+    ASSERT_EQ(DebugOutput().size(), lines + 1);
+    EXPECT_EQ(DebugOutput().back(), u"T: deleted link \"C:\\P\\L.lnk\"");
+    ASSERT_EQ(ShellNotices().size(), 1u);
+
+    counting.ReportPath(OperationEvent::LinkDeleted, u"C:\\P\\M.lnk");
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(DebugOutput().size(), lines + 1) << "the other run's report is not traced";
+    EXPECT_EQ(ShellNotices().size(), 1u) << "nor announced";
+
+    OperationRun silent;
+    silent.ReportPath(OperationEvent::LinkDeleted, u"C:\\P\\N.lnk");
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(DebugOutput().size(), lines + 1);
+    EXPECT_EQ(ShellNotices().size(), 1u);
+
+    // The published operations called while the program's run lasts work for runs of their
+    // own: what they create is there, and nobody is told of it.
+    sim::fs::MakeDirectories(u"C:\\A");
+    EXPECT_EQ(CreateDirectoryChain(u"C:\\A\\B"), 0);
+    EXPECT_TRUE(sim::fs::IsDirectory(u"C:\\A\\B"));
+    EXPECT_EQ(AddProgramsShortcut(u"C:\\Root\\", u"V.exe", nullptr, u"C:\\v.ico", u"", u"\\S", u"N",
+                                  u"", SW_SHOWNORMAL, u"R"),
+              0);
+    EXPECT_TRUE(sim::shell::ReadLink(std::u16string(sim::shell::kUserPrograms) + u"\\S\\N R.lnk"));
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(DebugOutput().size(), lines + 1) << "the published operations told nobody";
+    EXPECT_EQ(ShellNotices().size(), 1u);
 }
 
 TEST_F(ProgramRunTest, TheSimulationKeepsPathItemsOnlyForPathNotifications) {

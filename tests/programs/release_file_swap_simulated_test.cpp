@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "help_shortcut/help_shortcut.h"
+#include "help_shortcut/program_run.h"
 #include "help_shortcut/install_help_shortcut.h"
 #include "release_fixture.h"
 #include "simulated/machine.h"
@@ -119,7 +120,8 @@ TEST_F(ReleaseFileSwap, ARefusedFileIsToldApartFromAMissingOne) {
     for (const auto& c : cases) {
         RunCase(c.description, [&] {
             c.arrange(Root(), kVictim);
-            const ReleaseValues values = ReadTracedReleaseValues(Root().c_str());
+            ProgramRun run(u"T");
+            const ReleaseValues values = ReadTracedReleaseValues(run, Root().c_str());
             EXPECT_EQ(values.state, c.state);
             ASSERT_TRUE(values.folder && values.revision);
             const bool read = c.state == ReleaseInformation::Present;

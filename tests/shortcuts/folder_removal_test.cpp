@@ -126,7 +126,8 @@ TEST_F(FolderRemoval, TheOutcomeSaysWhatHappenedToTheFolder) {
             testbed::MakeDirectories(folder);
             for (const auto& content : c.contents) Lay(folder, content);
 
-            const auto removal = RemoveFolderIfShellEmpty((Scratch() + c.path).c_str());
+            OperationRun silent;
+            const auto removal = RemoveFolderIfShellEmpty(silent, (Scratch() + c.path).c_str());
             EXPECT_EQ(removal.outcome, c.outcome);
             EXPECT_EQ(removal.listingFailure, c.listingFailure);
             EXPECT_EQ(testbed::Exists(folder), c.outcome != FolderOutcome::Removed);

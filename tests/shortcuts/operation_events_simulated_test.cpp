@@ -1,12 +1,13 @@
-// What the library's operations tell an observer: the folders a chain created, the failure
-// that kept a folder from being created, the step that failed the administrator test. And
-// nothing, at no cost, while no observer is set.
+// What the library's operations tell the observer of the run they work for: the folders a
+// chain created, the failure that kept a folder from being created, the step that failed the
+// administrator test. And nothing, at no cost, for a silent run.
 #include <string>
 #include <vector>
 
 #include "simulated/machine.h"
+#include "InstallSupportPrivate/administrator_test.h"
+#include "InstallSupportPrivate/directory_creation.h"
 #include "InstallSupportProgramInterface/operation_events.h"
-#include "InstallSupport/shortcuts.h"
 #include "InstallSupport/strings_paths.h"
 #include "testbed.h"
 
@@ -32,27 +33,24 @@ protected:
     void Arrange() override {
         PlatformTest::Arrange();
         Heard().clear();
-        SetOperationObserver({Record});
     }
-    void TakeDown() override {
-        SetOperationObserver({});
-        PlatformTest::TakeDown();
-    }
+
+    OperationRun run_{OperationObserver{Record}};
 };
 
 TEST_F(OperationEvents, AChainTellsOfEachFolderItCreatedAndOfTheDeepestFailure) {
     sim::fs::MakeDirectories(u"C:\\A");
-    CreateDirectoryChain(u"C:\\A\\B\\C");
+    CreateDirectoryChain(run_, u"C:\\A\\B\\C");
     EXPECT_EQ(Heard(),
               (std::vector<std::string>{kCreated + " C:\\A\\B", kCreated + " C:\\A\\B\\C"}));
 
     Heard().clear();
-    CreateDirectoryChain(u"C:\\A\\B\\C");
+    CreateDirectoryChain(run_, u"C:\\A\\B\\C");
     EXPECT_EQ(Heard(), std::vector<std::string>{}) << "folders that exist are no failure";
 
     Heard().clear();
     sim::fs::DenyWrites(u"C:\\A");
-    CreateDirectoryChain(u"C:\\A\\D\\E");
+    CreateDirectoryChain(run_, u"C:\\A\\D\\E");
     ASSERT_EQ(Heard().size(), 1u) << "the parent's failure is the deepest one's reason";
     EXPECT_EQ(Heard()[0].rfind(kFailed + " CreateDirectoryW ", 0), 0u) << Heard()[0];
     EXPECT_NE(Heard()[0], kFailed + " CreateDirectoryW 0");
@@ -81,31 +79,31 @@ TEST_F(OperationEvents, TheFailingStepOfTheAdministratorTestIsNamedWithItsError)
         RunCase(std::string(step.api) + " #" + std::to_string(step.nth), [&] {
             sim::tokens::SetProcessRights(sim::tokens::Rights::ElevatedAdministrator);
             sim::FailCall(step.api, step.nth, kError);
-            EXPECT_EQ(IsUserAdmin(), 0);
+            EXPECT_EQ(TestUserAdmin(run_), -1);
             EXPECT_EQ(Heard(), (std::vector<std::string>{kFailed + " " + step.reported + " 1314"}));
         });
     }
     sim::tokens::SetProcessRights(sim::tokens::Rights::ElevatedAdministrator);
-    EXPECT_EQ(IsUserAdmin(), 1);
+    EXPECT_EQ(TestUserAdmin(run_), 1);
     EXPECT_EQ(Heard(), std::vector<std::string>{}) << "a test that succeeds tells nothing";
 }
 
-TEST_F(OperationEvents, WithoutAnObserverNothingIsToldAndNothingDoneForIt) {
+TEST_F(OperationEvents, ASilentRunIsToldNothingAndNothingIsDoneForIt) {
     int unobserved = 0;
-    RunCase("no observer", [&] {
-        SetOperationObserver({});
+    RunCase("a silent run", [&] {
+        OperationRun silent;
         sim::fs::MakeDirectories(u"C:\\A");
-        CreateDirectoryChain(u"C:\\A\\B");
+        CreateDirectoryChain(silent, u"C:\\A\\B");
         EXPECT_TRUE(sim::fs::IsDirectory(u"C:\\A\\B"));
         EXPECT_EQ(Heard(), std::vector<std::string>{});
         unobserved = sim::Calls("PathRemoveBackslashW");
     });
-    RunCase("an observer", [&] {
+    RunCase("an observed run", [&] {
         sim::fs::MakeDirectories(u"C:\\A");
-        CreateDirectoryChain(u"C:\\A\\B");
+        CreateDirectoryChain(run_, u"C:\\A\\B");
         EXPECT_EQ(Heard(), (std::vector<std::string>{kCreated + " C:\\A\\B"}));
         EXPECT_EQ(sim::Calls("PathRemoveBackslashW"), unobserved + 1)
-            << "the path shown is made only for an observer";
+            << "the path shown is made only for an observed run";
     });
 }
 

@@ -1,4 +1,5 @@
 // The rule for what may be put below the Programs folder.
+#include "InstallSupportProgramInterface/operation_events.h"
 #include "InstallSupportProgramInterface/programs_paths.h"
 
 #include "InstallSupport/strings_paths.h"
@@ -165,8 +166,9 @@ TEST_F(ProgramsPaths, BothSidesComposeTheLinkAlikeAndARefusalSaysWhy) {
                                  "|" + testbed::Narrow(c.suffix);
         RunCase(name, [&] {
             PathCheck check;
-            OwnedString composed = ComposeLinkBelowPrograms(c.subfolder, c.name, c.suffix, true,
-                                                            c.programsLength, check);
+            OperationRun silent;
+            OwnedString composed = ComposeLinkBelowPrograms(silent, c.subfolder, c.name, c.suffix,
+                                                            true, c.programsLength, check);
             const WCHAR* below = composed.get();
             EXPECT_EQ(below == nullptr, c.below == nullptr);
             if (below && c.below) {
@@ -204,7 +206,9 @@ TEST_F(ProgramsPaths, FoldersAreComposedLikeTheLinksTheyHold) {
     for (const auto& c : cases) {
         RunCase(c.relative ? testbed::Narrow(c.relative) : std::string("(null)"), [&] {
             PathCheck check;
-            OwnedString composed = ComposeFolderBelowPrograms(c.relative, c.programsLength, check);
+            OperationRun silent;
+            OwnedString composed =
+                ComposeFolderBelowPrograms(silent, c.relative, c.programsLength, check);
             const WCHAR* below = composed.get();
             EXPECT_EQ(below == nullptr, c.below == nullptr);
             if (below && c.below) {

@@ -10,7 +10,10 @@
 
 #include "InstallSupport/platform/win32.h"
 #include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/operation_events.h"
 #include "InstallSupportProgramInterface/system_folders.h"
+
+class ProgramRun;
 
 // How much one search may do before it stops and says so, so that a huge Start Menu cannot
 // hold up an uninstallation: what costs is opening a folder to list it and loading a link to
@@ -29,7 +32,7 @@ inline constexpr HelpLinkSearchBounds kLongestHelpLinkSearch = {10000, 1000};
 OwnedString JoinHelpViewerPath(const WCHAR* root);
 // The same as a link to it holds it, as a full path (GetFullPathNameW), or null when the path
 // cannot be made.
-OwnedString ComposeHelpViewerPath(const WCHAR* root);
+OwnedString ComposeHelpViewerPath(OperationRun& run, const WCHAR* root);
 
 // Whose a link file is, by the target it holds.
 enum class HelpLinkOwner : unsigned char {
@@ -71,7 +74,7 @@ bool IsHelpLinkName(const WCHAR* name);
 // holds is waited for as the release information is. The link's path, or null when the
 // composition is refused or there is no Programs folder, which the trace then says. COM is
 // initialised. Each folder is judged against the system's own as the run holds them.
-OwnedString RemoveComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder,
+OwnedString RemoveComposedHelpLink(ProgramRun& run, const WCHAR* programs, const WCHAR* subfolder,
                                    const WCHAR* revision, const WCHAR* viewer,
                                    HeldSystemFolders& systemFolders);
 
@@ -86,8 +89,8 @@ OwnedString RemoveComposedHelpLink(const WCHAR* programs, const WCHAR* subfolder
 // down (held_folders.h). COM is initialised. The folders each deletion leaves empty are
 // judged against the system's own as the run holds them; without systemFolders, as this
 // search alone holds them.
-void RemoveHelpLinksBelow(const WCHAR* programs, const WCHAR* viewer, const WCHAR* done,
-                          HeldSystemFolders& systemFolders,
+void RemoveHelpLinksBelow(ProgramRun& run, const WCHAR* programs, const WCHAR* viewer,
+                          const WCHAR* done, HeldSystemFolders& systemFolders,
                           HelpLinkSearchBounds bounds = kLongestHelpLinkSearch);
-void RemoveHelpLinksBelow(const WCHAR* programs, const WCHAR* viewer, const WCHAR* done,
-                          HelpLinkSearchBounds bounds = kLongestHelpLinkSearch);
+void RemoveHelpLinksBelow(ProgramRun& run, const WCHAR* programs, const WCHAR* viewer,
+                          const WCHAR* done, HelpLinkSearchBounds bounds = kLongestHelpLinkSearch);

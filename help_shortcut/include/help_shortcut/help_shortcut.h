@@ -8,6 +8,8 @@
 #include "InstallSupport/platform/win32.h"
 #include "InstallSupportProgramInterface/holders.h"
 
+class ProgramRun;
+
 // The programs' version, the project's, as their trace gives it (the wide form of the
 // configured text: TEXT pastes its argument, so the macro is expanded one level up).
 #define HELP_SHORTCUT_WIDE(text) TEXT(text)
@@ -60,4 +62,4 @@ struct ReleaseValues {
 // The read, saying in the run's trace why the file is not Present (the read itself says
 // what it waited for and why a file that is there cannot be read) and each value it gives;
 // a value whose bytes do not decode is said and leaves both null.
-ReleaseValues ReadTracedReleaseValues(const WCHAR* root);
+ReleaseValues ReadTracedReleaseValues(ProgramRun& run, const WCHAR* root);

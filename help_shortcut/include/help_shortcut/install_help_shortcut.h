@@ -5,13 +5,16 @@
 #include "help_shortcut/trace_line.h"
 #include "InstallSupport/platform/win32.h"
 
+class ProgramRun;
+
 // Creates the help shortcut for the installation root, the Start Menu folder name and the
 // revision (release information values; null when none is to be used: nothing is written),
 // in the all-users Programs folder for an administrator, the user's own otherwise, which is
 // asked for once. Once the link is saved, removes this installation's other help links
 // (help_links.h) with the folders they leave empty. A root that is not absolute
-// (install_root.h) writes nothing. 0, always.
-int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder, const WCHAR* revision);
+// (install_root.h) writes nothing. Traced in run. 0, always.
+int InstallHelpShortcut(ProgramRun& run, const WCHAR* root, const WCHAR* folder,
+                        const WCHAR* revision);
 
 // The installer's whole run, as the program and the custom action make it, traced as
 // "AddHelpShortcut" (to sink as well): the root is taken or refused (AcceptInstallRoot), the

@@ -9,6 +9,8 @@
 #include "InstallSupport/platform/win32.h"
 #include "InstallSupportProgramInterface/holders.h"
 
+class ProgramRun;
+
 enum class RootKind : unsigned char {
     Usable,       // absolute, below a drive's or a share's root
     NotAbsolute,  // none, empty, relative to a drive or folder, or a device path
@@ -26,4 +28,4 @@ enum class RootSource : unsigned char {
 // must also be a folder on disk, and once classified it loses its trailing backslashes (the
 // installer's directory properties end in one), so that it has the form of a program's own.
 // Says in the run's trace which root it takes, or why none.
-OwnedString AcceptInstallRoot(const WCHAR* root, RootSource source);
+OwnedString AcceptInstallRoot(ProgramRun& run, const WCHAR* root, RootSource source);

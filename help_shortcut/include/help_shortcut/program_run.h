@@ -1,7 +1,7 @@
-// One run of a program as the trace and the shell see it, from its start to its end. While
-// it lasts, the library's operations report to it: each report becomes a trace line
-// (trace_words.h), and each change one is of is announced to the shell (shell_changes.h). Its
-// end flushes the announcements, on every way out of the program. One at a time.
+// One run of a program as the trace and the shell see it, from its start to its end. It is
+// the run the library's operations work for when the program passes it to them: each report
+// becomes a trace line (trace_words.h), and each change one is of is announced to the shell
+// (shell_changes.h). Its end flushes the announcements, on every way out of the program.
 #pragma once
 
 #include "help_shortcut/shell_changes.h"
@@ -9,7 +9,7 @@
 #include "InstallSupport/platform/win32.h"
 #include "InstallSupportProgramInterface/operation_events.h"
 
-class ProgramRun {
+class ProgramRun : public OperationRun {
 public:
     // Traces the name, the version, "starts"; every line of the run goes to sink as well.
     explicit ProgramRun(const WCHAR* program, TraceSink sink = {});
@@ -18,10 +18,10 @@ public:
     ProgramRun& operator=(const ProgramRun&) = delete;
 
     // A line of this program's trace, to be filled and emitted.
-    TraceLine Line() const { return TraceLine(program_, false, sink_); }
-
-    // The run the library's operations report to now, or null.
-    static const ProgramRun* Current();
+    TraceLine Line() const { return TraceLine(program_, sink_); }
+    // A line of the words, and the value after them when one is given.
+    void Say(const WCHAR* words) const;
+    void Say(const WCHAR* words, const WCHAR* value) const;
 
 private:
     static void Observe(void* context, const OperationReport& report);
@@ -29,12 +29,4 @@ private:
     const WCHAR* program_;
     TraceSink sink_;
     ShellChanges changes_;
-    OperationObserver previous_;
 };
-
-// A line of the trace of the run the operations report to: the words, and the value after
-// them when one is given. Nothing outside a ProgramRun, nor while its reports are set aside.
-void Say(const WCHAR* words);
-void Say(const WCHAR* words, const WCHAR* value);
-// A line of that trace to be filled and emitted; when there is none, one that is not.
-TraceLine ProgramLine();

@@ -7,6 +7,8 @@
 #include "InstallSupport/platform/win32.h"
 #include "InstallSupportProgramInterface/holders.h"
 
+class ProgramRun;
+
 // A file that another process holds (ERROR_SHARING_VIOLATION: opened without sharing reading;
 // ERROR_LOCK_VIOLATION: a range of it locked) is tried again every kReleaseRetryInterval
 // milliseconds, at most kReleaseRetries times, about a second in all: a scanner or a writer
@@ -32,4 +34,4 @@ OwnedString ComposeReleaseFilePath(const WCHAR* root);
 // byte), through no reparse point below root (OpenFileBelow), trying again while another
 // process holds it. Says in the program's trace when it waits, when it reads after waiting,
 // and why it gives up on a file that is there.
-ReleaseRead ReadReleaseFile(const WCHAR* root, OwnedBytes& contents);
+ReleaseRead ReadReleaseFile(ProgramRun& run, const WCHAR* root, OwnedBytes& contents);

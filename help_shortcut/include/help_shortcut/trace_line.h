@@ -27,8 +27,7 @@ struct TraceSink {
 
 class TraceLine {
 public:
-    // silent: a line that Emit does not write.
-    explicit TraceLine(const WCHAR* program, bool silent = false, TraceSink sink = {});
+    explicit TraceLine(const WCHAR* program, TraceSink sink = {});
 
     // The program's own words, as given.
     TraceLine& Text(const WCHAR* text);
@@ -44,7 +43,6 @@ public:
 
     const WCHAR* text() const { return text_; }
     void Emit() const {
-        if (silent_) return;
         OutputDebugStringW(text_);
         if (sink_.write) sink_.write(sink_.context, text_);
     }
@@ -56,6 +54,5 @@ private:
     WCHAR text_[kTraceLineCapacity];
     std::size_t length_ = 0;
     bool full_ = false;
-    bool silent_;
     TraceSink sink_;
 };

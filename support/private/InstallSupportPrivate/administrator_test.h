@@ -3,6 +3,7 @@
 // for an administrator whose test could not be made.
 #pragma once
 
-// IsUserAdmin's answer, 1 or 0, or -1 when a step of the test failed (reported to the
-// operation observer, as IsUserAdmin reports it).
-int TestUserAdmin();
+#include "InstallSupportProgramInterface/operation_events.h"
+
+// IsUserAdmin's answer, 1 or 0, or -1 when a step of the test failed (reported to run).
+int TestUserAdmin(OperationRun& run);

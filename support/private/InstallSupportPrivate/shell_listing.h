@@ -2,8 +2,9 @@
 #pragma once
 
 #include "InstallSupport/platform/win32.h"
+#include "InstallSupportProgramInterface/operation_events.h"
 
 // 0 when the shell lists no non-folder item in the folder (EnumObjects with
 // SHCONTF_NONFOLDERS); ERROR_FILE_EXISTS when it lists one; otherwise the failure of the step
-// that failed, which has been reported. Everything obtained is given back before it returns.
-int ShellListsNothing(const WCHAR* path);
+// that failed, which has been reported to run. Everything obtained is given back before it returns.
+int ShellListsNothing(OperationRun& run, const WCHAR* path);

@@ -21,6 +21,7 @@
 
 #include "InstallSupport/platform/win32.h"
 #include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/operation_events.h"
 
 // What holding a folder, or opening a file in one, found.
 enum class Held : unsigned char {
@@ -44,7 +45,8 @@ enum class HeldFileOpen : unsigned char {
 
 class HeldFolders {
 public:
-    HeldFolders() = default;
+    // Working for run, which hears what the holds, opens and deletions report.
+    explicit HeldFolders(OperationRun& run) : run_(run) {}
     HeldFolders(const HeldFolders&) = delete;
     HeldFolders& operator=(const HeldFolders&) = delete;
 
@@ -76,11 +78,15 @@ public:
     // Lets the innermost folder below base go (no other folder is then judged again).
     void ReleaseInnermost();
 
+    // The run the folders are held for.
+    OperationRun& Run() const { return run_; }
+
 private:
     // A folder path of MAX_PATH characters has at most this many components.
     static constexpr std::size_t kMostFolders = MAX_PATH / 2 + 1;
     Held HoldBelow(const WCHAR* name, std::size_t end, bool create);
 
+    OperationRun& run_;
     FARPROC create_ = nullptr;                 // ntdll's NtCreateFile, bound by Hold
     FARPROC toError_ = nullptr;                // ntdll's RtlNtStatusToDosError
     OwnedHandle handles_[kMostFolders + 1];    // [0]: base
@@ -94,8 +100,8 @@ private:
 
 // Deletes the opened file through its handle (opened HeldFileOpen::ExistingToJudge): a
 // read-only attribute is cleared first through the same handle (SetFileInformationByHandle
-// with FileBasicInfo). True when it is gone; a failure is reported with path.
-bool DeleteThroughHandle(HANDLE file, const WCHAR* path);
+// with FileBasicInfo). True when it is gone; a failure is reported to run with path.
+bool DeleteThroughHandle(OperationRun& run, HANDLE file, const WCHAR* path);
 
 // How long to wait for an item that another process holds: tried again every interval
 // milliseconds, retries times (as long as a scanner or a backup holds a file).

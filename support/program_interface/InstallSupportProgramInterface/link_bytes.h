@@ -6,6 +6,7 @@
 
 #include "InstallSupport/platform/win32.h"
 #include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/operation_events.h"
 
 // The shell's link object, or none; made: CoCreateInstance's result (E_FAIL when it gave
 // success and no object). COM is initialised by the caller.
@@ -30,5 +31,5 @@ struct LinkFileBytes {
 LinkFileBytes LoadLinkThroughHandle(HANDLE file, IUnknown* link);
 
 // Saves link into a memory stream and writes its bytes through the file (created empty and
-// judged by the caller). S_OK, or the failure, reported with path.
-HRESULT WriteLinkThroughHandle(IUnknown* link, HANDLE file, const WCHAR* path);
+// judged by the caller). S_OK, or the failure, reported to run with path.
+HRESULT WriteLinkThroughHandle(OperationRun& run, IUnknown* link, HANDLE file, const WCHAR* path);

@@ -1,13 +1,16 @@
-// What the library's operations did, and what they declined or failed to do, told to one
-// observer that a program may set.
+// What the library's operations did, and what they declined or failed to do, told to the
+// observer of the run they work for.
 //
 // The operations keep the results their interfaces give (the shortcut operations return 0
 // whatever happens), so a program cannot learn from them what happened inside: which link
 // was composed, which folder was created or removed, which platform call failed. A program
-// that wants to say so in its debug output, or to tell the shell of the changes, sets an
-// observer; while none is set, nothing is told and nothing is done for it.
+// that wants to say so in its debug output, or to tell the shell of the changes, makes an
+// OperationRun with its observer and passes it to each operation it calls; a run made without
+// one is silent, and nothing is told and nothing done for it. The published operations work
+// for a silent run of their own.
 //
-// Internal: the programs of this project set it; it is not part of the installed interface.
+// Internal: the programs of this project observe their runs; it is not part of the installed
+// interface.
 #pragma once
 
 #include "InstallSupport/platform/win32.h"
@@ -55,43 +58,52 @@ struct OperationReport {
     const WCHAR* leadsTo = nullptr;  // ReparsePointRefused: where the path really leads
 };
 
-// Told of a report, with the context its observer was set with.
+// Told of a report, with the context its observer was made with.
 using OperationHandler = void (*)(void* context, const OperationReport& report);
 
 struct OperationObserver {
     OperationHandler handler = nullptr;  // null: nobody is told
     void* context = nullptr;
-
-    bool operator==(const OperationObserver& other) const {
-        return handler == other.handler && context == other.context;
-    }
 };
 
-// The observer told of every report from now on ({}: none); the one set before.
-OperationObserver SetOperationObserver(OperationObserver observer);
-// The observer set now.
-OperationObserver CurrentOperationObserver();
+// The run an operation works for: what it reports goes to the run's observer, and to nobody
+// else. Passed by reference to everything that reports, so that two runs at once each hear
+// their own.
+class OperationRun {
+public:
+    OperationRun() = default;  // silent
+    explicit OperationRun(OperationObserver observer) : observer_(observer) {}
+    OperationRun(const OperationRun&) = delete;
+    OperationRun& operator=(const OperationRun&) = delete;
 
-// For the library's operations.
-void ReportOperation(const OperationReport& report);
-inline void ReportPath(OperationEvent event, const WCHAR* path) { ReportOperation({event, path}); }
-// A folder's event, its path shown without a trailing separator (the copy is made only for
-// an observer); code as OperationReport's.
-void ReportFolder(OperationEvent event, const WCHAR* path, unsigned long code = 0,
-                  CodeKind kind = CodeKind::None);
-// A failed call whose error GetLastError gives (and keeps giving), with the path it was
-// given when there is one.
-void ReportLastError(const char* call, const WCHAR* path = nullptr);
-inline void ReportFailure(const char* call, unsigned long code, CodeKind kind) {
-    ReportOperation({OperationEvent::PlatformFailure, nullptr, call, code, kind});
-}
-// A failed call that returned an HRESULT; the result, for the caller to return.
-inline HRESULT ReportResult(const char* call, HRESULT result) {
-    ReportFailure(call, static_cast<unsigned long>(result), CodeKind::HResult);
-    return result;
-}
-inline void ReportRefusal(const PathCheck& check, const WCHAR* text) {
-    OperationReport report{OperationEvent::CompositionRefused, text};
-    report.check = &check;
-    ReportOperation(report);
-}
+    // Whether anybody is told: what is made only to be told is made only then.
+    bool Observed() const { return observer_.handler != nullptr; }
+
+    void ReportOperation(const OperationReport& report) {
+        if (observer_.handler) observer_.handler(observer_.context, report);
+    }
+    void ReportPath(OperationEvent event, const WCHAR* path) { ReportOperation({event, path}); }
+    // A folder's event, its path shown without a trailing separator (the copy is made only
+    // when the run is observed); code as OperationReport's.
+    void ReportFolder(OperationEvent event, const WCHAR* path, unsigned long code = 0,
+                      CodeKind kind = CodeKind::None);
+    // A failed call whose error GetLastError gives (and keeps giving), with the path it was
+    // given when there is one.
+    void ReportLastError(const char* call, const WCHAR* path = nullptr);
+    void ReportFailure(const char* call, unsigned long code, CodeKind kind) {
+        ReportOperation({OperationEvent::PlatformFailure, nullptr, call, code, kind});
+    }
+    // A failed call that returned an HRESULT; the result, for the caller to return.
+    HRESULT ReportResult(const char* call, HRESULT result) {
+        ReportFailure(call, static_cast<unsigned long>(result), CodeKind::HResult);
+        return result;
+    }
+    void ReportRefusal(const PathCheck& check, const WCHAR* text) {
+        OperationReport report{OperationEvent::CompositionRefused, text};
+        report.check = &check;
+        ReportOperation(report);
+    }
+
+private:
+    OperationObserver observer_;
+};

@@ -10,6 +10,10 @@
 #include "InstallSupport/platform/win32.h"
 #include "InstallSupportProgramInterface/holders.h"
 
+// Refusals are told to the run a composition works for (operation_events.h, which includes
+// this header for PathCheck).
+class OperationRun;
+
 // Which piece of a composition a refusal is about.
 enum class PathPiece : unsigned char {
     Subfolder,  // the subfolder or the folder path below the Programs folder
@@ -78,18 +82,20 @@ bool IsPlainLinkName(const WCHAR* text);      // CheckLinkPiece accepts it
 // Programs folder it will follow, for the length rule: the link path at most
 // kLongestLinkPath characters, the folder holding it at most kLongestFolderPath. None when
 // refused, with the reason in check.
-OwnedString ComposeLinkBelowPrograms(const WCHAR* subfolder, const WCHAR* name, const WCHAR* suffix,
-                                     bool blankBeforeEmptySuffix, std::size_t programsLength,
-                                     PathCheck& check);
+OwnedString ComposeLinkBelowPrograms(OperationRun& run, const WCHAR* subfolder, const WCHAR* name,
+                                     const WCHAR* suffix, bool blankBeforeEmptySuffix,
+                                     std::size_t programsLength, PathCheck& check);
 // A folder below the Programs folder, normalised in the same way: the relative path begins
 // with a backslash and names something below the Programs folder, whose path is at most
 // kLongestFolderPath characters. None when refused.
-OwnedString ComposeFolderBelowPrograms(const WCHAR* relativePath, std::size_t programsLength,
-                                       PathCheck& check);
+OwnedString ComposeFolderBelowPrograms(OperationRun& run, const WCHAR* relativePath,
+                                       std::size_t programsLength, PathCheck& check);
 
 // Each composition below the Programs folder joined to it: the full path, or none when the
 // Programs folder is empty or null or the composition is refused (reported). The link's path
 // is told as OperationEvent::LinkComposed.
-OwnedString ComposeLinkInPrograms(const WCHAR* programs, const WCHAR* subfolder, const WCHAR* name,
-                                  const WCHAR* suffix, bool blankBeforeEmptySuffix);
-OwnedString ComposeFolderInPrograms(const WCHAR* programs, const WCHAR* relativePath);
+OwnedString ComposeLinkInPrograms(OperationRun& run, const WCHAR* programs, const WCHAR* subfolder,
+                                  const WCHAR* name, const WCHAR* suffix,
+                                  bool blankBeforeEmptySuffix);
+OwnedString ComposeFolderInPrograms(OperationRun& run, const WCHAR* programs,
+                                    const WCHAR* relativePath);

@@ -8,6 +8,7 @@
 
 #include "InstallSupport/platform/win32.h"
 #include "InstallSupportProgramInterface/holders.h"
+#include "InstallSupportProgramInterface/operation_events.h"
 
 // True when no component of path below base is a reparse point. path is base followed by a
 // backslash and the components below it (base itself is not looked at: what leads to it is
@@ -16,21 +17,21 @@
 // the walk, since nothing below it exists. When the whole path exists it is opened without
 // following a reparse point (FILE_FLAG_OPEN_REPARSE_POINT) and its final path must be base's
 // own followed by the rest of path: that catches a link whose attributes do not show it.
-// False on the first reparse point or a file that lies elsewhere, reported to the observer
+// False on the first reparse point or a file that lies elsewhere, reported to run
 // (OperationEvent::ReparsePointRefused), and when the check itself cannot be made.
-bool NoReparsePointBelow(const WCHAR* base, const WCHAR* path);
+bool NoReparsePointBelow(OperationRun& run, const WCHAR* base, const WCHAR* path);
 
 // Creates the folders of path below base that are missing, one at a time from the top,
 // with the same check for every one that exists or that another process created first:
 // nothing is created through a reparse point. Each folder created is reported
 // (OperationEvent::FolderCreated). True when the whole path is then a folder.
-bool CreateFoldersBelow(const WCHAR* base, const WCHAR* path);
+bool CreateFoldersBelow(OperationRun& run, const WCHAR* base, const WCHAR* path);
 
 // NoReparsePointBelow for a file about to be written by a call that takes no flag against
 // following a link (IPersistFile::Save): and when the file seems missing, its name is tried
 // with a file made and at once deleted again (CREATE_NEW), which fails where a link that
 // leads nowhere holds the name unseen. False, reported, when the name is taken so.
-bool MayWriteFileBelow(const WCHAR* base, const WCHAR* path);
+bool MayWriteFileBelow(OperationRun& run, const WCHAR* base, const WCHAR* path);
 
 // What OpenFileBelow found.
 enum class FileBelow : unsigned char {
@@ -49,8 +50,8 @@ enum class FileBelow : unsigned char {
 // FILE_FLAG_OPEN_REPARSE_POINT; then the opened handle itself must be no reparse point (its
 // own attributes) and lie where path says (its final path). What is read through the handle
 // is what was judged, whatever is put at the path after the check.
-FileBelow OpenFileBelow(const WCHAR* base, const WCHAR* path, OwnedHandle& file);
+FileBelow OpenFileBelow(OperationRun& run, const WCHAR* base, const WCHAR* path, OwnedHandle& file);
 
 // The final path of an opened file or folder (GetFinalPathNameByHandleW, "\\?\" and the path
 // where every link on the way led), or none with the failure reported with path.
-OwnedString TakeFinalPath(HANDLE item, const WCHAR* path);
+OwnedString TakeFinalPath(OperationRun& run, HANDLE item, const WCHAR* path);
