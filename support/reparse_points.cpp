@@ -58,7 +58,8 @@ Place PlaceOf(OperationRun& run, HANDLE item, const WCHAR* base, const WCHAR* pa
 // failed; reported).
 enum class Found { Nothing, Item, Refused };
 
-Found LiesWhereItSays(OperationRun& run, const WCHAR* base, const WCHAR* path, std::size_t baseLength) {
+Found LiesWhereItSays(OperationRun& run, const WCHAR* base, const WCHAR* path,
+                      std::size_t baseLength) {
     OwnedHandle item(OpenItself(path));
     if (!item) {
         // Gone since it was looked at: nothing is there to lead anywhere.
@@ -67,7 +68,7 @@ Found LiesWhereItSays(OperationRun& run, const WCHAR* base, const WCHAR* path, s
         return Found::Refused;
     }
     return PlaceOf(run, item.get(), base, path, baseLength) == Place::Here ? Found::Item
-                                                                      : Found::Refused;
+                                                                           : Found::Refused;
 }
 
 // What a step of the walk decided: go on, stop at a missing component, stop at a reparse
