@@ -36,8 +36,8 @@ bool IsSystemFolder(const WCHAR* folder) {
 
 // Whether the shell lists nothing in the folder; otherwise what keeps it, told (a failure of
 // the listing has been told where it happened).
-bool ShellShowsItEmpty(const WCHAR* path, FolderRemoval& kept) {
-    const int listed = ShellListsNothing(path);
+bool ShellShowsItEmpty(ShellDesktop& shell, const WCHAR* path, FolderRemoval& kept) {
+    const int listed = ShellListsNothing(shell, path);
     if (listed == 0) return true;
     if (listed == ERROR_FILE_EXISTS) {
         Kept(path, ERROR_FILE_EXISTS, CodeKind::Win32Error);
@@ -63,7 +63,7 @@ bool RemoveHeldFolderIfEmpty(HeldFolders& held, HeldSystemFolders& systemFolders
     const WCHAR* path = held.InnermostPath();
     if (IsSystemFolder(path, systemFolders.Folders())) return false;
     FolderRemoval kept{FolderOutcome::NotEmpty};
-    if (!ShellShowsItEmpty(path, kept)) return false;
+    if (!ShellShowsItEmpty(systemFolders.Desktop(), path, kept)) return false;
     // Through the handle held since the folder was judged, never by its name again.
     OwnedString removed(JoinTexts({path}));
     if (!held.RemoveInnermost()) return false;  // reported
@@ -77,7 +77,11 @@ FolderRemoval RemoveFolderIfShellEmpty(const WCHAR* path) {
         return {FolderOutcome::Missing};
     }
     FolderRemoval kept{FolderOutcome::NotEmpty};
-    if (!ShellShowsItEmpty(path, kept)) return kept;
+    {
+        // Everything the listing obtained goes back before the folder is removed.
+        ShellDesktop shell;
+        if (!ShellShowsItEmpty(shell, path, kept)) return kept;
+    }
     if (_wrmdir(path) != 0) {
         ReportFailure("_wrmdir", static_cast<unsigned long>(errno), CodeKind::Errno);
         return {FolderOutcome::RemovalFailed};
