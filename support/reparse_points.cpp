@@ -28,9 +28,10 @@ HANDLE OpenItself(const WCHAR* path) {
 enum class Place { Here, Elsewhere, Unknown };
 
 // The opened item's final path is base's own followed by the rest of path: no link that the
-// attributes did not show (a file link under Wine shows none) leads elsewhere. Elsewhere and
-// Unknown are reported.
-Place PlaceOf(HANDLE item, const WCHAR* base, const WCHAR* path, std::size_t baseLength) {
+// attributes did not show (a file link under Wine shows none) leads elsewhere. Unknown is
+// reported; Elsewhere gives the final path in leadsTo, for the caller to report.
+Place PlaceOf(HANDLE item, const WCHAR* base, const WCHAR* path, std::size_t baseLength,
+              OwnedString& leadsTo) {
     OwnedHandle folder(OpenItself(base));
     if (!folder) {
         ReportLastError("CreateFileW", base);
@@ -48,7 +49,7 @@ Place PlaceOf(HANDLE item, const WCHAR* base, const WCHAR* path, std::size_t bas
         ReportLastError("CompareStringOrdinal", path);
         return Place::Unknown;
     }
-    RefuseReparsePoint(path, itemPath.get());
+    leadsTo = static_cast<OwnedString&&>(itemPath);
     return Place::Elsewhere;
 }
 
@@ -60,7 +61,10 @@ bool LiesWhereItSays(const WCHAR* base, const WCHAR* path, std::size_t baseLengt
         ReportLastError("CreateFileW", path);
         return false;
     }
-    return PlaceOf(item.get(), base, path, baseLength) == Place::Here;
+    OwnedString leadsTo;
+    const Place place = PlaceOf(item.get(), base, path, baseLength, leadsTo);
+    if (place == Place::Elsewhere) RefuseReparsePoint(path, leadsTo.get());
+    return place == Place::Here;
 }
 
 // What a step of the walk decided: go on, stop at a missing component, stop at a reparse
@@ -177,8 +181,12 @@ bool MayWriteFileBelow(const WCHAR* base, const WCHAR* path) {
     return true;
 }
 
-FileBelow OpenFileBelow(const WCHAR* base, const WCHAR* path, OwnedHandle& file) {
-    file.reset();
+namespace {
+
+// The components of path below base judged by their own attributes, from the top: Opened when
+// nothing keeps the file from being opened (every one there, none a reparse point, the last
+// one no folder), else what does.
+FileBelow JudgeComponents(const WCHAR* base, const WCHAR* path) {
     DWORD attributes = INVALID_FILE_ATTRIBUTES;
     const Step walked = WalkBelow(base, path, [&attributes](const WCHAR* component) {
         attributes = GetFileAttributesW(component);
@@ -195,36 +203,47 @@ FileBelow OpenFileBelow(const WCHAR* base, const WCHAR* path, OwnedHandle& file)
             break;
     }
     // A folder of the file's name holds no file.
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileBelow::Missing;
+    return attributes & FILE_ATTRIBUTE_DIRECTORY ? FileBelow::Missing : FileBelow::Opened;
+}
 
-    // Whatever the name has become since it was looked at, OPEN_EXISTING creates nothing, and
-    // the flag opens a link itself rather than what it leads to.
+}  // namespace
+
+FileBelow OpenFileBelow(const WCHAR* base, const WCHAR* path, OwnedHandle& file) {
+    file.reset();
+    // Whatever the name is, OPEN_EXISTING creates nothing, and the flag opens a link itself
+    // rather than what it leads to.
     file.reset(CreateFileW(path, GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!file) return IsMissingError(GetLastError()) ? FileBelow::Missing : FileBelow::OpenFailed;
+    if (!file) {
+        // What keeps the file from being opened: a component that is missing, a folder, or a
+        // reparse point (a link that leads nowhere reads as missing) is told by the components'
+        // own attributes; otherwise the open's own failure is given.
+        const DWORD error = GetLastError();
+        const FileBelow judged = JudgeComponents(base, path);
+        if (judged != FileBelow::Opened) return judged;
+        SetLastError(error);
+        return IsMissingError(error) ? FileBelow::Missing : FileBelow::OpenFailed;
+    }
 
-    // The handle is judged, not the name again: what is read through it is what was judged.
+    // The handle is judged, not the name: what is read through it is what was judged. A file
+    // that is no reparse point and lies where its path says was reached through none; only
+    // when it is not are the components looked at, to tell the first that is one.
     BY_HANDLE_FILE_INFORMATION information;
     if (!GetFileInformationByHandle(file.get(), &information)) {
         ReportLastError("GetFileInformationByHandle", path);
         file.reset();
         return FileBelow::CheckFailed;
     }
-    if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-        RefuseReparsePoint(path);
-        file.reset();
-        return FileBelow::ReparsePoint;
-    }
-    switch (PlaceOf(file.get(), base, path, TextLength(base))) {
-        case Place::Here:
-            return FileBelow::Opened;
-        case Place::Elsewhere:
-            file.reset();
-            return FileBelow::ReparsePoint;
-        case Place::Unknown:
-            break;
-    }
+    OwnedString leadsTo;
+    const Place place = information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT
+                            ? Place::Elsewhere
+                            : PlaceOf(file.get(), base, path, TextLength(base), leadsTo);
+    if (place == Place::Here) return FileBelow::Opened;
     file.reset();
-    return FileBelow::CheckFailed;
+    const FileBelow judged = JudgeComponents(base, path);
+    if (judged != FileBelow::Opened) return judged;
+    if (place == Place::Unknown) return FileBelow::CheckFailed;
+    RefuseReparsePoint(path, leadsTo.get());
+    return FileBelow::ReparsePoint;
 }

@@ -37,6 +37,9 @@ TEST_F(HelpProgramFaults, OneRunReadsTheReleaseInformationOnceAndAsksForTheProgr
     EXPECT_EQ(sim::Calls("CreateFileW"), 2 + 1);
     EXPECT_EQ(sim::Calls("AccessCheck"), 1);
     EXPECT_EQ(sim::Calls("SHGetSpecialFolderPathW"), 1);
+    // The release file, opened where its path says, is judged by its handle alone: none of its
+    // components is looked at by its attributes.
+    EXPECT_EQ(sim::Calls("GetFileAttributesW"), 0);
 }
 
 // Whatever fails, the program ends with 0, gives back everything it obtained and writes
