@@ -176,7 +176,8 @@ public:
           viewer_(viewer),
           done_(done),
           systemFolders_(systemFolders),
-          bounds_(bounds) {}
+          bounds_(bounds),
+          held_(run) {}
 
     // Searches the Programs folder.
     void Run() {
@@ -184,7 +185,7 @@ public:
         length_ = TextLength(programs);
         if (!MayHoldHelpFolders(length_)) return;
         CopyText(path_, programs);
-        Folder(false);
+        Folder(false, 0);
         if (stopped_ == Stop::None) return;
         TraceLine line = run_.Line();
         line.Text(TEXT("stopped the search after "));
@@ -199,8 +200,9 @@ public:
     }
 
 private:
-    // Lists the folder at path_; true when something in it was deleted or removed.
-    bool Folder(bool isHelp) {
+    // Lists the folder at path_, depth folders below the Programs folder; true when something
+    // in it was deleted or removed.
+    bool Folder(bool isHelp, std::size_t depth) {
         if (listed_ == bounds_.folders) {
             stopped_ = Stop::Folders;
             return false;
@@ -229,7 +231,9 @@ private:
                 const bool help = SameText(entry.cFileName, kHelpFolder);
                 if (!(help ? MayHoldLinks(below) : MayHoldHelpFolders(below))) continue;
                 Append(entry.cFileName);
-                if (Folder(help) && RemovedIfEmpty()) changed = true;
+                if (Folder(help, depth + 1) && RemovedIfEmpty()) changed = true;
+                // Left for the next folder listed here: none below this one stays held.
+                while (held_.Depth() > depth) held_.ReleaseInnermost();
                 Cut(length);
             } else if (isHelp && below <= kLongestLinkPath && IsHelpLinkName(entry.cFileName)) {
                 if (Link(entry.cFileName, length)) changed = true;
@@ -241,8 +245,8 @@ private:
     }
 
     // Judges the link name in the folder at path_ (its path length): true when it was
-    // deleted. The folders on its way are held from the Programs folder down, and judged
-    // again by their handles: what was listed is only a name.
+    // deleted. The folders on its way are held from the Programs folder down and judged by
+    // their handles (what was listed is only a name), each once while the search is inside it.
     bool Link(const WCHAR* name, std::size_t length) {
         Append(name);
         const bool done = done_ && SameText(path_, done_);
@@ -253,23 +257,21 @@ private:
             return false;
         }
         ++loaded_;
-        HeldFolders held(run_);
-        if (HoldWithPatience(held, programs_, path_, false, kLinkPatience) != Held::Done)
+        if (HoldMoreWithPatience(held_, programs_, path_, kLinkPatience) != Held::Done)
             return false;
         Append(name);
         // One gone since it was listed is not told.
         const bool deleted =
-            DeleteHeldHelpLink(run_, held, name, path_, viewer_, Takes::ThisInstallations, false);
+            DeleteHeldHelpLink(run_, held_, name, path_, viewer_, Takes::ThisInstallations, false);
         Cut(length);
         return deleted;
     }
 
     // Removes the folder at path_ when the shell lists nothing in it: true when it is gone.
     bool RemovedIfEmpty() {
-        HeldFolders held(run_);
-        switch (HoldWithPatience(held, programs_, path_, false, kLinkPatience)) {
+        switch (HoldMoreWithPatience(held_, programs_, path_, kLinkPatience)) {
             case Held::Done:
-                return RemoveHeldFolderIfEmpty(held, systemFolders_);
+                return RemoveHeldFolderIfEmpty(held_, systemFolders_);
             case Held::Missing:
                 return true;  // gone already
             default:
@@ -295,6 +297,9 @@ private:
     const WCHAR* done_;
     HeldSystemFolders& systemFolders_;
     HelpLinkSearchBounds bounds_;
+    // The folders from the Programs folder down to the one the search is in, as far as a link
+    // or a removal there needed them.
+    HeldFolders held_;
     std::size_t listed_ = 0;                                   // folders opened to be listed
     std::size_t loaded_ = 0;                                   // links loaded to be judged
     enum class Stop : unsigned char { None, Folders, Links };  // what ended the search

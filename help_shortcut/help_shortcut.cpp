@@ -13,7 +13,7 @@ OwnedString ComposeHelpSubfolder(const WCHAR* folder) {
 }
 
 OwnedString TakeInstallRoot() {
-    OwnedString root(TakeText(GetInstallRoot));
+    OwnedString root(TakeProgramInstallRoot());
     if (root && root.get()[0] == 0) root.reset();
     return root;
 }

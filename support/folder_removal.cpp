@@ -36,8 +36,9 @@ bool IsSystemFolder(OperationRun& run, const WCHAR* folder) {
 
 // Whether the shell lists nothing in the folder; otherwise what keeps it, told (a failure of
 // the listing has been told where it happened).
-bool ShellShowsItEmpty(OperationRun& run, const WCHAR* path, FolderRemoval& kept) {
-    const int listed = ShellListsNothing(run, path);
+bool ShellShowsItEmpty(OperationRun& run, ShellDesktop& shell, const WCHAR* path,
+                       FolderRemoval& kept) {
+    const int listed = ShellListsNothing(run, shell, path);
     if (listed == 0) return true;
     if (listed == ERROR_FILE_EXISTS) {
         Kept(run, path, ERROR_FILE_EXISTS, CodeKind::Win32Error);
@@ -64,7 +65,7 @@ bool RemoveHeldFolderIfEmpty(HeldFolders& held, HeldSystemFolders& systemFolders
     const WCHAR* path = held.InnermostPath();
     if (IsSystemFolder(run, path, systemFolders.Folders())) return false;
     FolderRemoval kept{FolderOutcome::NotEmpty};
-    if (!ShellShowsItEmpty(run, path, kept)) return false;
+    if (!ShellShowsItEmpty(run, systemFolders.Desktop(), path, kept)) return false;
     // Through the handle held since the folder was judged, never by its name again.
     OwnedString removed(JoinTexts({path}));
     if (!held.RemoveInnermost()) return false;  // reported
@@ -78,7 +79,11 @@ FolderRemoval RemoveFolderIfShellEmpty(OperationRun& run, const WCHAR* path) {
         return {FolderOutcome::Missing};
     }
     FolderRemoval kept{FolderOutcome::NotEmpty};
-    if (!ShellShowsItEmpty(run, path, kept)) return kept;
+    {
+        // Everything the listing obtained goes back before the folder is removed.
+        ShellDesktop shell;
+        if (!ShellShowsItEmpty(run, shell, path, kept)) return kept;
+    }
     if (_wrmdir(path) != 0) {
         run.ReportFailure("_wrmdir", static_cast<unsigned long>(errno), CodeKind::Errno);
         return {FolderOutcome::RemovalFailed};

@@ -13,8 +13,8 @@ using NtCreateFileFunction = NTSTATUS(WINAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATT
                                                ULONG, ULONG, PVOID, ULONG);
 using NtStatusToErrorFunction = ULONG(WINAPI*)(NTSTATUS);
 
-// ntdll is mapped into every process: binding by name loads nothing. Bound at each hold, not
-// once per process, so that every run makes the same calls.
+// ntdll is mapped into every process: binding by name loads nothing. Bound once by each set of
+// held folders, not once per process, so that every run makes the same calls.
 FARPROC NtFunction(OperationRun& run, const char* name) {
     HMODULE ntdll = GetModuleHandleW(TEXT("ntdll.dll"));
     FARPROC address = ntdll ? GetProcAddress(ntdll, name) : nullptr;
@@ -122,15 +122,15 @@ constexpr ACCESS_MASK kFolderAccess =
 Held HeldFolders::Hold(const WCHAR* base, const WCHAR* path, bool create) {
     while (depth_ > 0) ReleaseInnermost();
     handles_[0].reset();
-    full_ = JoinTexts({path});
-    path_ = JoinTexts({path});
     finals_[0].reset();
-    create_ = NtFunction(run_, "NtCreateFile");
-    toError_ = create_ ? NtFunction(run_, "RtlNtStatusToDosError") : nullptr;
-    if (!create_ || !toError_) return Held::Failed;
     const std::size_t baseLength = TextLength(base);
     ends_[0] = baseLength;
-    path_.get()[baseLength] = 0;
+    Aim(path);
+    if (!create_) {
+        create_ = NtFunction(run_, "NtCreateFile");
+        toError_ = create_ ? NtFunction(run_, "RtlNtStatusToDosError") : nullptr;
+    }
+    if (!create_ || !toError_) return Held::Failed;
 
     // The base by its name; deletion is not shared, so that on Windows it stays where it is.
     handles_[0].reset(
@@ -144,10 +144,33 @@ Held HeldFolders::Hold(const WCHAR* base, const WCHAR* path, bool create) {
     }
     finals_[0] = TakeFinalPath(run_, handles_[0].get(), base);
     if (!finals_[0].get()) return Held::Failed;
+    return HoldRest(create);
+}
 
+Held HeldFolders::HoldMore(const WCHAR* base, const WCHAR* path, bool create) {
+    if (!handles_[0] || !Continues(path)) return Hold(base, path, create);
+    Aim(path);
+    return HoldRest(create);
+}
+
+bool HeldFolders::Continues(const WCHAR* path) const {
+    const std::size_t end = ends_[depth_];
+    const WCHAR* held = path_.get();
+    for (std::size_t i = 0; i < end; ++i)
+        if (path[i] != held[i]) return false;  // a shorter path differs at its terminator
+    return path[end] == 0 || path[end] == '\\' || (end > 0 && path[end - 1] == '\\');
+}
+
+void HeldFolders::Aim(const WCHAR* path) {
+    full_ = JoinTexts({path});
+    path_ = JoinTexts({path});
+    path_.get()[ends_[depth_]] = 0;
+}
+
+Held HeldFolders::HoldRest(bool create) {
     const WCHAR* text = full_.get();
     const std::size_t length = TextLength(text);
-    std::size_t start = baseLength;
+    std::size_t start = ends_[depth_];
     while (start < length) {
         while (start < length && text[start] == '\\') ++start;
         std::size_t end = start;
@@ -325,14 +348,30 @@ bool DeleteThroughHandle(OperationRun& run, HANDLE file, const WCHAR* path) {
     return MarkForDeletion(run, file, path);
 }
 
-Held HoldWithPatience(HeldFolders& held, const WCHAR* base, const WCHAR* path, bool create,
-                      const Patience& patience) {
-    const Held result = WithPatience(patience, [&] { return held.Hold(base, path, create); });
+namespace {
+
+// A hold tried again while it is Busy; a Busy at the end is reported.
+template <class Attempt>
+Held HeldWithPatience(HeldFolders& held, const WCHAR* path, const Patience& patience,
+                      Attempt attempt) {
+    const Held result = WithPatience(patience, attempt);
     if (result == Held::Busy) {
         SetLastError(ERROR_SHARING_VIOLATION);
         held.Run().ReportLastError("NtCreateFile", path);
     }
     return result;
+}
+
+}  // namespace
+
+Held HoldWithPatience(HeldFolders& held, const WCHAR* base, const WCHAR* path, bool create,
+                      const Patience& patience) {
+    return HeldWithPatience(held, path, patience, [&] { return held.Hold(base, path, create); });
+}
+
+Held HoldMoreWithPatience(HeldFolders& held, const WCHAR* base, const WCHAR* path,
+                          const Patience& patience) {
+    return HeldWithPatience(held, path, patience, [&] { return held.HoldMore(base, path, false); });
 }
 
 Held OpenFileWithPatience(const HeldFolders& held, const WCHAR* name, HeldFileOpen how,

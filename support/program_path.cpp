@@ -17,6 +17,14 @@ int DeliverProgramPath(WCHAR* buffer, int capacity) {
     return DeliverText(path ? path.get() : TEXT(""), buffer, capacity);
 }
 
+// The installation root: four folders above the program's own.
+void CutToInstallRoot(WCHAR* path) {
+    for (int pass = 0; pass < 5; ++pass) {
+        StripLastComponent(path);
+        PathRemoveBackslashW(path);
+    }
+}
+
 }  // namespace
 
 OwnedString TakeProgramPath() {
@@ -31,9 +39,12 @@ int GetModulePath(WCHAR* buffer, int capacity) { return DeliverProgramPath(buffe
 int GetInstallRoot(WCHAR* buffer, int capacity) {
     const int result = DeliverProgramPath(buffer, capacity);
     if (result != 0 || buffer[0] == 0) return result;  // no program path: no root either
-    for (int pass = 0; pass < 5; ++pass) {
-        StripLastComponent(buffer);
-        PathRemoveBackslashW(buffer);
-    }
+    CutToInstallRoot(buffer);
     return 0;
+}
+
+OwnedString TakeProgramInstallRoot() {
+    OwnedString root(TakeProgramPath());
+    if (root) CutToInstallRoot(root.get());
+    return root;
 }

@@ -28,10 +28,10 @@ HANDLE OpenItself(const WCHAR* path) {
 enum class Place { Here, Elsewhere, Unknown };
 
 // The opened item's final path is base's own followed by the rest of path: no link that the
-// attributes did not show (a file link under Wine shows none) leads elsewhere. Elsewhere and
-// Unknown are reported.
+// attributes did not show (a file link under Wine shows none) leads elsewhere. Unknown is
+// reported; Elsewhere gives the final path in leadsTo, for the caller to report.
 Place PlaceOf(OperationRun& run, HANDLE item, const WCHAR* base, const WCHAR* path,
-              std::size_t baseLength) {
+              std::size_t baseLength, OwnedString& leadsTo) {
     OwnedHandle folder(OpenItself(base));
     if (!folder) {
         run.ReportLastError("CreateFileW", base);
@@ -49,7 +49,7 @@ Place PlaceOf(OperationRun& run, HANDLE item, const WCHAR* base, const WCHAR* pa
         run.ReportLastError("CompareStringOrdinal", path);
         return Place::Unknown;
     }
-    RefuseReparsePoint(run, path, itemPath.get());
+    leadsTo = static_cast<OwnedString&&>(itemPath);
     return Place::Elsewhere;
 }
 
@@ -67,8 +67,10 @@ Found LiesWhereItSays(OperationRun& run, const WCHAR* base, const WCHAR* path,
         run.ReportLastError("CreateFileW", path);
         return Found::Refused;
     }
-    return PlaceOf(run, item.get(), base, path, baseLength) == Place::Here ? Found::Item
-                                                                           : Found::Refused;
+    OwnedString leadsTo;
+    const Place place = PlaceOf(run, item.get(), base, path, baseLength, leadsTo);
+    if (place == Place::Elsewhere) RefuseReparsePoint(run, path, leadsTo.get());
+    return place == Place::Here ? Found::Item : Found::Refused;
 }
 
 // What a step of the walk decided: go on, stop at a missing component, stop at a reparse
@@ -194,9 +196,12 @@ bool MayWriteFileBelow(OperationRun& run, const WCHAR* base, const WCHAR* path) 
     return true;
 }
 
-FileBelow OpenFileBelow(OperationRun& run, const WCHAR* base, const WCHAR* path,
-                        OwnedHandle& file) {
-    file.reset();
+namespace {
+
+// The components of path below base judged by their own attributes, from the top: Opened when
+// nothing keeps the file from being opened (every one there, none a reparse point, the last
+// one no folder), else what does.
+FileBelow JudgeComponents(OperationRun& run, const WCHAR* base, const WCHAR* path) {
     DWORD attributes = INVALID_FILE_ATTRIBUTES;
     const Step walked = WalkBelow(base, path, [&run, &attributes](const WCHAR* component) {
         attributes = GetFileAttributesW(component);
@@ -213,36 +218,48 @@ FileBelow OpenFileBelow(OperationRun& run, const WCHAR* base, const WCHAR* path,
             break;
     }
     // A folder of the file's name holds no file.
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileBelow::Missing;
+    return attributes & FILE_ATTRIBUTE_DIRECTORY ? FileBelow::Missing : FileBelow::Opened;
+}
 
-    // Whatever the name has become since it was looked at, OPEN_EXISTING creates nothing, and
-    // the flag opens a link itself rather than what it leads to.
+}  // namespace
+
+FileBelow OpenFileBelow(OperationRun& run, const WCHAR* base, const WCHAR* path,
+                        OwnedHandle& file) {
+    file.reset();
+    // Whatever the name is, OPEN_EXISTING creates nothing, and the flag opens a link itself
+    // rather than what it leads to.
     file.reset(CreateFileW(path, GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!file) return IsMissingError(GetLastError()) ? FileBelow::Missing : FileBelow::OpenFailed;
+    if (!file) {
+        // What keeps the file from being opened: a component that is missing, a folder, or a
+        // reparse point (a link that leads nowhere reads as missing) is told by the components'
+        // own attributes; otherwise the open's own failure is given.
+        const DWORD error = GetLastError();
+        const FileBelow judged = JudgeComponents(run, base, path);
+        if (judged != FileBelow::Opened) return judged;
+        SetLastError(error);
+        return IsMissingError(error) ? FileBelow::Missing : FileBelow::OpenFailed;
+    }
 
-    // The handle is judged, not the name again: what is read through it is what was judged.
+    // The handle is judged, not the name: what is read through it is what was judged. A file
+    // that is no reparse point and lies where its path says was reached through none; only
+    // when it is not are the components looked at, to tell the first that is one.
     BY_HANDLE_FILE_INFORMATION information;
     if (!GetFileInformationByHandle(file.get(), &information)) {
         run.ReportLastError("GetFileInformationByHandle", path);
         file.reset();
         return FileBelow::CheckFailed;
     }
-    if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-        RefuseReparsePoint(run, path);
-        file.reset();
-        return FileBelow::ReparsePoint;
-    }
-    switch (PlaceOf(run, file.get(), base, path, TextLength(base))) {
-        case Place::Here:
-            return FileBelow::Opened;
-        case Place::Elsewhere:
-            file.reset();
-            return FileBelow::ReparsePoint;
-        case Place::Unknown:
-            break;
-    }
+    OwnedString leadsTo;
+    const Place place = information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT
+                            ? Place::Elsewhere
+                            : PlaceOf(run, file.get(), base, path, TextLength(base), leadsTo);
+    if (place == Place::Here) return FileBelow::Opened;
     file.reset();
-    return FileBelow::CheckFailed;
+    const FileBelow judged = JudgeComponents(run, base, path);
+    if (judged != FileBelow::Opened) return judged;
+    if (place == Place::Unknown) return FileBelow::CheckFailed;
+    RefuseReparsePoint(run, path, leadsTo.get());
+    return FileBelow::ReparsePoint;
 }

@@ -3,6 +3,7 @@
 
 #include "InstallSupportProgramInterface/holders.h"
 #include "InstallSupportProgramInterface/operation_events.h"
+#include "InstallSupportProgramInterface/shell_desktop.h"
 #include "InstallSupportProgramInterface/shell_identifiers.h"
 
 namespace {
@@ -10,21 +11,18 @@ namespace {
 // A call that reported success but handed out nothing counts as failed with E_FAIL.
 HRESULT NotObtained(HRESULT result) { return FAILED(result) ? result : E_FAIL; }
 
-// What the shell check of RemoveFolderIfEmpty holds.
-struct ShellListing {
-    ShellListing() = default;
-    ShellListing(const ShellListing&) = delete;
-    ShellListing& operator=(const ShellListing&) = delete;
+// What one listing holds beside the desktop's; given back before the desktop's.
+struct FolderListing {
+    explicit FolderListing(const ShellDesktop& shell)
+        : fetched{nullptr, ItemListTraits(&shell.allocator)},
+          parsed{nullptr, ItemListTraits(&shell.allocator)} {}
+    FolderListing(const FolderListing&) = delete;
+    FolderListing& operator=(const FolderListing&) = delete;
 
-    ComInitialization com{CoInitialize(nullptr)};
-    ComPointer<IShellFolder> created;  // the desktop object made by class
-    ComPointer<IShellFolder> desktop;  // the desktop folder, the one that is used
-    ComPointer<IMalloc> allocator;
     ComPointer<IShellFolder> directory;
     ComPointer<IEnumIDList> enumerator;
-    OwnedItemList fetched{nullptr, ItemListTraits(&allocator)};  // the first item listed
-    // The directory's item identifier list.
-    OwnedItemList parsed{nullptr, ItemListTraits(&allocator)};
+    OwnedItemList fetched;  // the first item listed
+    OwnedItemList parsed;   // the directory's item identifier list
 };
 
 }  // namespace
@@ -38,34 +36,43 @@ struct ShellListing {
 //   item matches, and the directory counts as empty; any other result gives E_FAIL.
 // In each of these cases nothing is removed and nothing not obtained is used.
 // The listing gives 0 when the shell lists nothing in the folder, else the failure or
-// ERROR_FILE_EXISTS; what it obtained is given back when it returns.
-int ShellListsNothing(OperationRun& run, const WCHAR* path) {
-    ShellListing held;
-    HRESULT result = CoCreateInstance(kShellDesktop, nullptr, CLSCTX_INPROC_SERVER, kShellFolder,
-                                      held.created.putVoid());
-    if (FAILED(result)) return run.ReportResult("CoCreateInstance", result);
-    if (!held.created) return run.ReportResult("CoCreateInstance", E_FAIL);
+// ERROR_FILE_EXISTS; what it obtained for this folder is given back when it returns, what the
+// desktop holds when the desktop goes.
+int ShellListsNothing(OperationRun& run, ShellDesktop& shell, const WCHAR* path) {
+    FolderListing held(shell);
+    HRESULT result;
+    if (!shell.created) {
+        if (!shell.com) shell.com.reset(CoInitialize(nullptr));
+        result = CoCreateInstance(kShellDesktop, nullptr, CLSCTX_INPROC_SERVER, kShellFolder,
+                                  shell.created.putVoid());
+        if (FAILED(result)) return run.ReportResult("CoCreateInstance", result);
+        if (!shell.created) return run.ReportResult("CoCreateInstance", E_FAIL);
+    }
 
     {
         // The string copy of the path lives only for the parsing.
         OwnedBstr copy(SysAllocString(path));
         if (!copy.get()) return run.ReportResult("SysAllocString", E_OUTOFMEMORY);
-        result = SHGetDesktopFolder(held.desktop.put());
-        if (FAILED(result) || !held.desktop)
-            return run.ReportResult("SHGetDesktopFolder", NotObtained(result));
-        result = held.desktop->ParseDisplayName(nullptr, nullptr, copy.get(), nullptr,
-                                                held.parsed.put(), nullptr);
+        if (!shell.desktop) {
+            result = SHGetDesktopFolder(shell.desktop.put());
+            if (FAILED(result) || !shell.desktop)
+                return run.ReportResult("SHGetDesktopFolder", NotObtained(result));
+        }
+        result = shell.desktop->ParseDisplayName(nullptr, nullptr, copy.get(), nullptr,
+                                                 held.parsed.put(), nullptr);
     }
     if (FAILED(result) || !held.parsed)
         return run.ReportResult("IShellFolder::ParseDisplayName", NotObtained(result));
 
-    result = held.desktop->BindToObject(held.parsed.get(), nullptr, kShellFolder,
-                                        held.directory.putVoid());
+    result = shell.desktop->BindToObject(held.parsed.get(), nullptr, kShellFolder,
+                                         held.directory.putVoid());
     if (FAILED(result) || !held.directory)
         return run.ReportResult("IShellFolder::BindToObject", NotObtained(result));
-    result = SHGetMalloc(held.allocator.put());
-    if (FAILED(result) || !held.allocator)
-        return run.ReportResult("SHGetMalloc", NotObtained(result));
+    if (!shell.allocator) {
+        result = SHGetMalloc(shell.allocator.put());
+        if (FAILED(result) || !shell.allocator)
+            return run.ReportResult("SHGetMalloc", NotObtained(result));
+    }
 
     result = held.directory->EnumObjects(nullptr, SHCONTF_NONFOLDERS, held.enumerator.put());
     if (FAILED(result)) return run.ReportResult("IShellFolder::EnumObjects", result);
@@ -81,4 +88,9 @@ int ShellListsNothing(OperationRun& run, const WCHAR* path) {
         return run.ReportResult("IShellFolder::EnumObjects", E_FAIL);
     }
     return empty ? 0 : ERROR_FILE_EXISTS;
+}
+
+int ShellListsNothing(OperationRun& run, const WCHAR* path) {
+    ShellDesktop shell;
+    return ShellListsNothing(run, shell, path);
 }

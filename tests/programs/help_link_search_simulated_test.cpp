@@ -1,6 +1,7 @@
 // The remover's search for this installation's help links, where only the simulation shows
 // what it looks at: the trace of every link it judges, and the calls it makes.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "help_shortcut/install_help_shortcut.h"
@@ -50,6 +51,32 @@ TEST_F(HelpLinkSearch, TheSearchEntersNoReparsePoint) {
         EXPECT_EQ(line.find(u"Planted"), std::u16string::npos) << sim::Utf8(line);
     EXPECT_EQ(sim::fs::Read(victimLink), link);
     EXPECT_FALSE(sim::fs::Exists(kLink));
+}
+
+// Earlier revisions' links beside the installed one: each further link costs the open of
+// that link alone. The folders on its way are held once while the search is in them, so
+// neither the Programs folder (opened by name) nor a folder below it (relative to the one
+// above) is opened again for it.
+TEST_F(HelpLinkSearch, EachFurtherLinkInAFolderOpensOnlyThatLink) {
+    auto removeWithEarlierLinks = [](int earlier) {
+        Install();
+        const auto link = sim::fs::Read(kLink);
+        EXPECT_TRUE(link);
+        if (!link) return std::pair<int, int>{};
+        for (int revision = 1; revision <= earlier; ++revision) {
+            const std::u16string name = u"TALVO Help " + sim::Utf16(std::to_string(revision));
+            EXPECT_TRUE(sim::fs::Write(kPrograms + u"\\Acme\\Help\\" + name + u".lnk", *link));
+        }
+        const int byName = sim::Calls("CreateFileW"), relative = sim::Calls("NtCreateFile");
+        Remove();
+        EXPECT_FALSE(sim::fs::Exists(kPrograms + u"\\Acme"));
+        return std::pair<int, int>{sim::Calls("CreateFileW") - byName,
+                                   sim::Calls("NtCreateFile") - relative};
+    };
+    const auto [oneByName, oneRelative] = removeWithEarlierLinks(1);
+    const auto [fourByName, fourRelative] = removeWithEarlierLinks(4);
+    EXPECT_EQ(fourByName, oneByName);
+    EXPECT_EQ(fourRelative - oneRelative, 3);
 }
 
 }  // namespace

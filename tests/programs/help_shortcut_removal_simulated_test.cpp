@@ -128,6 +128,23 @@ TEST_F(HelpShortcutRemovalFaults, TheFolderChecksRunWithinOneComInitialisation) 
     EXPECT_EQ(sim::ComInitializationDepth(), 0);
 }
 
+// The shell's desktop is set up once for both folder checks: the desktop object, the desktop
+// folder and the allocator obtained by the first listing serve the second too.
+TEST_F(HelpShortcutRemovalFaults, TheFolderChecksShareOneDesktop) {
+    Install();
+    const char* setup[] = {"CoInitialize", "SHGetDesktopFolder", "SHGetMalloc",
+                           "IShellFolder::EnumObjects", "CoUninitialize"};
+    std::vector<int> before;
+    for (const char* call : setup) before.push_back(sim::Calls(call));
+    EXPECT_EQ(Remove(), 0);
+    EXPECT_FALSE(sim::fs::Exists(Product(sim::shell::kUserPrograms)));
+    std::vector<int> made;
+    for (std::size_t i = 0; i < std::size(setup); ++i)
+        made.push_back(sim::Calls(setup[i]) - before[i]);
+    // The program's own initialisation and the desktop's, each ended once; two listings.
+    EXPECT_EQ(made, (std::vector<int>{2, 1, 1, 2, 2}));
+}
+
 struct RightsCase {
     const char* description;
     Rights installer;

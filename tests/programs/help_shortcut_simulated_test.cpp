@@ -37,6 +37,11 @@ TEST_F(HelpProgramFaults, OneRunReadsTheReleaseInformationOnceAndAsksForTheProgr
     EXPECT_EQ(sim::Calls("CreateFileW"), 2 + 1);
     EXPECT_EQ(sim::Calls("AccessCheck"), 1);
     EXPECT_EQ(sim::Calls("SHGetSpecialFolderPathW"), 1);
+    // The release file, opened where its path says, is judged by its handle alone: none of its
+    // components is looked at by its attributes.
+    EXPECT_EQ(sim::Calls("GetFileAttributesW"), 0);
+    // The installation root from one request for the program's path.
+    EXPECT_EQ(sim::Calls("GetModuleFileNameW"), 1);
 }
 
 // Whatever fails, the program ends with 0, gives back everything it obtained and writes

@@ -57,6 +57,10 @@ public:
     // first missing folder, which is Missing, the folders above it held. Done when every folder
     // of path is held.
     Held Hold(const WCHAR* base, const WCHAR* path, bool create);
+    // Hold for a path that continues the innermost folder held (as a search goes down): only
+    // the folders below it are opened, each relative to the one above; the folders held stay
+    // as they were judged. Any other path, or none held yet, is held anew from base.
+    Held HoldMore(const WCHAR* base, const WCHAR* path, bool create);
 
     // The folders held below base; 0 when only base is held (or nothing).
     std::size_t Depth() const { return depth_; }
@@ -85,9 +89,15 @@ private:
     // A folder path of MAX_PATH characters has at most this many components.
     static constexpr std::size_t kMostFolders = MAX_PATH / 2 + 1;
     Held HoldBelow(const WCHAR* name, std::size_t end, bool create);
+    // Whether path is the innermost held folder's path followed by nothing or a separator.
+    bool Continues(const WCHAR* path) const;
+    // path becomes the path asked for, cut back to the innermost folder held.
+    void Aim(const WCHAR* path);
+    // Holds each folder of the path asked for below the innermost held.
+    Held HoldRest(bool create);
 
     OperationRun& run_;
-    FARPROC create_ = nullptr;                 // ntdll's NtCreateFile, bound by Hold
+    FARPROC create_ = nullptr;                 // ntdll's NtCreateFile, bound at the first hold
     FARPROC toError_ = nullptr;                // ntdll's RtlNtStatusToDosError
     OwnedHandle handles_[kMostFolders + 1];    // [0]: base
     std::size_t ends_[kMostFolders + 1] = {};  // where each held folder's path ends in path_
@@ -112,6 +122,9 @@ struct Patience {
 // HeldFolders::Hold, tried again while it is Busy; a Busy at the end is reported.
 Held HoldWithPatience(HeldFolders& held, const WCHAR* base, const WCHAR* path, bool create,
                       const Patience& patience);
+// The same with HeldFolders::HoldMore, creating nothing.
+Held HoldMoreWithPatience(HeldFolders& held, const WCHAR* base, const WCHAR* path,
+                          const Patience& patience);
 // HeldFolders::OpenFile, tried again while it is Busy; a Busy at the end is not reported (the
 // caller says what it keeps), and a NewToWrite that stays Busy is.
 Held OpenFileWithPatience(const HeldFolders& held, const WCHAR* name, HeldFileOpen how,

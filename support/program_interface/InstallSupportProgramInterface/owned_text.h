@@ -87,3 +87,6 @@ inline OwnedString TakeTextByReference(int (*lookup)(WCHAR**)) {
 // cannot give it whole: a failed call, or one that filled the buffer and so cut the path. A
 // cut path names some other file, and a root taken from it some other folder.
 OwnedString TakeProgramPath();
+// The installation root GetInstallRoot gives, from one request for the program's path (the
+// size query and the fill would make two), or null when the path cannot be had.
+OwnedString TakeProgramInstallRoot();

@@ -45,11 +45,13 @@ enum class FileBelow : unsigned char {
 };
 
 // Opens the existing file path below base for reading (shared for reading, writing and
-// deletion), through no reparse point, and never creates it. The components are judged as
-// NoReparsePointBelow judges them; the file is opened with OPEN_EXISTING and
-// FILE_FLAG_OPEN_REPARSE_POINT; then the opened handle itself must be no reparse point (its
-// own attributes) and lie where path says (its final path). What is read through the handle
-// is what was judged, whatever is put at the path after the check.
+// deletion), through no reparse point, and never creates it. The file is opened with
+// OPEN_EXISTING and FILE_FLAG_OPEN_REPARSE_POINT; the opened handle itself must be no reparse
+// point (its own attributes) and lie where path says (its final path), which it cannot when a
+// link on the way led it elsewhere. Only when the open fails or the handle does not pass are
+// the components judged as NoReparsePointBelow judges them, to tell a missing one or the first
+// reparse point. What is read through the handle is what was judged, whatever is put at the
+// path after the check.
 FileBelow OpenFileBelow(OperationRun& run, const WCHAR* base, const WCHAR* path, OwnedHandle& file);
 
 // The final path of an opened file or folder (GetFinalPathNameByHandleW, "\\?\" and the path

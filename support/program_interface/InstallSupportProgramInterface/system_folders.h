@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "InstallSupport/platform/win32.h"
+#include "InstallSupportProgramInterface/shell_desktop.h"
 
 class SystemFolders {
 public:
@@ -30,8 +31,10 @@ private:
 };
 
 // The system folders as one run holds them for its length: the shell is asked when the first
-// folder is judged, so that a run that removes none asks nothing. The run passes it to each
-// removal it makes (RemoveHeldFolderIfEmpty); the public operations, which hold none, ask anew.
+// folder is judged, so that a run that removes none asks nothing. With them the shell's desktop
+// that each folder's listing goes through, set up by the first listing. The run passes it to
+// each removal it makes (RemoveHeldFolderIfEmpty); the public operations, which hold none, ask
+// anew.
 class HeldSystemFolders {
 public:
     HeldSystemFolders() = default;
@@ -43,10 +46,13 @@ public:
 
     // The folders, asked at the first call.
     const SystemFolders& Folders();
+    // The desktop the run's listings go through.
+    ShellDesktop& Desktop() { return desktop_; }
 
 private:
     SystemFolders folders_;
     bool asked_ = false;
     int known_ = 0;
     const WCHAR* knownPath_ = nullptr;
+    ShellDesktop desktop_;
 };
