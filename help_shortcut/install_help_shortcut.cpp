@@ -10,6 +10,7 @@
 #include "InstallSupportProgramInterface/owned_text.h"
 #include "InstallSupportProgramInterface/programs_folder.h"
 #include "InstallSupportProgramInterface/programs_paths.h"
+#include "InstallSupportProgramInterface/system_folders.h"
 #include "InstallSupportProgramInterface/text.h"
 #include "InstallSupport/shortcuts.h"
 #include "InstallSupport/strings_paths.h"
@@ -27,7 +28,8 @@ int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder, const WCHAR* rev
     ComInitialization com(CoInitialize(nullptr));
 
     // Taken once, for the link and the search: each asking anew would repeat the access check.
-    OwnedString programs(TakeProgramsFolderOfKnownRights());
+    int programsKind = 0;
+    OwnedString programs(TakeProgramsFolderOfKnownRights(programsKind));
     const std::size_t programsLength = TextLength(programs.get());
     if (programsLength == 0) {
         ReportOperation({OperationEvent::NoProgramsFolder});
@@ -61,7 +63,9 @@ int InstallHelpShortcut(const WCHAR* root, const WCHAR* folder, const WCHAR* rev
             link.get());
         return 0;
     }
-    RemoveHelpLinksBelow(programs.get(), viewer.get(), link.get());
+    // The Programs folder is the run's own answer among the system's folders.
+    HeldSystemFolders systemFolders(programsKind, programs.get());
+    RemoveHelpLinksBelow(programs.get(), viewer.get(), link.get(), systemFolders);
     return 0;
 }
 

@@ -47,10 +47,11 @@ OwnedString TakeProgramsFolder(int& kind) {
     return ProgramsFolderOf(kind);
 }
 
-OwnedString TakeProgramsFolderOfKnownRights() {
+OwnedString TakeProgramsFolderOfKnownRights(int& kind) {
     const int administrator = TestUserAdmin();
     if (administrator < 0) return OwnedString();
-    return ProgramsFolderOf(administrator ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS);
+    kind = administrator ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS;
+    return ProgramsFolderOf(kind);
 }
 
 OwnedString QueryProgramsFolder() {
