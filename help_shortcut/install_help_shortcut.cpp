@@ -10,6 +10,7 @@
 #include "InstallSupportProgramInterface/owned_text.h"
 #include "InstallSupportProgramInterface/programs_folder.h"
 #include "InstallSupportProgramInterface/programs_paths.h"
+#include "InstallSupportProgramInterface/system_folders.h"
 #include "InstallSupportProgramInterface/text.h"
 #include "InstallSupport/shortcuts.h"
 #include "InstallSupport/strings_paths.h"
@@ -28,7 +29,8 @@ int InstallHelpShortcut(ProgramRun& run, const WCHAR* root, const WCHAR* folder,
     ComInitialization com(CoInitialize(nullptr));
 
     // Taken once, for the link and the search: each asking anew would repeat the access check.
-    OwnedString programs(TakeProgramsFolderOfKnownRights(run));
+    int programsKind = 0;
+    OwnedString programs(TakeProgramsFolderOfKnownRights(run, programsKind));
     const std::size_t programsLength = TextLength(programs.get());
     if (programsLength == 0) {
         run.ReportOperation({OperationEvent::NoProgramsFolder});
@@ -62,7 +64,9 @@ int InstallHelpShortcut(ProgramRun& run, const WCHAR* root, const WCHAR* folder,
                 link.get());
         return 0;
     }
-    RemoveHelpLinksBelow(run, programs.get(), viewer.get(), link.get());
+    // The Programs folder is the run's own answer among the system's folders.
+    HeldSystemFolders systemFolders(programsKind, programs.get());
+    RemoveHelpLinksBelow(run, programs.get(), viewer.get(), link.get(), systemFolders);
     return 0;
 }
 

@@ -143,7 +143,11 @@ Held HeldFolders::Hold(const WCHAR* base, const WCHAR* path, bool create) {
         return Held::Failed;
     }
     finals_[0] = TakeFinalPath(run_, handles_[0].get(), base);
-    if (!finals_[0].get()) return Held::Failed;
+    if (!finals_[0].get()) {
+        // A base not judged holds nothing: a later HoldMore starts again from it.
+        handles_[0].reset();
+        return Held::Failed;
+    }
     return HoldRest(create);
 }
 

@@ -47,10 +47,11 @@ OwnedString TakeProgramsFolder(OperationRun& run, int& kind) {
     return ProgramsFolderOf(run, kind);
 }
 
-OwnedString TakeProgramsFolderOfKnownRights(OperationRun& run) {
+OwnedString TakeProgramsFolderOfKnownRights(OperationRun& run, int& kind) {
     const int administrator = TestUserAdmin(run);
     if (administrator < 0) return OwnedString();
-    return ProgramsFolderOf(run, administrator ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS);
+    kind = administrator ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS;
+    return ProgramsFolderOf(run, kind);
 }
 
 OwnedString QueryProgramsFolder() {

@@ -79,4 +79,40 @@ TEST_F(HelpLinkSearch, EachFurtherLinkInAFolderOpensOnlyThatLink) {
     EXPECT_EQ(fourRelative - oneRelative, 3);
 }
 
+// The search's hold of the Programs folder for its first link fails where the folder's final
+// path is taken: that link is kept, and the next one's hold starts again from the Programs
+// folder rather than continuing below a folder that was never judged (which would refuse the
+// Help folder as lying elsewhere).
+TEST_F(HelpLinkSearch, AProgramsFolderNotJudgedIsHeldAnewForTheNextLink) {
+    const std::u16string earlier = kPrograms + u"\\Acme\\Help\\TALVO Help 17.lnk";
+    auto lay = [this, &earlier] {
+        WriteInstallationFile(
+            R"(<r startMenuFolderName="Acme" startMenuShortcutAppendRevision="18.2"/>)");
+        Install();
+        const auto link = sim::fs::Read(kLink);
+        ASSERT_TRUE(link);
+        ASSERT_TRUE(sim::fs::Write(earlier, *link));
+        // A later revision: the search is what finds both links.
+        WriteInstallationFile(
+            R"(<r startMenuFolderName="Acme" startMenuShortcutAppendRevision="19.0"/>)");
+    };
+    lay();
+    const char* finalPath = "GetFinalPathNameByHandleW";
+    const int start = sim::Calls(finalPath);
+    int beforeSearch = -1;
+    sim::BeforeCall("FindFirstFileW", sim::Calls("FindFirstFileW") + 1,
+                    [&] { beforeSearch = sim::Calls(finalPath) - start; });
+    Remove();
+    ASSERT_GE(beforeSearch, 0);
+    ASSERT_FALSE(sim::fs::Exists(kLink));
+
+    lay();
+    sim::FailCall(finalPath, sim::Calls(finalPath) + beforeSearch + 1);
+    const auto lines = Remove();
+    EXPECT_TRUE(sim::fs::Exists(earlier));
+    EXPECT_FALSE(sim::fs::Exists(kLink));
+    for (const auto& line : lines)
+        EXPECT_EQ(line.find(u"refused"), std::u16string::npos) << sim::Utf8(line);
+}
+
 }  // namespace

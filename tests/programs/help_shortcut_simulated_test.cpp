@@ -44,6 +44,22 @@ TEST_F(HelpProgramFaults, OneRunReadsTheReleaseInformationOnceAndAsksForTheProgr
     EXPECT_EQ(sim::Calls("GetModuleFileNameW"), 1);
 }
 
+// An earlier folder name's link that the installation's search deletes leaves its folders
+// empty, and they are judged against the system's folders: the shell is asked for the five
+// others, the Programs folder being the run's own answer among them.
+TEST_F(HelpProgramFaults, FoldersTheSearchEmptiesAskTheShellForTheProgramsFolderNoMore) {
+    WCHAR line[] = u"AddHelpShortcut.exe";
+    EXPECT_EQ(Install(line), 0);
+    const std::u16string programs = sim::shell::kUserPrograms;
+    const auto link = sim::fs::Read(programs + u"\\S\\Help\\TALVO Help R.lnk");
+    ASSERT_TRUE(link);
+    ASSERT_TRUE(sim::fs::Write(programs + u"\\Old\\Help\\TALVO Help R.lnk", *link));
+    const int asked = sim::Calls("SHGetSpecialFolderPathW");
+    EXPECT_EQ(Install(line), 0);
+    EXPECT_FALSE(sim::fs::Exists(programs + u"\\Old"));
+    EXPECT_EQ(sim::Calls("SHGetSpecialFolderPathW") - asked, 1 + 5);
+}
+
 // Whatever fails, the program ends with 0, gives back everything it obtained and writes
 // nowhere but below the Programs folder.
 TEST_F(HelpProgramFaults, EveryFailingCallStillEndsWithZeroAndReleasesEverything) {

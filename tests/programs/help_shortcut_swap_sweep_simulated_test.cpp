@@ -67,6 +67,13 @@ protected:
         sim::fs::MakeDirectories(kVictim + u"\\Help");
     }
 
+    // Release information of a later revision than the one installed: the remover's composed
+    // link is not there, and its search is what finds and deletes the installed one.
+    void WriteLaterRevision() {
+        WriteInstallationFile(
+            R"(<r startMenuFolderName="Acme" startMenuShortcutAppendRevision="19.0"/>)");
+    }
+
     // The swap, made by another process at one moment of a run.
     static void SwapNow(const SwapCase& c) {
         if (c.swap == Swap::LinkForHardLink) {
@@ -95,7 +102,7 @@ protected:
 
 TEST_P(HelpShortcutSwapSweep, NoSwapAtAnyCallChangesTheVictim) {
     const SwapCase& c = GetParam();
-    std::vector<RunCall> installing, removing;
+    std::vector<RunCall> installing, removing, searching;
     std::map<std::u16string, std::string> victim;
     RunCase("the clean pair", [&] {
         Lay();
@@ -106,14 +113,25 @@ TEST_P(HelpShortcutSwapSweep, NoSwapAtAnyCallChangesTheVictim) {
         EXPECT_FALSE(sim::fs::Exists(kProduct)) << "the clean remover takes it all away";
         EXPECT_EQ(sim::fs::Snapshot(kVictim), victim);
     });
+    RunCase("the clean removal by the search", [&] {
+        Lay();
+        Install();
+        WriteLaterRevision();
+        searching = CallsOf(Remove);
+        EXPECT_FALSE(sim::fs::Exists(kProduct)) << "the clean search takes it all away";
+        EXPECT_EQ(sim::fs::Snapshot(kVictim), victim);
+    });
     ASSERT_FALSE(installing.empty());
     ASSERT_FALSE(removing.empty());
-    auto sweep = [&](const char* program, const std::vector<RunCall>& calls, bool installFirst,
+    ASSERT_FALSE(searching.empty());
+    enum class Before { Nothing, Install, InstallOfAnEarlierRevision };
+    auto sweep = [&](const char* program, const std::vector<RunCall>& calls, Before before,
                      int (*run)()) {
         for (const RunCall& call : calls) {
             RunCase(std::string(program) + ", " + call.api + " #" + std::to_string(call.nth), [&] {
                 Lay();
-                if (installFirst) Install();
+                if (before != Before::Nothing) Install();
+                if (before == Before::InstallOfAnEarlierRevision) WriteLaterRevision();
                 // Up to the swap the run is the clean one, call for call.
                 sim::BeforeCall(call.api, call.nth, [&c] { SwapNow(c); });
                 EXPECT_EQ(run(), 0);
@@ -121,8 +139,10 @@ TEST_P(HelpShortcutSwapSweep, NoSwapAtAnyCallChangesTheVictim) {
             });
         }
     };
-    sweep("installer", installing, false, Install);
-    sweep("remover", removing, true, Remove);
+    sweep("installer", installing, Before::Nothing, Install);
+    sweep("remover", removing, Before::Install, Remove);
+    // The folders the search holds once while it is in them are still the ones judged.
+    sweep("remover by its search", searching, Before::InstallOfAnEarlierRevision, Remove);
 }
 
 INSTANTIATE_TEST_SUITE_P(

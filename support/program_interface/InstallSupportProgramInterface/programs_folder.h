@@ -24,7 +24,8 @@ OwnedString TakeProgramsFolder(OperationRun& run, int& kind);
 // The same, but none when the administrator test itself fails (a step of it failed, which is
 // reported): whose folder it is cannot be told then. An elevated installer that took the
 // user's own folder on such a failure would write its link where its remover does not look.
-OwnedString TakeProgramsFolderOfKnownRights(OperationRun& run);
+// Which of the two it is goes into kind.
+OwnedString TakeProgramsFolderOfKnownRights(OperationRun& run, int& kind);
 // The same as the public operations take it: GetProgramsFolder's query, a buffer of that
 // capacity, its fill. Null also when the fill finds a longer folder than the query did (the
 // rights changed in between): a folder cut or unterminated is never used.
