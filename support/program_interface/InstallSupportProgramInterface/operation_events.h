@@ -38,7 +38,7 @@ enum class OperationEvent : unsigned char {
     // path: a target or icon path the link cannot keep as a path (call: which), code: its
     // length; nothing is written
     LinkPathTooLong,
-    // path: a folder the system owns (a Programs, Startup or Administrative Tools folder),
+    // path: a folder the system owns (one of SystemFolders::kKinds, system_folders.h),
     // which is never removed
     SystemFolderKept,
     // path: a link about to be replaced by one to another target; leadsTo: the target it held
