@@ -5,6 +5,7 @@
 #include "InstallSupportProgramInterface/reparse_points.h"
 #include "InstallSupportProgramInterface/text.h"
 #include "InstallSupportPrivate/file_errors.h"
+#include "InstallSupportPrivate/handle_information.h"
 
 namespace {
 
@@ -62,17 +63,16 @@ HANDLE OpenRelative(FARPROC createFile, FARPROC statusToError, HANDLE folder, co
 // Its final path is given back for what is opened below it.
 Held JudgeOpened(OperationRun& run, HANDLE item, bool directory, const WCHAR* folderFinal,
                  const WCHAR* name, std::size_t count, const WCHAR* path, OwnedString* final) {
-    BY_HANDLE_FILE_INFORMATION information;
-    if (!GetFileInformationByHandle(item, &information)) {
-        run.ReportLastError("GetFileInformationByHandle", path);
+    DWORD attributes = 0;
+    if (!ReadHandleAttributes(item, attributes)) {
+        run.ReportLastError("GetFileInformationByHandleEx", path);
         return Held::Failed;
     }
-    if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
         run.ReportPath(OperationEvent::ReparsePointRefused, path);
         return Held::Refused;
     }
-    if (((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != directory)
-        return Held::Missing;
+    if (((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != directory) return Held::Missing;
     OwnedString itemFinal(TakeFinalPath(run, item, path));
     if (!itemFinal.get()) return Held::Failed;
     const std::size_t folderLength = TextLength(folderFinal);
@@ -334,15 +334,15 @@ void HeldFolders::ReleaseInnermost() {
 }
 
 bool DeleteThroughHandle(OperationRun& run, HANDLE file, const WCHAR* path) {
-    BY_HANDLE_FILE_INFORMATION information;
-    if (!GetFileInformationByHandle(file, &information)) {
-        run.ReportLastError("GetFileInformationByHandle", path);
+    DWORD attributes = 0;
+    if (!ReadHandleAttributes(file, attributes)) {
+        run.ReportLastError("GetFileInformationByHandleEx", path);
         return false;
     }
     // A read-only file refuses its deletion; the attribute goes first, through the same handle.
-    if (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
         FILE_BASIC_INFO basic = {};
-        const DWORD others = information.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY;
+        const DWORD others = attributes & ~FILE_ATTRIBUTE_READONLY;
         basic.FileAttributes = others ? others : FILE_ATTRIBUTE_NORMAL;
         if (!SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic)) {
             run.ReportLastError("SetFileInformationByHandle", path);

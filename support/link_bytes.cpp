@@ -5,6 +5,7 @@
 #include "InstallSupportProgramInterface/holders.h"
 #include "InstallSupportProgramInterface/operation_events.h"
 #include "InstallSupportProgramInterface/shell_identifiers.h"
+#include "InstallSupportPrivate/handle_information.h"
 
 namespace {
 
@@ -41,12 +42,12 @@ void TakeLinkTarget(IShellLinkW* link, WCHAR (&target)[MAX_PATH + 1]) {
 
 LinkFileBytes LoadLinkThroughHandle(HANDLE file, IUnknown* link) {
     LinkFileBytes bytes;
-    BY_HANDLE_FILE_INFORMATION information;
-    if (!GetFileInformationByHandle(file, &information)) {
+    ULONGLONG length = 0;
+    if (!ReadHandleLength(file, length)) {
         bytes.loaded = HRESULT_FROM_WIN32(GetLastError());
         return bytes;
     }
-    bytes.empty = information.nFileSizeHigh == 0 && information.nFileSizeLow == 0;
+    bytes.empty = length == 0;
     ComPointer<IStream> stream(SHCreateMemStream(nullptr, 0));
     if (!stream) {
         bytes.loaded = E_OUTOFMEMORY;

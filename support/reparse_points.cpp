@@ -6,6 +6,7 @@
 #include "InstallSupportProgramInterface/text.h"
 #include "InstallSupport/strings_paths.h"
 #include "InstallSupportPrivate/file_errors.h"
+#include "InstallSupportPrivate/handle_information.h"
 
 namespace {
 
@@ -245,14 +246,14 @@ FileBelow OpenFileBelow(OperationRun& run, const WCHAR* base, const WCHAR* path,
     // The handle is judged, not the name: what is read through it is what was judged. A file
     // that is no reparse point and lies where its path says was reached through none; only
     // when it is not are the components looked at, to tell the first that is one.
-    BY_HANDLE_FILE_INFORMATION information;
-    if (!GetFileInformationByHandle(file.get(), &information)) {
-        run.ReportLastError("GetFileInformationByHandle", path);
+    DWORD attributes = 0;
+    if (!ReadHandleAttributes(file.get(), attributes)) {
+        run.ReportLastError("GetFileInformationByHandleEx", path);
         file.reset();
         return FileBelow::CheckFailed;
     }
     OwnedString leadsTo;
-    const Place place = information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT
+    const Place place = attributes & FILE_ATTRIBUTE_REPARSE_POINT
                             ? Place::Elsewhere
                             : PlaceOf(run, file.get(), base, path, TextLength(base), leadsTo);
     if (place == Place::Here) return FileBelow::Opened;

@@ -55,11 +55,13 @@ inline HANDLE LeastOpen(HANDLE parent, const WCHAR* name, ACCESS_MASK access, UL
     return nullptr;
 }
 
-// What the shipped programs take of each thing they open: its information and final path.
+// What the shipped programs take of each thing they open: its attributes (the narrowest
+// information class that gives them) and its final path.
 inline bool LeastLookAt(HANDLE item) {
-    BY_HANDLE_FILE_INFORMATION information;
+    FILE_ATTRIBUTE_TAG_INFO information;
     WCHAR final[MAX_PATH + 64];
-    return GetFileInformationByHandle(item, &information) &&
+    return GetFileInformationByHandleEx(item, FileAttributeTagInfo, &information,
+                                        sizeof information) &&
            GetFinalPathNameByHandleW(item, final, MAX_PATH + 64, 0) != 0;
 }
 
@@ -144,8 +146,9 @@ inline bool LeastWriteLink(IUnknown* link, HANDLE file) {
 
 // The link object loaded from the bytes read through file (to its end).
 inline bool LeastLoadLink(IUnknown* link, HANDLE file) {
-    BY_HANDLE_FILE_INFORMATION information;
-    if (!GetFileInformationByHandle(file, &information)) return false;
+    FILE_STANDARD_INFO information;
+    if (!GetFileInformationByHandleEx(file, FileStandardInfo, &information, sizeof information))
+        return false;
     IStream* stream = SHCreateMemStream(nullptr, 0);
     if (!stream) return false;
     BYTE chunk[4096];

@@ -90,6 +90,33 @@ TEST_F(PlatformFidelity, ANewFileIsMarkedForArchiving) {
                  return ok ? Answer{information.dwFileAttributes, 0} : Answer{-1, GetLastError()};
              },
              {FILE_ATTRIBUTE_ARCHIVE, 0}},
+            {"GetFileInformationByHandleEx FileAttributeTagInfo of a file written: attributes, tag",
+             [file] {
+                 HANDLE opened = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                 if (opened == INVALID_HANDLE_VALUE) return Answer{-1, GetLastError()};
+                 FILE_ATTRIBUTE_TAG_INFO information{};
+                 const BOOL ok = GetFileInformationByHandleEx(opened, FileAttributeTagInfo,
+                                                              &information, sizeof information);
+                 CloseHandle(opened);
+                 return ok ? Answer{information.FileAttributes, information.ReparseTag}
+                           : Answer{-1, GetLastError()};
+             },
+             {FILE_ATTRIBUTE_ARCHIVE, 0}},
+            {"GetFileInformationByHandleEx FileStandardInfo of a one-byte file: length, directory",
+             [file] {
+                 HANDLE opened = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                 if (opened == INVALID_HANDLE_VALUE) return Answer{-1, GetLastError()};
+                 FILE_STANDARD_INFO information{};
+                 const BOOL ok = GetFileInformationByHandleEx(opened, FileStandardInfo,
+                                                              &information, sizeof information);
+                 CloseHandle(opened);
+                 return ok ? Answer{static_cast<DWORD>(information.EndOfFile.QuadPart),
+                                    information.Directory ? 1u : 0u}
+                           : Answer{-1, GetLastError()};
+             },
+             {1, 0}},
             // "A file that does not have other attributes set" reads FILE_ATTRIBUTE_NORMAL (File
             // Attribute Constants, Windows' documentation); Wine keeps every file archived.
             {"GetFileAttributesW of a file after SetFileAttributesW FILE_ATTRIBUTE_NORMAL",

@@ -296,6 +296,21 @@ protected:
         return answer;
     }
 
+    // The same bits as GetFileInformationByHandleEx's FileAttributeTagInfo gives them.
+    static Answer OpenedTagAttributes(const WideString& path, DWORD flags) {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, flags, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return {-1, GetLastError(), "not opened"};
+        FILE_ATTRIBUTE_TAG_INFO information{};
+        Answer answer = GetFileInformationByHandleEx(file, FileAttributeTagInfo, &information,
+                                                     sizeof information)
+                            ? Answer{information.FileAttributes & kLinkBits, 0}
+                            : Answer{-1, GetLastError()};
+        CloseHandle(file);
+        return answer;
+    }
+
 private:
     WideString base_;
 };
@@ -356,6 +371,15 @@ TEST_F(ReparsePointFidelity, ALinkIsSeenAndFollowedAsWindowsDocumentsIt) {
          {{0, 0}}},
         {"GetFileInformationByHandle of a file opened through a folder link",
          [&] { return OpenedAttributes(FolderLink() + TEXT("\\inner.txt"), 0); },
+         {0, 0}},
+        {"GetFileInformationByHandleEx FileAttributeTagInfo of a file link opened with "
+         "FILE_FLAG_OPEN_REPARSE_POINT",
+         [&] { return OpenedTagAttributes(FileLink(), FILE_FLAG_OPEN_REPARSE_POINT); },
+         {FILE_ATTRIBUTE_REPARSE_POINT, 0},
+         {{0, 0}}},
+        {"GetFileInformationByHandleEx FileAttributeTagInfo of a file opened through a folder "
+         "link",
+         [&] { return OpenedTagAttributes(FolderLink() + TEXT("\\inner.txt"), 0); },
          {0, 0}},
         // The link itself holds the name, and Wine, which ignores the flag, refuses the
         // creation through a link all the same.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "InstallSupportProgramInterface/system_folders.h"
 #include "program_runs.h"
 #include "release_fixture.h"
 #include "simulated/com_objects.h"
@@ -45,8 +46,9 @@ TEST_F(HelpProgramFaults, OneRunReadsTheReleaseInformationOnceAndAsksForTheProgr
 }
 
 // An earlier folder name's link that the installation's search deletes leaves its folders
-// empty, and they are judged against the system's folders: the shell is asked for the five
-// others, the Programs folder being the run's own answer among them.
+// empty, and they are judged against the system's folders: the shell is asked for the
+// Programs folder once and for each of the others, the Programs folder being the run's own
+// answer among them.
 TEST_F(HelpProgramFaults, FoldersTheSearchEmptiesAskTheShellForTheProgramsFolderNoMore) {
     WCHAR line[] = u"AddHelpShortcut.exe";
     EXPECT_EQ(Install(line), 0);
@@ -57,7 +59,8 @@ TEST_F(HelpProgramFaults, FoldersTheSearchEmptiesAskTheShellForTheProgramsFolder
     const int asked = sim::Calls("SHGetSpecialFolderPathW");
     EXPECT_EQ(Install(line), 0);
     EXPECT_FALSE(sim::fs::Exists(programs + u"\\Old"));
-    EXPECT_EQ(sim::Calls("SHGetSpecialFolderPathW") - asked, 1 + 5);
+    EXPECT_EQ(sim::Calls("SHGetSpecialFolderPathW") - asked,
+              static_cast<int>(1 + SystemFolders::kCount - 1));
 }
 
 // Whatever fails, the program ends with 0, gives back everything it obtained and writes
@@ -85,7 +88,7 @@ TEST_F(HelpProgramFaults, EveryFailingCallStillEndsWithZeroAndReleasesEverything
         "IShellLinkW::SetPath",
         "PathRemoveBackslashW",
         "GetProcAddress",
-        "GetFileInformationByHandle",
+        "GetFileInformationByHandleEx",
         "GetFinalPathNameByHandleW",
         "IStream::Read",
         "WriteFile",

@@ -327,6 +327,61 @@ BOOL WINAPI SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS ki
     return FALSE;
 }
 
+BOOL WINAPI GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info,
+                                         DWORD size) {
+    if (sim::Enter("GetFileInformationByHandleEx")) return FALSE;
+    auto open = sim::ObjectAs<OpenFile>(file);
+    if (!open) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    // The item's attributes as GetFileInformationByHandle gives them.
+    const Node& node = *open->node;
+    DWORD attributes = node.attributes | (node.directory ? FILE_ATTRIBUTE_DIRECTORY : 0);
+    if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
+    const auto wanted = [&](std::size_t needed) {
+        if (info && size >= needed) return true;
+        SetLastError(ERROR_BAD_LENGTH);
+        return false;
+    };
+    switch (kind) {
+        case FileBasicInfo: {
+            if (!wanted(sizeof(FILE_BASIC_INFO))) return FALSE;
+            *static_cast<FILE_BASIC_INFO*>(info) = FILE_BASIC_INFO{};
+            static_cast<FILE_BASIC_INFO*>(info)->FileAttributes = attributes;
+            return TRUE;
+        }
+        case FileStandardInfo: {
+            if (!wanted(sizeof(FILE_STANDARD_INFO))) return FALSE;
+            auto& standard = *static_cast<FILE_STANDARD_INFO*>(info);
+            standard = FILE_STANDARD_INFO{};
+            standard.EndOfFile.QuadPart = static_cast<LONGLONG>(node.contents.size());
+            standard.AllocationSize = standard.EndOfFile;
+            standard.NumberOfLinks = 1;
+            if (node.names)
+                standard.NumberOfLinks = static_cast<DWORD>(
+                    std::count_if(node.names->begin(), node.names->end(),
+                                  [](const std::weak_ptr<Node>& name) { return !name.expired(); }));
+            standard.DeletePending = open->deleteOnClose;
+            standard.Directory = node.directory;
+            return TRUE;
+        }
+        case FileAttributeTagInfo: {
+            if (!wanted(sizeof(FILE_ATTRIBUTE_TAG_INFO))) return FALSE;
+            auto& tagged = *static_cast<FILE_ATTRIBUTE_TAG_INFO*>(info);
+            tagged.FileAttributes = attributes;
+            tagged.ReparseTag = 0;
+            if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                tagged.ReparseTag = static_cast<DWORD>(node.directory ? IO_REPARSE_TAG_MOUNT_POINT
+                                                                      : IO_REPARSE_TAG_SYMLINK);
+            return TRUE;
+        }
+        default:
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+    }
+}
+
 BOOL WINAPI CreateHardLinkW(LPCWSTR link, LPCWSTR existing, LPSECURITY_ATTRIBUTES) {
     if (sim::Enter("CreateHardLinkW")) return FALSE;
     if (!link || !existing) {

@@ -41,6 +41,7 @@ constexpr std::string_view kKnownCalls[] = {
     "GetExitCodeProcess",
     "GetFileAttributesW",
     "GetFileInformationByHandle",
+    "GetFileInformationByHandleEx",
     "GetFinalPathNameByHandleW",
     "GetFullPathNameW",
     "GetLengthSid",

@@ -103,13 +103,29 @@ union ULARGE_INTEGER {
 // ntdll maps them (STATUS_UNSUCCESSFUL and the rest: ERROR_GEN_FAILURE).
 
 // --- information through a handle ----------------------------------------------------------
-enum FILE_INFO_BY_HANDLE_CLASS { FileBasicInfo = 0, FileDispositionInfo = 4 };
+enum FILE_INFO_BY_HANDLE_CLASS {
+    FileBasicInfo = 0,
+    FileStandardInfo = 1,
+    FileDispositionInfo = 4,
+    FileAttributeTagInfo = 9,
+};
 struct FILE_BASIC_INFO {
     LARGE_INTEGER CreationTime;
     LARGE_INTEGER LastAccessTime;
     LARGE_INTEGER LastWriteTime;
     LARGE_INTEGER ChangeTime;
     DWORD FileAttributes;  // 0 leaves them as they are
+};
+struct FILE_STANDARD_INFO {
+    LARGE_INTEGER AllocationSize;
+    LARGE_INTEGER EndOfFile;
+    DWORD NumberOfLinks;
+    BOOLEAN DeletePending;
+    BOOLEAN Directory;
+};
+struct FILE_ATTRIBUTE_TAG_INFO {
+    DWORD FileAttributes;
+    DWORD ReparseTag;
 };
 struct FILE_DISPOSITION_INFO {
     BOOLEAN DeleteFile;
@@ -120,6 +136,15 @@ struct FILE_DISPOSITION_INFO {
 // FILE_WRITE_ATTRIBUTES and sets the attributes (the times are not kept).
 BOOL WINAPI SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info,
                                        DWORD size);
+// FileBasicInfo, FileStandardInfo and FileAttributeTagInfo of the open item, as
+// GetFileInformationByHandle gives its attributes, size and names; the reparse tag is
+// IO_REPARSE_TAG_MOUNT_POINT for a directory link and IO_REPARSE_TAG_SYMLINK for a file link,
+// 0 for no reparse point. Another class gives ERROR_INVALID_PARAMETER, a size too small
+// ERROR_BAD_LENGTH.
+#define IO_REPARSE_TAG_MOUNT_POINT 0xA0000003L
+#define IO_REPARSE_TAG_SYMLINK 0xA000000CL
+BOOL WINAPI GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info,
+                                         DWORD size);
 
 // A second name for an existing file (not a directory): both names then show one content.
 BOOL WINAPI CreateHardLinkW(LPCWSTR link, LPCWSTR existing, LPSECURITY_ATTRIBUTES security);
