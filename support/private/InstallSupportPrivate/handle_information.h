@@ -10,8 +10,7 @@
 // telling why.
 inline bool ReadHandleAttributes(HANDLE item, DWORD& attributes) {
     FILE_ATTRIBUTE_TAG_INFO information = {};
-    if (!GetFileInformationByHandleEx(item, FileAttributeTagInfo, &information,
-                                      sizeof information))
+    if (!GetFileInformationByHandleEx(item, FileAttributeTagInfo, &information, sizeof information))
         return false;
     attributes = information.FileAttributes;
     return true;
