@@ -6,7 +6,7 @@
 // the one above it (ntdll's NtCreateFile with OBJECT_ATTRIBUTES.RootDirectory), without
 // following a reparse point and without sharing deletion: on Windows none of them can then be
 // renamed, removed or replaced while it is held. Each is judged by its handle
-// (GetFileInformationByHandle: a directory and no reparse point; GetFinalPathNameByHandleW:
+// (GetFileInformationByHandleEx: a directory and no reparse point; GetFinalPathNameByHandleW:
 // the base's own final path followed by the path below it). Files are created, opened and
 // deleted relative to the innermost folder held, judged the same way, and a deletion goes
 // through the handle that was judged (SetFileInformationByHandle, FileDispositionInfo).
