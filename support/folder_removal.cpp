@@ -1,4 +1,5 @@
-// Removing the folders deleted links leave empty, below the Programs folder or anywhere.
+// Removing the folders deleted links leave empty, by their names: the published removal and
+// pruning, below the Programs folder or anywhere. The held removal is held_folder_removal.cpp.
 #include <cerrno>
 
 #include "InstallSupportProgramInterface/holders.h"
@@ -7,6 +8,7 @@
 #include "InstallSupportProgramInterface/programs_folder.h"
 #include "InstallSupportProgramInterface/programs_paths.h"
 #include "InstallSupportProgramInterface/reparse_points.h"
+#include "InstallSupportPrivate/folder_judgements.h"
 #include "InstallSupportPrivate/shell_listing.h"
 #include "InstallSupportProgramInterface/system_folders.h"
 #include "InstallSupportProgramInterface/text.h"
@@ -15,38 +17,17 @@
 
 namespace {
 
-// A folder RemoveFolderIfEmpty leaves, with the reason it gives for it and that reason's kind.
-void Kept(OperationRun& run, const WCHAR* path, unsigned long reason, CodeKind kind) {
-    run.ReportFolder(OperationEvent::FolderKept, path, reason, kind);
-}
+// SysAllocString's copy of the path for the shell's parse, as the published removal's interface
+// says.
+WCHAR* MakeBstrCopy(const WCHAR* path) { return SysAllocString(path); }
+void ReleaseBstrCopy(WCHAR* copy) { SysFreeString(copy); }
+const PathCopy kBstrPathCopy = {MakeBstrCopy, ReleaseBstrCopy, "SysAllocString"};
 
-// One of the system's own folders is kept even when empty.
-bool IsSystemFolder(OperationRun& run, const WCHAR* folder, const SystemFolders& systemFolders) {
-    const bool system = systemFolders.Contains(folder);
-    if (system) run.ReportFolder(OperationEvent::SystemFolderKept, folder);
-    return system;
-}
-
-// The same, by asking the shell now.
+// One of the system's own folders, by asking the shell now.
 bool IsSystemFolder(OperationRun& run, const WCHAR* folder) {
     SystemFolders now;
     now.Ask();
     return IsSystemFolder(run, folder, now);
-}
-
-// Whether the shell lists nothing in the folder; otherwise what keeps it, told (a failure of
-// the listing has been told where it happened).
-bool ShellShowsItEmpty(OperationRun& run, ShellDesktop& shell, const WCHAR* path,
-                       FolderRemoval& kept) {
-    const int listed = ShellListsNothing(run, shell, path);
-    if (listed == 0) return true;
-    if (listed == ERROR_FILE_EXISTS) {
-        Kept(run, path, ERROR_FILE_EXISTS, CodeKind::Win32Error);
-        kept = {FolderOutcome::NotEmpty};
-    } else {
-        kept = {FolderOutcome::Unlisted, listed};
-    }
-    return false;
 }
 
 }  // namespace
@@ -59,30 +40,16 @@ FolderRemoval RemoveFolderIfEmptyIn(OperationRun& run, const WCHAR* programs, co
     return RemoveFolderIfShellEmpty(run, folder);
 }
 
-bool RemoveHeldFolderIfEmpty(HeldFolders& held, HeldSystemFolders& systemFolders) {
-    if (held.Depth() == 0) return false;
-    OperationRun& run = held.Run();
-    const WCHAR* path = held.InnermostPath();
-    if (IsSystemFolder(run, path, systemFolders.Folders())) return false;
-    FolderRemoval kept{FolderOutcome::NotEmpty};
-    if (!ShellShowsItEmpty(run, systemFolders.Desktop(), path, kept)) return false;
-    // Through the handle held since the folder was judged, never by its name again.
-    OwnedString removed(JoinTexts({path}));
-    if (!held.RemoveInnermost()) return false;  // reported
-    run.ReportFolder(OperationEvent::FolderRemoved, removed.get());
-    return true;
-}
-
 FolderRemoval RemoveFolderIfShellEmpty(OperationRun& run, const WCHAR* path) {
     if (!PathFileExistsW(path)) {
-        Kept(run, path, static_cast<unsigned long>(E_FAIL), CodeKind::HResult);
+        TellKept(run, path, static_cast<unsigned long>(E_FAIL), CodeKind::HResult);
         return {FolderOutcome::Missing};
     }
     FolderRemoval kept{FolderOutcome::NotEmpty};
     {
         // Everything the listing obtained goes back before the folder is removed.
         ShellDesktop shell;
-        if (!ShellShowsItEmpty(run, shell, path, kept)) return kept;
+        if (!ShellShowsItEmpty(run, shell, kBstrPathCopy, path, kept)) return kept;
     }
     if (_wrmdir(path) != 0) {
         run.ReportFailure("_wrmdir", static_cast<unsigned long>(errno), CodeKind::Errno);

@@ -1,8 +1,10 @@
 // Whether the shell lists anything in a folder: the emptiness a folder is removed by.
 #include "InstallSupportPrivate/shell_listing.h"
 
+#include "InstallSupport/string_buffers.h"
 #include "InstallSupportProgramInterface/holders.h"
 #include "InstallSupportProgramInterface/operation_events.h"
+#include "InstallSupportProgramInterface/owned_text.h"
 #include "InstallSupportProgramInterface/shell_desktop.h"
 #include "InstallSupportProgramInterface/shell_identifiers.h"
 
@@ -25,7 +27,29 @@ struct FolderListing {
     OwnedItemList parsed;   // the directory's item identifier list
 };
 
+WCHAR* MakeStringCopy(const WCHAR* path) { return JoinTexts({path}).release(); }
+void ReleaseStringCopy(WCHAR* copy) { ReleaseString(copy); }
+
+// The copy of the path for as long as the parsing takes.
+class ParsedPath {
+public:
+    ParsedPath(const PathCopy& copy, const WCHAR* path) : copy_(copy), text_(copy.make(path)) {}
+    ~ParsedPath() {
+        if (text_) copy_.release(text_);
+    }
+    ParsedPath(const ParsedPath&) = delete;
+    ParsedPath& operator=(const ParsedPath&) = delete;
+    WCHAR* get() const { return text_; }
+
+private:
+    const PathCopy& copy_;
+    WCHAR* text_;
+};
+
 }  // namespace
+
+// The library's allocation ends the process rather than give nothing: its call is never told.
+const PathCopy kStringPathCopy = {MakeStringCopy, ReleaseStringCopy, "HeapAlloc"};
 
 // The failures the shell may give on the way are not all settled by the interface:
 // - the desktop object by class, the start of the listing: their failure code;
@@ -38,7 +62,8 @@ struct FolderListing {
 // The listing gives 0 when the shell lists nothing in the folder, else the failure or
 // ERROR_FILE_EXISTS; what it obtained for this folder is given back when it returns, what the
 // desktop holds when the desktop goes.
-int ShellListsNothing(OperationRun& run, ShellDesktop& shell, const WCHAR* path) {
+int ShellListsNothing(OperationRun& run, ShellDesktop& shell, const WCHAR* path,
+                      const PathCopy& pathCopy) {
     FolderListing held(shell);
     HRESULT result;
     if (!shell.created) {
@@ -51,8 +76,8 @@ int ShellListsNothing(OperationRun& run, ShellDesktop& shell, const WCHAR* path)
 
     {
         // The string copy of the path lives only for the parsing.
-        OwnedBstr copy(SysAllocString(path));
-        if (!copy.get()) return run.ReportResult("SysAllocString", E_OUTOFMEMORY);
+        ParsedPath copy(pathCopy, path);
+        if (!copy.get()) return run.ReportResult(pathCopy.call, E_OUTOFMEMORY);
         if (!shell.desktop) {
             result = SHGetDesktopFolder(shell.desktop.put());
             if (FAILED(result) || !shell.desktop)
@@ -88,9 +113,4 @@ int ShellListsNothing(OperationRun& run, ShellDesktop& shell, const WCHAR* path)
         return run.ReportResult("IShellFolder::EnumObjects", E_FAIL);
     }
     return empty ? 0 : ERROR_FILE_EXISTS;
-}
-
-int ShellListsNothing(OperationRun& run, const WCHAR* path) {
-    ShellDesktop shell;
-    return ShellListsNothing(run, shell, path);
 }

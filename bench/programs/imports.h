@@ -4,13 +4,11 @@
 #pragma once
 
 #include <windows.h>
-#include <oleauto.h>
 #include <shlwapi.h>
 
 inline void ImportTheirDlls() {
     if (GetCurrentProcessId() != 0) return;
     WCHAR path[2] = L"";
     PathRemoveBackslashW(path);
-    SysFreeString(nullptr);
     FreeSid(nullptr);
 }

@@ -1,5 +1,5 @@
 // The least installer importing the three DLLs more that AddHelpShortcut.exe imports
-// (advapi32, oleaut32, shlwapi), with a call into each that never runs: what loading them
+// (advapi32, shlwapi), with a call into each that never runs: what loading them
 // costs a run.
 #define WinMain LeastWinMain
 #include "least_installer.cpp"

@@ -1,5 +1,5 @@
 // The least remover importing the three DLLs more that RemoveHelpShortcut.exe imports
-// (advapi32, oleaut32, shlwapi), with a call into each that never runs: what loading them
+// (advapi32, shlwapi), with a call into each that never runs: what loading them
 // costs a run.
 #define WinMain LeastWinMain
 #include "least_remover.cpp"
