@@ -1,4 +1,4 @@
-// The least installer importing the three DLLs more that AddHelpShortcut.exe imports
+// The least installer importing the two DLLs more that AddHelpShortcut.exe imports
 // (advapi32, shlwapi), with a call into each that never runs: what loading them
 // costs a run.
 #define WinMain LeastWinMain

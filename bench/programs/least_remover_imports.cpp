@@ -1,4 +1,4 @@
-// The least remover importing the three DLLs more that RemoveHelpShortcut.exe imports
+// The least remover importing the two DLLs more that RemoveHelpShortcut.exe imports
 // (advapi32, shlwapi), with a call into each that never runs: what loading them
 // costs a run.
 #define WinMain LeastWinMain
