@@ -33,12 +33,10 @@ bool RemoveHeldFolderIfEmpty(HeldFolders& held, HeldSystemFolders& systemFolders
     const WCHAR* path = held.InnermostPath();
     if (IsSystemFolder(run, path, systemFolders.Folders())) return false;
     FolderRemoval kept{FolderOutcome::NotEmpty};
-    if (!ShellShowsItEmpty(run, systemFolders.Desktop(), kStringPathCopy, path, kept))
-        return false;
+    if (!ShellShowsItEmpty(run, systemFolders.Desktop(), kStringPathCopy, path, kept)) return false;
     // Through the handle held since the folder was judged, never by its name again.
     OwnedString removed(JoinTexts({path}));
     if (!held.RemoveInnermost()) return false;  // reported
     run.ReportFolder(OperationEvent::FolderRemoved, removed.get());
     return true;
 }
-

@@ -136,4 +136,3 @@ bool CreateShellLinkHeld(OperationRun& run, const WCHAR* programs, const WCHAR* 
     run.ReportPath(OperationEvent::LinkSaved, linkPath);
     return true;
 }
-
