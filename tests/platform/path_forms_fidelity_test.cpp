@@ -48,6 +48,17 @@ Answer Names(const WideString& pattern) {
     return {0, end == ERROR_NO_MORE_FILES ? 0 : end, names};
 }
 
+// What ask answers of the file opened for reading; the open's failure when it cannot be.
+template <class Ask>
+Answer WithOpened(const WideString& path, Ask ask) {
+    HANDLE opened = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return Answer{-1, GetLastError()};
+    const Answer answer = ask(opened);
+    CloseHandle(opened);
+    return answer;
+}
+
 // --- attributes of new entries -------------------------------------------------------------
 
 TEST_F(PlatformFidelity, ANewFileIsMarkedForArchiving) {
@@ -81,40 +92,35 @@ TEST_F(PlatformFidelity, ANewFileIsMarkedForArchiving) {
              {FILE_ATTRIBUTE_ARCHIVE, 0, "f.txt"}},
             {"GetFileInformationByHandle of a file written",
              [file] {
-                 HANDLE opened = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-                 if (opened == INVALID_HANDLE_VALUE) return Answer{-1, GetLastError()};
-                 BY_HANDLE_FILE_INFORMATION information{};
-                 const BOOL ok = GetFileInformationByHandle(opened, &information);
-                 CloseHandle(opened);
-                 return ok ? Answer{information.dwFileAttributes, 0} : Answer{-1, GetLastError()};
+                 return WithOpened(file, [](HANDLE opened) {
+                     BY_HANDLE_FILE_INFORMATION information{};
+                     return GetFileInformationByHandle(opened, &information)
+                                ? Answer{information.dwFileAttributes, 0}
+                                : Answer{-1, GetLastError()};
+                 });
              },
              {FILE_ATTRIBUTE_ARCHIVE, 0}},
             {"GetFileInformationByHandleEx FileAttributeTagInfo of a file written: attributes, tag",
              [file] {
-                 HANDLE opened = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-                 if (opened == INVALID_HANDLE_VALUE) return Answer{-1, GetLastError()};
-                 FILE_ATTRIBUTE_TAG_INFO information{};
-                 const BOOL ok = GetFileInformationByHandleEx(opened, FileAttributeTagInfo,
-                                                              &information, sizeof information);
-                 CloseHandle(opened);
-                 return ok ? Answer{information.FileAttributes, information.ReparseTag}
-                           : Answer{-1, GetLastError()};
+                 return WithOpened(file, [](HANDLE opened) {
+                     FILE_ATTRIBUTE_TAG_INFO information{};
+                     return GetFileInformationByHandleEx(opened, FileAttributeTagInfo, &information,
+                                                         sizeof information)
+                                ? Answer{information.FileAttributes, information.ReparseTag}
+                                : Answer{-1, GetLastError()};
+                 });
              },
              {FILE_ATTRIBUTE_ARCHIVE, 0}},
             {"GetFileInformationByHandleEx FileStandardInfo of a one-byte file: length, directory",
              [file] {
-                 HANDLE opened = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-                 if (opened == INVALID_HANDLE_VALUE) return Answer{-1, GetLastError()};
-                 FILE_STANDARD_INFO information{};
-                 const BOOL ok = GetFileInformationByHandleEx(opened, FileStandardInfo,
-                                                              &information, sizeof information);
-                 CloseHandle(opened);
-                 return ok ? Answer{static_cast<DWORD>(information.EndOfFile.QuadPart),
-                                    information.Directory ? 1u : 0u}
-                           : Answer{-1, GetLastError()};
+                 return WithOpened(file, [](HANDLE opened) {
+                     FILE_STANDARD_INFO information{};
+                     return GetFileInformationByHandleEx(opened, FileStandardInfo, &information,
+                                                         sizeof information)
+                                ? Answer{static_cast<DWORD>(information.EndOfFile.QuadPart),
+                                         information.Directory ? 1u : 0u}
+                                : Answer{-1, GetLastError()};
+                 });
              },
              {1, 0}},
             // "A file that does not have other attributes set" reads FILE_ATTRIBUTE_NORMAL (File

@@ -282,31 +282,26 @@ protected:
         return Narrow(found);
     }
 
-    // The directory and reparse bits of the opened file's own attributes.
-    static Answer OpenedAttributes(const WideString& path, DWORD flags) {
+    // The directory and reparse bits of the opened file's own attributes, as GetFileInformationByHandle
+    // gives them, or GetFileInformationByHandleEx's FileAttributeTagInfo when tagged.
+    static Answer OpenedAttributes(const WideString& path, DWORD flags, bool tagged = false) {
         HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, flags, nullptr);
         if (file == INVALID_HANDLE_VALUE) return {-1, GetLastError(), "not opened"};
-        BY_HANDLE_FILE_INFORMATION information{};
-        Answer answer = GetFileInformationByHandle(file, &information)
-                            ? Answer{information.dwFileAttributes & kLinkBits, 0}
-                            : Answer{-1, GetLastError()};
-        CloseHandle(file);
-        return answer;
-    }
-
-    // The same bits as GetFileInformationByHandleEx's FileAttributeTagInfo gives them.
-    static Answer OpenedTagAttributes(const WideString& path, DWORD flags) {
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, flags, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return {-1, GetLastError(), "not opened"};
-        FILE_ATTRIBUTE_TAG_INFO information{};
-        Answer answer = GetFileInformationByHandleEx(file, FileAttributeTagInfo, &information,
-                                                     sizeof information)
-                            ? Answer{information.FileAttributes & kLinkBits, 0}
-                            : Answer{-1, GetLastError()};
+        DWORD attributes = 0;
+        BOOL ok;
+        if (tagged) {
+            FILE_ATTRIBUTE_TAG_INFO information{};
+            ok = GetFileInformationByHandleEx(file, FileAttributeTagInfo, &information,
+                                              sizeof information);
+            attributes = information.FileAttributes;
+        } else {
+            BY_HANDLE_FILE_INFORMATION information{};
+            ok = GetFileInformationByHandle(file, &information);
+            attributes = information.dwFileAttributes;
+        }
+        const Answer answer = ok ? Answer{attributes & kLinkBits, 0} : Answer{-1, GetLastError()};
         CloseHandle(file);
         return answer;
     }
@@ -374,12 +369,12 @@ TEST_F(ReparsePointFidelity, ALinkIsSeenAndFollowedAsWindowsDocumentsIt) {
          {0, 0}},
         {"GetFileInformationByHandleEx FileAttributeTagInfo of a file link opened with "
          "FILE_FLAG_OPEN_REPARSE_POINT",
-         [&] { return OpenedTagAttributes(FileLink(), FILE_FLAG_OPEN_REPARSE_POINT); },
+         [&] { return OpenedAttributes(FileLink(), FILE_FLAG_OPEN_REPARSE_POINT, true); },
          {FILE_ATTRIBUTE_REPARSE_POINT, 0},
          {{0, 0}}},
         {"GetFileInformationByHandleEx FileAttributeTagInfo of a file opened through a folder "
          "link",
-         [&] { return OpenedTagAttributes(FolderLink() + TEXT("\\inner.txt"), 0); },
+         [&] { return OpenedAttributes(FolderLink() + TEXT("\\inner.txt"), 0, true); },
          {0, 0}},
         // The link itself holds the name, and Wine, which ignores the flag, refuses the
         // creation through a link all the same.
