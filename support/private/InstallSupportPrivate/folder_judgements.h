@@ -1,6 +1,7 @@
 // What a folder's removal judges before it removes: the system's own folders, and the shell's
-// view of its emptiness. Shared by the removal by name (folder_removal.cpp) and the held one
-// (held_folder_removal.cpp), which the programs link alone.
+// view of its emptiness. Shared by the removal by name (folder_removal.cpp) and the held one;
+// defined with the held one in held_folder_removal.cpp, which the programs link without the
+// removal by name.
 #pragma once
 
 #include "InstallSupport/platform/win32.h"
