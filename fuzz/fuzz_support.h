@@ -176,6 +176,8 @@ inline std::optional<std::string_view> AttributeValue(std::string_view contents,
     std::size_t length =
         zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - begin) : contents.size();
     const char* end = begin + length;
+    // A UTF-8 byte-order mark at the file's start is no part of a name that follows it.
+    if (length >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) begin += 3;
     auto joins = [](const char* at) {
         unsigned char c = static_cast<unsigned char>(*at);
         return std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == ':' || c >= 0x80;
