@@ -104,8 +104,15 @@ class SwappedFolder(unittest.TestCase):
             [wine_prefix.program("AddHelpShortcut"), wine_prefix.program("RemoveHelpShortcut")],
             release_info(FOLDER, REVISION))
         help_folder, victim = prefix.host(HELP), prefix.host(VICTIM)
-        # A clean install gives this installation's link, the bait laid in the victim.
-        self.assertEqual(self.run_program(prefix, installer), 0)
+        # A clean install gives this installation's link, the bait laid in the victim. The server
+        # started above may still be setting up when this first program starts; a start that
+        # fails then (a status other than the programs' 0) is tried again.
+        for _ in range(10):
+            if self.run_program(prefix, installer) == 0:
+                break
+            time.sleep(0.5)
+        else:
+            self.fail("the installer never ran under the prefix's server")
         link = (help_folder / LINK_NAME).read_bytes()
         bait = victim / LINK_NAME
 
