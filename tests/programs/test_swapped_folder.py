@@ -14,6 +14,8 @@ HELP_SWAP_RUNS sets the runs of each program (default 150, about a minute).
 import os
 import pathlib
 import subprocess
+import sys
+import tempfile
 import threading
 import time
 import unittest
@@ -94,25 +96,31 @@ class SwappedFolder(unittest.TestCase):
     @staticmethod
     def run_program(prefix, program):
         # Not prefix.run: with the server kept up, Wine's own processes outlive a run and hold
-        # pipes given to it open.
-        return subprocess.run(["wine", program], env=prefix.env(), cwd=prefix.dir,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                              timeout=120, check=False).returncode
+        # pipes given to it open, so what Wine says goes to a file. A status of 1 is taken as
+        # Wine not starting the program (the programs return 0, and a crash ends with its
+        # exception's code): it is said, with Wine's last words, and the run made again, at
+        # most twice. Whatever the runs did, the victim is looked at after the last.
+        for attempt in range(3):
+            with tempfile.TemporaryFile() as said:
+                status = subprocess.run(["wine", program], env=prefix.env(), cwd=prefix.dir,
+                                        stdout=subprocess.DEVNULL, stderr=said,
+                                        timeout=120, check=False).returncode
+                if status != 1 or attempt == 2:
+                    return status
+                said.seek(0)
+                words = said.read().decode(errors="replace")[-2000:]
+            print(f"\nwine did not start {program} (status 1), once more: {words}",
+                  file=sys.stderr, flush=True)
+            time.sleep(0.5)
+        return status
 
     def sweep(self, prefix):
         installer, remover = prefix.lay_installation(
             [wine_prefix.program("AddHelpShortcut"), wine_prefix.program("RemoveHelpShortcut")],
             release_info(FOLDER, REVISION))
         help_folder, victim = prefix.host(HELP), prefix.host(VICTIM)
-        # A clean install gives this installation's link, the bait laid in the victim. The server
-        # started above may still be setting up when this first program starts; a start that
-        # fails then (a status other than the programs' 0) is tried again.
-        for _ in range(10):
-            if self.run_program(prefix, installer) == 0:
-                break
-            time.sleep(0.5)
-        else:
-            self.fail("the installer never ran under the prefix's server")
+        # A clean install gives this installation's link, the bait laid in the victim.
+        self.assertEqual(self.run_program(prefix, installer), 0)
         link = (help_folder / LINK_NAME).read_bytes()
         bait = victim / LINK_NAME
 
