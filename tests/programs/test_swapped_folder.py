@@ -96,10 +96,11 @@ class SwappedFolder(unittest.TestCase):
     @staticmethod
     def run_program(prefix, program):
         # Not prefix.run: with the server kept up, Wine's own processes outlive a run and hold
-        # pipes given to it open, so what Wine says goes to a file. A status of 1 is taken as
-        # Wine not starting the program (the programs return 0, and a crash ends with its
-        # exception's code): it is said, with Wine's last words, and the run made again, at
-        # most twice. Whatever the runs did, the victim is looked at after the last.
+        # pipes given to it open, so what Wine says goes to a file. The programs return 0; a
+        # status of 1, which they never give, is taken as Wine not having run the program (it
+        # gives such statuses of its own: 53 for a program it cannot find). That is said, with
+        # Wine's last words, and the run made again, at most twice. Whatever the runs did, the
+        # victim is looked at after the last.
         for attempt in range(3):
             with tempfile.TemporaryFile() as said:
                 status = subprocess.run(["wine", program], env=prefix.env(), cwd=prefix.dir,
