@@ -54,7 +54,7 @@ Answer WithOpened(const WideString& path, Ask ask) {
     HANDLE opened = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE) return Answer{-1, GetLastError()};
-    const Answer answer = ask(opened);
+    Answer answer = ask(opened);
     CloseHandle(opened);
     return answer;
 }

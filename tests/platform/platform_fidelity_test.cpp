@@ -301,7 +301,7 @@ protected:
             ok = GetFileInformationByHandle(file, &information);
             attributes = information.dwFileAttributes;
         }
-        const Answer answer = ok ? Answer{attributes & kLinkBits, 0} : Answer{-1, GetLastError()};
+        Answer answer = ok ? Answer{attributes & kLinkBits, 0} : Answer{-1, GetLastError()};
         CloseHandle(file);
         return answer;
     }
